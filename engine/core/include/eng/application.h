@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+namespace eng {
+
+class Application {
+public:
+    // Ends the main loop after the current frame with this exit code.
+    static void quit(int exitCode = 0);
+    static bool isQuitting();
+    static int exitCode();
+
+    // The per-user data directory (created on first use). Set by the program's start-up.
+    static const std::string& persistentDataPath();
+    static void setPersistentDataPath(std::string dir);
+    // The directory the XDG rules give for this user: $XDG_DATA_HOME/rollingbits or
+    // ~/.local/share/rollingbits.
+    static std::string defaultDataPath();
+
+    static const char* version();
+    // The language the device is set to, as "zh-CN", "en-US", ... (from the locale).
+    static std::string systemLanguage();
+};
+
+}  // namespace eng

@@ -1,0 +1,226 @@
+#pragma once
+// Engine: the scenes, the frame loop and everything that is per-run state.
+//
+// One frame, in order:
+//   input applied -> start phase -> fixed steps -> subsystems' input (UI clicks) -> update ->
+//   routines and scheduled calls -> contacts -> audio -> lateUpdate -> deferred destroys ->
+//   a requested scene change.
+// Exactly one Engine is current at a time (tests make one per case).
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "eng/game_object.h"
+#include "eng/input.h"
+#include "eng/scene.h"
+
+namespace eng {
+
+// A per-engine service with hooks into the frame (physics, UI, audio).
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void fixedStep() {}
+    virtual void input() {}
+    virtual void contacts() {}
+    virtual void audio(float unscaledDt) {}
+    // Lower runs first within a phase.
+    virtual int order() const { return 0; }
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    // ---- scenes ----
+    void setBuildList(std::vector<SceneEntry> list);
+    const std::vector<SceneEntry>& buildList() const { return buildList_; }
+    int buildIndexOf(std::string_view name) const;
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Replaces the active scene now (start-up, tests). Returns false for an unknown index.
+    bool openScene(int buildIndex);
+    bool openScene(std::string_view name);
+    // Replaces the active scene now with a scene made by this builder (fixture scenes in tests).
+    Scene& openScene(std::string name, const SceneBuilder& build);
+    // Requests: the switch happens at the end of this frame (immediate) or of the next (background).
+    void loadScene(int buildIndex);
+    void loadScene(std::string_view name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    // Keeps a root object (and its subtree) across scene loads.
+    void dontDestroyOnLoad(GameObject& go);
+
+    // A new object from a template, in the active scene, awake before this returns.
+    GameObject& instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+    // A new empty object in the active scene at run time (awake components as they are added).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+
+    // ---- frames ----
+    void frame(float unscaledDt);
+    void runFrames(int n, float dt);
+    // Runs frames of dt until at least `seconds` of game time have passed.
+    void runFor(float seconds, float dt);
+
+    // ---- time ----
+    float deltaTime() const { return dt_ * timeScale_; }
+    float unscaledDeltaTime() const { return dt_; }
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    unsigned long long frameCount() const { return frame_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    float fixedDeltaTime() const { return fixedDt_; }
+
+    // ---- input (fed by the platform or a script; applied at the next frame) ----
+    void queueKey(Key k, bool down);
+    void queuePointer(const PointerEvent& e);
+    bool keyDown(Key k) const;
+    bool keyHeld(Key k) const;
+    const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
+    Vec2 screenSize() const { return screen_; }
+    void setScreenSize(Vec2 s) { screen_ = s; }
+
+    // ---- quit ----
+    void quit(int code);
+    bool quitRequested() const { return quit_; }
+    int exitCode() const { return exitCode_; }
+
+    // ---- subsystems ----
+    template <class S>
+    S& subsystem() {
+        auto it = subsystems_.find(typeid(S));
+        if (it == subsystems_.end()) {
+            auto s = std::make_unique<S>();
+            S& ref = *s;
+            addSubsystem(typeid(S), std::move(s));
+            return ref;
+        }
+        return static_cast<S&>(*it->second);
+    }
+    template <class S>
+    S* findSubsystem() {
+        auto it = subsystems_.find(typeid(S));
+        return it == subsystems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // ---- queries ----
+    // Live components in hierarchy order: the active scene's roots depth first, then the
+    // persistent objects. includeInactive also lists components of inactive objects.
+    std::vector<Component*> componentsInHierarchy(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : componentsInHierarchy(includeInactive))
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+
+    // ---- called by GameObject / Component ----
+    void componentAttached(Component& c);
+    void requestDestroy(GameObject& go);
+    void requestDestroy(Component& c);
+    void activationChanged(GameObject& go, bool nowActive);
+    void componentEnabledChanged(Component& c);
+    RoutineHandle startRoutine(Component& owner, Routine r);
+    void stopRoutinesOf(Component& owner);
+    void invoke(Component& owner, std::string_view key, float delay, std::function<void()> fn);
+    void cancelInvoke(const Component& owner, std::string_view key);
+    bool isInvoking(const Component& owner, std::string_view key) const;
+    // Objects being built (a scene builder or a prefab) are not live: no awake until handed over.
+    bool isLive(const GameObject& go) const;
+
+private:
+    struct Scheduled {
+        std::shared_ptr<detail::LifeBlock> owner;
+        const Component* ownerPtr;
+        std::string key;
+        double due;
+        unsigned long long seq;
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    struct PendingLoad {
+        int buildIndex = -1;
+        bool background = false;
+        int framesLeft = 0;
+        std::shared_ptr<AsyncLoad> op;
+    };
+
+    void addSubsystem(std::type_index t, std::unique_ptr<Subsystem> s);
+    void replaceScene(std::unique_ptr<Scene> next, const SceneBuilder* build);
+    void handOver(std::vector<GameObject*> roots);
+    void awakeAndEnable(std::vector<Component*>& comps);
+    void enable(Component& c);
+    void disable(Component& c);
+    void queueStart(Component& c);
+    void runStarts();
+    void forEachComponent(void (Component::*step)());
+    void runRoutines();
+    void runScheduled();
+    void resume(detail::RoutineState& s);
+    void processDestroys();
+    void destroyNow(GameObject& go);
+    void destroyComponentNow(Component& c);
+    void destroyTree(GameObject& root, bool detach);
+    void processSceneLoad();
+    void compactComponents();
+    void collectHierarchy(const GameObject& go, bool includeInactive, std::vector<Component*>& out) const;
+
+    std::vector<SceneEntry> buildList_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    int building_ = 0;  // depth of scene/prefab builders running
+    std::vector<const GameObject*> buildingRoots_;
+
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    bool componentsDirty_ = false;
+    unsigned long long nextSeq_ = 1;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+
+    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+    std::vector<Scheduled> scheduled_;
+    unsigned long long nextScheduleSeq_ = 1;
+
+    PendingLoad pendingLoad_;
+    bool hasPendingLoad_ = false;
+
+    float dt_ = 0;
+    double time_ = 0, unscaledTime_ = 0;
+    float timeScale_ = 1;
+    float fixedDt_ = 0.02f;
+    float fixedAccumulator_ = 0;
+    unsigned long long frame_ = 0;
+
+    std::vector<std::pair<Key, bool>> queuedKeys_;
+    std::vector<PointerEvent> queuedPointer_;
+    std::vector<Key> keysDown_;
+    std::vector<Key> keysHeld_;
+    std::vector<PointerEvent> pointer_;
+    Vec2 screen_{1920, 1080};
+
+    bool quit_ = false;
+    int exitCode_ = 0;
+
+    std::map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
+    std::vector<Subsystem*> subsystemOrder_;
+    Engine* previous_ = nullptr;
+};
+
+// Short forms for game code.
+inline Engine& engine() { return Engine::current(); }
+inline GameObject& instantiate(const Prefab& p, GameObject* parent = nullptr) {
+    return Engine::current().instantiate(p, parent);
+}
+
+}  // namespace eng

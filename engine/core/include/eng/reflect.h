@@ -1,0 +1,35 @@
+#pragma once
+// Reflector: components name their reference fields and events for tools that find things by name
+// (scripts pressing "SoloLogicUI.startBtu", the clearing of an object's declared events).
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "eng/event.h"
+#include "eng/object.h"
+
+namespace eng {
+
+class Reflector {
+public:
+    virtual ~Reflector() = default;
+    virtual void ref(std::string_view name, const RefBase& r) {}
+    virtual void refList(std::string_view name, const std::vector<const RefBase*>& list) {}
+    // Events declared by the class (or its bases). Static events are class-wide.
+    virtual void event(std::string_view name, EventBase& e, bool isPublic, bool isStatic) {}
+
+    template <class T>
+    void list(std::string_view name, const std::vector<Ref<T>>& v) {
+        std::vector<const RefBase*> p;
+        for (auto& r : v) p.push_back(&r);
+        refList(name, p);
+    }
+    template <class T, std::size_t N>
+    void list(std::string_view name, const std::array<Ref<T>, N>& v) {
+        std::vector<const RefBase*> p;
+        for (auto& r : v) p.push_back(&r);
+        refList(name, p);
+    }
+};
+
+}  // namespace eng

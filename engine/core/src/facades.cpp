@@ -1,0 +1,111 @@
+// Static facades over the current engine: Time, Input, Application.
+#include <cstdlib>
+#include <filesystem>
+
+#include "eng/application.h"
+#include "eng/engine.h"
+#include "eng/input.h"
+#include "eng/time.h"
+
+#ifndef RB_VERSION
+#define RB_VERSION "0.0.0"
+#endif
+
+namespace eng {
+
+float Time::deltaTime() { return Engine::current().deltaTime(); }
+float Time::unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
+double Time::time() { return Engine::current().time(); }
+double Time::unscaledTime() { return Engine::current().unscaledTime(); }
+unsigned long long Time::frameCount() { return Engine::current().frameCount(); }
+float Time::timeScale() { return Engine::current().timeScale(); }
+void Time::setTimeScale(float s) { Engine::current().setTimeScale(s); }
+float Time::fixedDeltaTime() { return Engine::current().fixedDeltaTime(); }
+
+bool Input::getKeyDown(Key k) { return Engine::current().keyDown(k); }
+bool Input::getKey(Key k) { return Engine::current().keyHeld(k); }
+const std::vector<PointerEvent>& Input::pointerEvents() { return Engine::current().pointerEvents(); }
+Vec2 Input::screenSize() { return Engine::current().screenSize(); }
+
+namespace {
+struct KeyNameEntry {
+    Key key;
+    std::string_view name;
+};
+constexpr KeyNameEntry kKeyNames[] = {
+    {Key::Space, "Space"},   {Key::Escape, "Escape"}, {Key::Escape, "Esc"},     {Key::Return, "Return"},
+    {Key::Return, "Enter"},  {Key::Tab, "Tab"},       {Key::Backspace, "Backspace"},
+    {Key::Left, "Left"},     {Key::Right, "Right"},   {Key::Up, "Up"},         {Key::Down, "Down"},
+    {Key::F11, "F11"},
+};
+}  // namespace
+
+std::optional<Key> keyFromName(std::string_view name) {
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'Z') return Key(int(Key::A) + (c - 'A'));
+        if (c >= '0' && c <= '9') return Key(int(Key::Num0) + (c - '0'));
+    }
+    for (auto& e : kKeyNames)
+        if (e.name == name) return e.key;
+    return std::nullopt;
+}
+
+std::string_view keyName(Key k) {
+    static const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    if (k >= Key::A && k <= Key::Z) return letters[int(k) - int(Key::A)];
+    if (k >= Key::Num0 && k <= Key::Num9) return digits[int(k) - int(Key::Num0)];
+    for (auto& e : kKeyNames)
+        if (e.key == k) return e.name;
+    return "Unknown";
+}
+
+namespace {
+std::string& dataPath() {
+    static std::string p;
+    return p;
+}
+}  // namespace
+
+void Application::quit(int exitCode) {
+    if (Engine::exists()) Engine::current().quit(exitCode);
+}
+bool Application::isQuitting() { return Engine::exists() && Engine::current().quitRequested(); }
+int Application::exitCode() { return Engine::exists() ? Engine::current().exitCode() : 0; }
+
+const std::string& Application::persistentDataPath() {
+    if (dataPath().empty()) dataPath() = defaultDataPath();
+    std::error_code ec;
+    std::filesystem::create_directories(dataPath(), ec);
+    return dataPath();
+}
+
+void Application::setPersistentDataPath(std::string dir) { dataPath() = std::move(dir); }
+
+std::string Application::defaultDataPath() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/rollingbits";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/rollingbits";
+    return ".rollingbits";
+}
+
+const char* Application::version() { return RB_VERSION; }
+
+std::string Application::systemLanguage() {
+    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* v : vars) {
+        const char* val = std::getenv(v);
+        if (!val || !*val) continue;
+        std::string s(val);
+        if (s == "C" || s == "POSIX") return "en-US";
+        if (auto dot = s.find_first_of(".@"); dot != std::string::npos) s.resize(dot);
+        for (auto& c : s)
+            if (c == '_') c = '-';
+        return s;
+    }
+    return "en-US";
+}
+
+}  // namespace eng

@@ -1,0 +1,74 @@
+#include "eng/resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "eng/log.h"
+
+#ifndef RB_ASSET_DIR
+#define RB_ASSET_DIR "assets"
+#endif
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+std::string& rootDir() {
+    static std::string r = RB_ASSET_DIR;
+    return r;
+}
+
+std::optional<std::vector<unsigned char>> readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// "Music/Marked" -> assets/Music/Marked.<ext> (or the exact name when it has one).
+std::optional<fs::path> resolve(const std::string& path, const char* ext) {
+    fs::path exact = fs::path(rootDir()) / path;
+    std::error_code ec;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    fs::path withExt = exact;
+    withExt += ext;
+    if (fs::is_regular_file(withExt, ec)) return withExt;
+    return std::nullopt;
+}
+}  // namespace
+
+void Resources::setRoot(std::string dir) { rootDir() = std::move(dir); }
+const std::string& Resources::root() { return rootDir(); }
+
+std::string Resources::findDefaultRoot(const char* argv0) {
+    if (const char* env = std::getenv("RB_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    if (argv0) {
+        fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+        fs::path beside = exe.parent_path() / "assets";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    return RB_ASSET_DIR;
+}
+
+std::optional<std::string> Resources::loadText(const std::string& path) {
+    auto p = resolve(path, ".txt");
+    if (!p) return std::nullopt;
+    auto bytes = readFile(*p);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+ClipPtr Resources::loadClip(const std::string& path) {
+    auto p = resolve(path, ".wav");
+    if (!p) return nullptr;
+    auto bytes = readFile(*p);
+    if (!bytes) return nullptr;
+    std::string error;
+    auto clip = decodeWav(*bytes, path, &error);
+    if (!clip) Log::error("Audio clip '" + path + "' is not a readable WAVE file: " + error);
+    return clip;
+}
+
+}  // namespace eng

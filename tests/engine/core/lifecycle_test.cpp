@@ -1,0 +1,161 @@
+// [Lifecycle] phase order, per-type start order, activation, deferred destruction, Refs.
+#include <string>
+#include <vector>
+
+#include "eng/engine.h"
+#include "eng/game_object.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Phases : public eng::Component {
+    RB_COMPONENT(Phases)
+public:
+    std::string id;
+    int order = 0;
+    int executionOrder() const override { return order; }
+    void awake() override { g_log.push_back(id + ".awake"); }
+    void onEnable() override { g_log.push_back(id + ".enable"); }
+    void start() override { g_log.push_back(id + ".start"); }
+    void update() override { g_log.push_back(id + ".update"); }
+    void onDisable() override { g_log.push_back(id + ".disable"); }
+    void onDestroy() override { g_log.push_back(id + ".destroy"); }
+};
+
+class LifecycleTest : public rbtest::EngineTest {
+protected:
+    void SetUp() override { g_log.clear(); }
+    Phases& add(eng::Scene& s, const std::string& id, int order = 0, eng::GameObject* parent = nullptr) {
+        auto& p = s.createObject(id, parent).addComponent<Phases>();
+        p.id = id;
+        p.order = order;
+        return p;
+    }
+};
+
+TEST_F(LifecycleTest, EveryAwakeRunsBeforeAnyStartAndStartsFollowTheTypeOrder) {
+    scene([&](eng::Scene& s) {
+        add(s, "panel", 10);
+        add(s, "controller", -10);
+        add(s, "plain", 0);
+    });
+    EXPECT_EQ(g_log, (std::vector<std::string>{"controller.awake", "controller.enable", "plain.awake",
+                                               "plain.enable", "panel.awake", "panel.enable"}));
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"controller.start", "plain.start", "panel.start", "panel.update",
+                                               "controller.update", "plain.update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWakeWhenActivatedAndStartOnce) {
+    Phases* p = nullptr;
+    scene([&](eng::Scene& s) {
+        p = &add(s, "late");
+        p->gameObject().setActive(false);
+    });
+    frame();
+    EXPECT_TRUE(g_log.empty());
+    p->gameObject().setActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"late.awake", "late.enable"}));
+    frame();
+    p->gameObject().setActive(false);
+    p->gameObject().setActive(true);
+    frame();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "late.start"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "late.disable"), 1);
+}
+
+TEST_F(LifecycleTest, ChildOfInactiveParentStaysAsleep) {
+    Phases* child = nullptr;
+    scene([&](eng::Scene& s) {
+        auto& parent = s.createObject("parent");
+        parent.setActive(false);
+        child = &add(s, "child", 0, &parent);
+    });
+    child->gameObject().setActive(true);  // own flag was already on; the parent still hides it
+    frame();
+    EXPECT_TRUE(g_log.empty());
+    child->gameObject().parent()->setActive(true);
+    EXPECT_EQ(g_log.front(), "child.awake");
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
+    Phases* p = nullptr;
+    scene([&](eng::Scene& s) { p = &add(s, "doomed"); });
+    frame();
+    eng::Ref<Phases> ref(p);
+    eng::Ref<eng::GameObject> obj(p->gameObject());
+    p->gameObject().destroy();
+    p->gameObject().destroy();  // a second request is harmless
+    EXPECT_TRUE(ref);
+    EXPECT_FALSE(ref->isDestroyed());
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"doomed.update", "doomed.disable", "doomed.destroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(obj);
+    EXPECT_TRUE(ref.isDestroyed());
+    EXPECT_EQ(engine.activeScene().roots().size(), 0u);
+}
+
+TEST_F(LifecycleTest, ObjectsMadeAtRunTimeWakeAtOnceAndStartNextFrame) {
+    scene([](eng::Scene&) {});
+    eng::Prefab prefab{"Ball", [](eng::GameObject& go) {
+                           auto& p = go.addComponent<Phases>();
+                           p.id = "ball";
+                       }};
+    auto& go = eng::instantiate(prefab);
+    EXPECT_EQ(go.name(), "Ball");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"ball.awake", "ball.enable"}));
+    frame();
+    EXPECT_EQ(g_log.back(), "ball.update");
+}
+
+TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
+    engine.setBuildList({{"A", [](eng::Scene& s) { s.createObject("a"); }},
+                         {"B", [](eng::Scene& s) { s.createObject("b"); }}});
+    ASSERT_TRUE(engine.openScene(0));
+    auto& boot = engine.createObject("boot");
+    boot.addComponent<Phases>().id = "boot";
+    engine.dontDestroyOnLoad(boot);
+    engine.loadScene(1);
+    EXPECT_EQ(engine.activeScene().name(), "A");  // immediate loads switch at the end of the frame
+    frame();
+    EXPECT_EQ(engine.activeScene().name(), "B");
+    EXPECT_NE(engine.activeScene().find("b"), nullptr);
+    EXPECT_EQ(engine.findAll<Phases>().size(), 1u);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "boot.destroy"), 0);
+}
+
+TEST_F(LifecycleTest, BackgroundLoadReportsDoneOnceSwitched) {
+    engine.setBuildList({{"A", {}}, {"B", {}}});
+    engine.openScene(0);
+    auto op = engine.loadSceneAsync("B");
+    frame();
+    EXPECT_FALSE(op->isDone());
+    frame();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(engine.activeScene().name(), "B");
+    eng::LogCapture log;
+    engine.loadScene(7);
+    EXPECT_TRUE(log.containsSubstring("couldn't be loaded"));
+}
+
+TEST_F(LifecycleTest, HierarchyOrderListsDepthFirstThenPersistentObjects) {
+    scene([&](eng::Scene& s) {
+        auto& a = s.createObject("a");
+        add(s, "a1", 0, &a);
+        add(s, "a2", 0, &a);
+        add(s, "b");
+    });
+    auto all = engine.findAll<Phases>();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->id, "a1");
+    EXPECT_EQ(all[1]->id, "a2");
+    EXPECT_EQ(all[2]->id, "b");
+    EXPECT_EQ(all[0]->displayString(), "a1 (Phases)");
+}
+
+}  // namespace
