@@ -1,0 +1,115 @@
+#include "cli.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace rb::app {
+namespace {
+
+bool parseInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: rollingbits [--headless] [--scene N] [--script FILE] [--fixed-dt S] [--data-dir DIR]\n"
+           "                   [--window WxH | --fullscreen] [--screenshot FILE] [--log FILE]\n"
+           "                   [--help] [--version]\n"
+           "\n"
+           "  --headless         no window and no sound card; fixed time step, as fast as possible\n"
+           "  --scene N          open scene N of the build list instead of the boot scene\n"
+           "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log,\n"
+           "                     count, screenshot, quit), then quit\n"
+           "  --fixed-dt S       frame step in seconds for headless runs (default 0.0166667)\n"
+           "  --data-dir DIR     where the save file lives (default: the user's data directory)\n"
+           "  --window WxH       window size; --fullscreen for full screen\n"
+           "  --screenshot FILE  write the last frame as PNG when the script ends\n"
+           "  --log FILE         also write the game's log to FILE\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        auto needValue = [&](std::string& out) {
+            if (hasInlineValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        auto noValue = [&]() { return !hasInlineValue; };
+
+        if (arg == "--headless" && noValue()) {
+            o.headless = true;
+        } else if (arg == "--fullscreen" && noValue()) {
+            o.fullscreen = true;
+        } else if ((arg == "--help" || arg == "-h") && noValue()) {
+            o.help = true;
+        } else if (arg == "--version" && noValue()) {
+            o.version = true;
+        } else if (arg == "--scene") {
+            std::string v;
+            int n = 0;
+            if (!needValue(v)) return fail("option --scene needs a scene number");
+            if (!parseInt(v, n) || n < 0) return fail("option --scene: '" + v + "' is not a scene number");
+            o.scene = n;
+        } else if (arg == "--script") {
+            if (!needValue(o.script) || o.script.empty()) return fail("option --script needs a file");
+        } else if (arg == "--fixed-dt") {
+            std::string v;
+            if (!needValue(v)) return fail("option --fixed-dt needs a time step in seconds");
+            if (!parseFloat(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1)
+                return fail("option --fixed-dt: '" + v + "' is not a time step between 0 and 1 seconds");
+        } else if (arg == "--data-dir") {
+            if (!needValue(o.dataDir) || o.dataDir.empty()) return fail("option --data-dir needs a directory");
+        } else if (arg == "--window") {
+            std::string v;
+            if (!needValue(v)) return fail("option --window needs a size such as 1280x720");
+            auto x = v.find('x');
+            if (x == std::string::npos || !parseInt(v.substr(0, x), o.windowWidth) ||
+                !parseInt(v.substr(x + 1), o.windowHeight) || o.windowWidth < 160 || o.windowHeight < 120 ||
+                o.windowWidth > 16384 || o.windowHeight > 16384)
+                return fail("option --window: '" + v + "' is not a size such as 1280x720");
+        } else if (arg == "--screenshot") {
+            if (!needValue(o.screenshot) || o.screenshot.empty()) return fail("option --screenshot needs a file");
+        } else if (arg == "--log") {
+            if (!needValue(o.logFile) || o.logFile.empty()) return fail("option --log needs a file");
+        } else if (hasInlineValue && (arg == "--headless" || arg == "--fullscreen" || arg == "--help" ||
+                                      arg == "--version")) {
+            return fail("option " + arg + " takes no value");
+        } else {
+            return fail("unknown option '" + args[i] + "'");
+        }
+    }
+    if (o.fullscreen && o.windowWidth) return fail("options --window and --fullscreen exclude each other");
+    return r;
+}
+
+}  // namespace rb::app

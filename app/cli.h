@@ -1,0 +1,32 @@
+#pragma once
+// The program's command line (the same binary serves players, tests and demos).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rb::app {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> scene;
+    std::string script;
+    float fixedDt = 1.0f / 60.0f;
+    std::string dataDir;
+    int windowWidth = 0, windowHeight = 0;
+    bool fullscreen = false;
+    std::string screenshot;
+    std::string logFile;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the line was understood
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace rb::app

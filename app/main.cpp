@@ -1,0 +1,194 @@
+// rollingbits: the game, its demos and its scripted tests, one binary.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "build_list.h"
+#include "cli.h"
+#include "eng/application.h"
+#include "eng/backend/headless.h"
+#include "eng/engine.h"
+#include "eng/log.h"
+#include "eng/resources.h"
+#include "eng/ui/ui_system.h"
+#include "eng/ui/widgets.h"
+#include "present/KeyShortcuts.h"
+#include "script.h"
+#ifdef RB_HAVE_SDL
+#include "eng/backend/sdl.h"
+#endif
+
+namespace {
+
+using rb::app::Options;
+
+class UiPressDriver : public rb::app::PressDriver {
+public:
+    std::string check(eng::Component& target, eng::Vec2* where) override {
+        auto* b = dynamic_cast<eng::Button*>(&target);
+        if (!b) return "not a button";
+        *where = eng::UISystem::screenCenter(*b);
+        return eng::UISystem::whyNotPressable(*b);
+    }
+};
+
+std::string levelPrefix(eng::LogLevel l) {
+    switch (l) {
+        case eng::LogLevel::Info: return "";
+        case eng::LogLevel::Warning: return "warning: ";
+        case eng::LogLevel::Error: return "error: ";
+    }
+    return "";
+}
+
+int usageError(const std::string& what) {
+    std::cerr << "rollingbits: " << what << "\nTry 'rollingbits --help'.\n";
+    return 2;
+}
+
+bool haveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (d && *d) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = rb::app::parseCommandLine(args);
+    if (!parsed.ok()) return usageError(parsed.error);
+    Options opt = parsed.options;
+    if (opt.help) {
+        std::cout << rb::app::usage();
+        return 0;
+    }
+    if (opt.version) {
+        std::cout << "rollingbits " << eng::Application::version() << "\n";
+        return 0;
+    }
+
+    eng::Resources::setRoot(eng::Resources::findDefaultRoot(argv[0]));
+
+    // A script given on the command line is read first: a bad one is refused before a window opens.
+    std::string scriptName = opt.script;
+    std::string scriptText;
+    if (!scriptName.empty()) {
+        std::ifstream in(scriptName, std::ios::binary);
+        if (!in) return usageError("cannot read script '" + scriptName + "'");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        scriptText = ss.str();
+    }
+
+    // The log: to the terminal (colour mark-up rendered there) and optionally to a file, as written.
+    bool tty = isatty(fileno(stdout));
+    eng::Log::addSink([tty](const eng::LogLine& l) {
+        std::string text = tty ? eng::Log::toAnsi(l.text) : l.text;
+        std::cout << levelPrefix(l.level) << text << "\n";
+        if (l.level != eng::LogLevel::Info) std::cout.flush();
+    });
+    std::unique_ptr<std::ofstream> logFile;
+    if (!opt.logFile.empty()) {
+        logFile = std::make_unique<std::ofstream>(opt.logFile, std::ios::binary | std::ios::trunc);
+        if (!*logFile) return usageError("cannot write log file '" + opt.logFile + "'");
+        eng::Log::addSink([f = logFile.get()](const eng::LogLine& l) {
+            *f << levelPrefix(l.level) << l.text << "\n";
+            f->flush();
+        });
+    }
+
+    eng::Application::setPersistentDataPath(opt.dataDir.empty() ? eng::Application::defaultDataPath()
+                                                                 : opt.dataDir);
+
+    // The backend: a window unless --headless; without a display (or when the window cannot open) one
+    // line says so and the game runs headless, playing the demo if no script was given.
+    std::unique_ptr<eng::Platform> platform;
+#ifdef RB_HAVE_SDL
+    eng::SdlPlatform* window = nullptr;
+#endif
+    if (!opt.headless) {
+        std::string reason;
+#ifdef RB_HAVE_SDL
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (haveDisplay() || (driver && *driver)) {
+            eng::WindowOptions wo;
+            wo.width = opt.windowWidth;
+            wo.height = opt.windowHeight;
+            wo.fullscreen = opt.fullscreen;
+            std::string why;
+            if (auto w = eng::SdlPlatform::create(wo, &why)) {
+                window = w.get();
+                platform = std::move(w);
+            } else {
+                reason = "The window did not open (" + why + ")";
+            }
+        } else {
+            reason = "No display found";
+        }
+#else
+        reason = haveDisplay() ? "This build has no window" : "No display found";
+#endif
+        if (!platform)
+            std::cout << reason << (scriptName.empty() ? ": playing a short demo headless instead."
+                                                       : ": running the script headless instead.")
+                      << std::endl;
+    }
+    if (!platform) platform = std::make_unique<eng::HeadlessPlatform>(opt.fixedDt);
+    bool windowed = !platform->headless();
+
+    if (scriptName.empty() && !windowed) {
+        auto demo = eng::Resources::loadText("Demo/demo");
+        if (!demo) return usageError("the demo script assets/Demo/demo.txt is missing");
+        scriptText = *demo;
+        scriptName = "assets/Demo/demo.txt";
+    }
+    auto script = rb::app::parseScript(scriptText, scriptName);
+    if (!script.ok()) return usageError(script.error);
+
+    if (!opt.screenshot.empty() && !windowed)
+        eng::Log::warning("--screenshot needs a window; no screenshot in a headless run");
+
+    eng::Engine engine;
+    engine.setBuildList(rb::buildList());
+    int first = opt.scene.value_or(rb::kBootScene);
+    if (first >= int(engine.buildList().size()))
+        return usageError("option --scene: there is no scene " + std::to_string(first) + " (0.." +
+                          std::to_string(engine.buildList().size() - 1) + ")");
+#ifdef RB_HAVE_SDL
+    if (window) window->attach(engine);
+#endif
+    // Keys press the same buttons as fingers, in every scene.
+    eng::GameObject& keys = engine.createObject("KeyShortcuts");
+    keys.addComponent<rb::KeyShortcuts>();
+    engine.dontDestroyOnLoad(keys);
+    engine.openScene(first);
+
+    auto runFrame = [&] {
+        platform->pollEvents(engine);
+        engine.frame(platform->nextFrameTime());
+        platform->present(engine);
+    };
+    UiPressDriver press;
+    rb::app::ScriptOutcome outcome;
+    if (windowed && scriptName.empty()) {
+        // A player: frames until the game quits or the window closes.
+        while (!engine.quitRequested()) runFrame();
+        outcome.gameQuit = true;
+    } else {
+        rb::app::ScriptRunner runner(std::move(script), scriptName, engine, *platform, press, runFrame);
+        outcome = runner.run();
+    }
+    if (!opt.screenshot.empty() && windowed) {
+        std::string why;
+        if (!platform->screenshot(opt.screenshot, &why))
+            eng::Log::error("--screenshot " + opt.screenshot + ": " + why);
+    }
+    std::cout.flush();
+    if (outcome.gameQuit) return engine.exitCode();
+    return outcome.exitCode;
+}

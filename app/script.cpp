@@ -1,0 +1,373 @@
+#include "script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "eng/component.h"
+#include "eng/engine.h"
+#include "eng/input.h"
+#include "eng/log.h"
+#include "eng/platform.h"
+#include "eng/reflect.h"
+
+namespace rb::app {
+namespace {
+
+constexpr float kDefaultUntilTimeout = 60.0f;
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string> words(std::string_view s) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        std::size_t j = i;
+        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+        if (j > i) out.emplace_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool number(const std::string& s, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool integer(std::string_view s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool identifier(std::string_view s) {
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+// "Name" or "Name[3]".
+bool pathStep(std::string_view s, PathStep& out) {
+    auto open = s.find('[');
+    if (open == std::string_view::npos) {
+        out = {std::string(s), -1};
+        return identifier(s);
+    }
+    if (s.back() != ']') return false;
+    int idx = 0;
+    if (!identifier(s.substr(0, open)) || !integer(s.substr(open + 1, s.size() - open - 2), idx) || idx < 0)
+        return false;
+    out = {std::string(s.substr(0, open)), idx};
+    return true;
+}
+
+bool pressPath(std::string_view s, std::vector<PathStep>& out) {
+    out.clear();
+    std::size_t start = 0;
+    while (true) {
+        auto dot = s.find('.', start);
+        PathStep step;
+        if (!pathStep(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start), step))
+            return false;
+        out.push_back(step);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return out.size() >= 2;
+}
+
+// until-log "TEXT" [TIMEOUT]: TEXT in double quotes, \" and \\ escaped.
+bool quoted(std::string_view rest, std::string& text, std::string_view& after) {
+    rest = trim(rest);
+    if (rest.empty() || rest.front() != '"') return false;
+    text.clear();
+    for (std::size_t i = 1; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '\\' && i + 1 < rest.size() && (rest[i + 1] == '"' || rest[i + 1] == '\\')) {
+            text += rest[++i];
+        } else if (c == '"') {
+            after = rest.substr(i + 1);
+            return true;
+        } else {
+            text += c;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text, std::string_view fileName) {
+    ParsedScript out;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto nl = text.find('\n', pos);
+        std::string_view raw = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        std::string_view line = trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        auto bad = [&](const std::string& what) {
+            out.error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
+            out.commands.clear();
+            return out;
+        };
+        auto w = words(line);
+        const std::string& verb = w[0];
+        ScriptCommand c;
+        c.line = lineNo;
+        using K = ScriptCommand::Kind;
+        if (verb == "press") {
+            if (w.size() != 2 || !pressPath(w[1], c.path))
+                return bad("press needs one path such as SoloLogicUI.startBtu or MainUI.sclectBtn[3]");
+            c.kind = K::Press;
+            c.text = w[1];
+        } else if (verb == "tap") {
+            if (w.size() != 3 || !number(w[1], c.x) || !number(w[2], c.y)) return bad("tap needs X and Y");
+            c.kind = K::Tap;
+        } else if (verb == "key") {
+            if (w.size() != 2 || !eng::keyFromName(w[1])) return bad("key needs a key name such as P or Space");
+            c.kind = K::Key;
+            c.text = w[1];
+        } else if (verb == "wait") {
+            if (w.size() != 2 || !number(w[1], c.seconds) || c.seconds < 0 || c.seconds > 86400)
+                return bad("wait needs a number of seconds");
+            c.kind = K::Wait;
+        } else if (verb == "frames") {
+            if (w.size() != 2 || !integer(w[1], c.frames) || c.frames < 0 || c.frames > 10000000)
+                return bad("frames needs a number of frames");
+            c.kind = K::Frames;
+        } else if (verb == "until-log") {
+            std::string_view after;
+            if (!quoted(line.substr(verb.size()), c.text, after)) return bad("until-log needs a \"quoted text\"");
+            auto rest = words(after);
+            c.seconds = kDefaultUntilTimeout;
+            if (rest.size() > 1 || (rest.size() == 1 && (!number(rest[0], c.seconds) || c.seconds <= 0)))
+                return bad("until-log takes a text and at most a timeout in seconds");
+            c.kind = K::UntilLog;
+        } else if (verb == "count") {
+            if (w.size() != 2 || !identifier(w[1])) return bad("count needs a component type name");
+            c.kind = K::Count;
+            c.text = w[1];
+        } else if (verb == "screenshot") {
+            if (w.size() != 2) return bad("screenshot needs a file");
+            c.kind = K::Screenshot;
+            c.text = w[1];
+        } else if (verb == "quit") {
+            if (w.size() != 1) return bad("quit takes nothing");
+            c.kind = K::Quit;
+        } else {
+            return bad("unknown command '" + verb + "'");
+        }
+        out.commands.push_back(std::move(c));
+    }
+    return out;
+}
+
+ScriptRunner::ScriptRunner(ParsedScript script, std::string fileName, eng::Engine& engine,
+                           eng::Platform& platform, PressDriver& press, std::function<void()> runFrame)
+    : script_(std::move(script)),
+      file_(std::move(fileName)),
+      engine_(engine),
+      platform_(platform),
+      press_(press),
+      runFrame_(std::move(runFrame)) {
+    sink_ = eng::Log::addSink([this](const eng::LogLine& l) { lines_.push_back(l.text); });
+}
+
+ScriptRunner::~ScriptRunner() { eng::Log::removeSink(sink_); }
+
+bool ScriptRunner::step(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (engine_.quitRequested()) return false;
+        runFrame_();
+    }
+    return !engine_.quitRequested();
+}
+
+ScriptOutcome ScriptRunner::fail(const ScriptCommand& c, const std::string& what, int code) {
+    eng::Log::error(file_ + ":" + std::to_string(c.line) + ": " + what);
+    return {false, code};
+}
+
+namespace {
+
+// Collects the references a component names, to walk a press path.
+class FieldFinder : public eng::Reflector {
+public:
+    explicit FieldFinder(std::string_view name) : name_(name) {}
+    void ref(std::string_view n, const eng::RefBase& r) override {
+        if (n == name_) {
+            found = true;
+            single = &r;
+        }
+    }
+    void refList(std::string_view n, const std::vector<const eng::RefBase*>& list) override {
+        if (n == name_) {
+            found = true;
+            isList = true;
+            items = list;
+        }
+    }
+    bool found = false;
+    bool isList = false;
+    const eng::RefBase* single = nullptr;
+    std::vector<const eng::RefBase*> items;
+
+private:
+    std::string_view name_;
+};
+
+}  // namespace
+
+eng::Component* ScriptRunner::resolve(eng::Engine& engine, const std::vector<PathStep>& path, std::string* why) {
+    const PathStep& head = path.front();
+    std::vector<eng::Component*> live;
+    for (eng::Component* c : engine.componentsInHierarchy(false))
+        if (c->typeName() == head.name) live.push_back(c);
+    int k = head.index < 0 ? 0 : head.index;
+    if (live.empty()) {
+        *why = "no live " + head.name;
+        return nullptr;
+    }
+    if (k >= int(live.size())) {
+        *why = "only " + std::to_string(live.size()) + " live " + head.name;
+        return nullptr;
+    }
+    eng::Component* current = live[std::size_t(k)];
+    for (std::size_t s = 1; s < path.size(); ++s) {
+        const PathStep& st = path[s];
+        FieldFinder f(st.name);
+        current->reflect(f);
+        std::string where = std::string(current->typeName()) + "." + st.name;
+        if (!f.found) {
+            *why = std::string(current->typeName()) + " has no field " + st.name;
+            return nullptr;
+        }
+        const eng::RefBase* r = nullptr;
+        if (f.isList) {
+            if (st.index < 0) {
+                *why = where + " is a list: give an index";
+                return nullptr;
+            }
+            if (st.index >= int(f.items.size())) {
+                *why = where + " has " + std::to_string(f.items.size()) + " entries";
+                return nullptr;
+            }
+            r = f.items[std::size_t(st.index)];
+        } else {
+            if (st.index >= 0) {
+                *why = where + " is not a list";
+                return nullptr;
+            }
+            r = f.single;
+        }
+        auto* next = r ? dynamic_cast<eng::Component*>(r->object()) : nullptr;
+        if (!next) {
+            *why = where + (r && r->isDestroyed() ? " was destroyed" : " is empty");
+            return nullptr;
+        }
+        current = next;
+    }
+    return current;
+}
+
+ScriptOutcome ScriptRunner::run() {
+    using K = ScriptCommand::Kind;
+    for (const auto& c : script_.commands) {
+        if (engine_.quitRequested()) break;
+        switch (c.kind) {
+            case K::Press: {
+                std::string why;
+                eng::Component* target = resolve(engine_, c.path, &why);
+                if (!target) return fail(c, "press " + c.text + ": " + why, 2);
+                eng::Vec2 at{0, 0};
+                std::string refused = press_.check(*target, &at);
+                if (refused == "not a button") return fail(c, "press " + c.text + ": not a button", 2);
+                if (!refused.empty()) {
+                    eng::Log::warning("press " + c.text + " refused: " + refused);
+                    break;
+                }
+                engine_.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
+                engine_.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});
+                step();
+                break;
+            }
+            case K::Tap:
+                engine_.queuePointer({eng::PointerEvent::Kind::Down, {c.x, c.y}, 0, 0});
+                engine_.queuePointer({eng::PointerEvent::Kind::Up, {c.x, c.y}, 0, 0});
+                step();
+                break;
+            case K::Key: {
+                auto k = *eng::keyFromName(c.text);
+                engine_.queueKey(k, true);
+                step();
+                engine_.queueKey(k, false);
+                break;
+            }
+            case K::Wait: {
+                double end = engine_.time() + c.seconds - 1e-9;
+                double realStart = engine_.unscaledTime();
+                while (engine_.time() < end) {
+                    // With time stopped (scale 0) game seconds never pass: fall back to the clock.
+                    if (engine_.timeScale() <= 0 && engine_.unscaledTime() - realStart >= c.seconds) break;
+                    if (!step()) break;
+                }
+                break;
+            }
+            case K::Frames: step(c.frames); break;
+            case K::UntilLog: {
+                auto matches = [&](std::size_t from) {
+                    for (std::size_t i = from; i < lines_.size(); ++i)
+                        if (lines_[i].find(c.text) != std::string::npos) return true;
+                    return false;
+                };
+                std::size_t from = lines_.size();
+                double start = engine_.unscaledTime();
+                bool seen = false;
+                while (!(seen = matches(from))) {
+                    if (engine_.unscaledTime() - start >= c.seconds) break;
+                    if (!step()) {
+                        seen = matches(from);
+                        break;
+                    }
+                }
+                if (!seen && !engine_.quitRequested())
+                    return fail(c, "until-log \"" + c.text + "\" timed out after " +
+                                       std::to_string(int(std::lround(c.seconds))) + " s",
+                                1);
+                if (!seen) return fail(c, "until-log \"" + c.text + "\": the game quit first", 1);
+                break;
+            }
+            case K::Count: {
+                int n = 0;
+                for (eng::Component* comp : engine_.componentsInHierarchy(false))
+                    if (comp->typeName() == c.text) ++n;
+                eng::Log::info("count " + c.text + " = " + std::to_string(n));
+                break;
+            }
+            case K::Screenshot: {
+                std::string why;
+                if (!platform_.screenshot(c.text, &why)) eng::Log::warning("screenshot " + c.text + ": " + why);
+                break;
+            }
+            case K::Quit: return {false, 0};
+        }
+    }
+    if (engine_.quitRequested()) return {true, engine_.exitCode()};
+    return {false, 0};
+}
+
+}  // namespace rb::app

@@ -1,0 +1,87 @@
+#pragma once
+// Scripted play: one command a line, run between frames of the real game.
+//
+//   press <Component>[<k>].<field>[<i>]...   press a button through the real pointer hit test
+//   tap X Y | key NAME | wait SECONDS | frames N | until-log "TEXT" [TIMEOUT] | count <Component>
+//   screenshot FILE | quit
+// Blank lines and lines starting with '#' are ignored. Times are game seconds.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eng/math.h"
+
+namespace eng {
+class Engine;
+class Component;
+class Platform;
+}  // namespace eng
+
+namespace rb::app {
+
+struct PathStep {
+    std::string name;
+    int index = -1;  // -1: no [i]
+};
+
+struct ScriptCommand {
+    enum class Kind { Press, Tap, Key, Wait, Frames, UntilLog, Count, Screenshot, Quit };
+    Kind kind = Kind::Quit;
+    int line = 0;
+    std::string text;  // path / key / log text / component / file, as written
+    std::vector<PathStep> path;
+    float x = 0, y = 0;
+    float seconds = 0;
+    int frames = 0;
+};
+
+struct ParsedScript {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "<file>:<line>: <what>"
+    bool ok() const { return error.empty(); }
+};
+
+ParsedScript parseScript(std::string_view text, std::string_view fileName);
+
+// How a press reaches a button: the UI's own hit test, behind an interface so the runner needs no
+// widget types.
+class PressDriver {
+public:
+    virtual ~PressDriver() = default;
+    // Empty when a tap at *where would click this button; otherwise why not ("hidden", ...).
+    // A component that is no button gives "not a button".
+    virtual std::string check(eng::Component& target, eng::Vec2* where) = 0;
+};
+
+struct ScriptOutcome {
+    bool gameQuit = false;  // the game asked to quit while the script ran
+    int exitCode = 0;       // 0 done, 1 until-log timed out, 2 a command could not run
+};
+
+class ScriptRunner {
+public:
+    // runFrame runs one whole frame of the program (input, simulation, presentation).
+    ScriptRunner(ParsedScript script, std::string fileName, eng::Engine& engine, eng::Platform& platform,
+                 PressDriver& press, std::function<void()> runFrame);
+    ~ScriptRunner();
+    ScriptOutcome run();
+
+    // Finds the component a press path names; null with the reason in *why.
+    static eng::Component* resolve(eng::Engine& engine, const std::vector<PathStep>& path, std::string* why);
+
+private:
+    bool step(int n = 1);  // false once the game quits
+    ScriptOutcome fail(const ScriptCommand& c, const std::string& what, int code);
+
+    ParsedScript script_;
+    std::string file_;
+    eng::Engine& engine_;
+    eng::Platform& platform_;
+    PressDriver& press_;
+    std::function<void()> runFrame_;
+    std::vector<std::string> lines_;  // log lines seen while the script runs
+    int sink_ = 0;
+};
+
+}  // namespace rb::app

@@ -1,0 +1,59 @@
+#pragma once
+// The window backend: an SDL window with an OpenGL renderer, pointer/touch/key input and the sound
+// device. Nothing of SDL or OpenGL shows here.
+//
+// Frame time is real time, clamped to kMaxFrameStep so a stall (a dragged window, a slow disk) slows
+// the game for a moment instead of moving the balls a long way in one step.
+#include <memory>
+#include <string>
+
+#include "eng/platform.h"
+
+namespace eng {
+
+struct WindowOptions {
+    int width = 0, height = 0;  // 0: a size that fits the display
+    bool fullscreen = false;
+    std::string title = "Rolling Bits";
+    bool vsync = true;
+    // Upper bound on frames a second when the display does not pace swaps (0: none).
+    int maxFps = 120;
+    bool audio = true;  // open the sound device
+};
+
+class SdlPlatform : public Platform {
+public:
+    static constexpr float kMaxFrameStep = 0.05f;
+
+    // A window, or null with the reason (no display, no OpenGL 3.3, ...).
+    static std::unique_ptr<SdlPlatform> create(const WindowOptions& options, std::string* why);
+    ~SdlPlatform() override;
+
+    // Connects to an engine: its screen size follows the window and its audio plays on the sound
+    // device (one information line and silence when there is none).
+    void attach(Engine& engine);
+
+    bool headless() const override { return false; }
+    void pollEvents(Engine& engine) override;
+    float nextFrameTime() override;
+    void present(Engine& engine) override;
+    bool screenshot(const std::string& path, std::string* why) override;
+
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    bool audioOpen() const;
+    // Frame drawing only, without swapping or input (benchmarks): the scene and interface, or a clear.
+    void drawFrame(Engine& engine);
+    void drawClearOnly(Engine& engine);
+    void swap();
+    // Waits for the GPU to finish (benchmarks).
+    void finish();
+
+    struct Impl;
+
+private:
+    explicit SdlPlatform(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

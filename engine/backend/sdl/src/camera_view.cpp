@@ -1,0 +1,79 @@
+#include "camera_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+namespace eng::sdl {
+
+void Bounds::add(const Vec3& p) {
+    if (empty) {
+        min = max = p;
+        empty = false;
+        return;
+    }
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+}
+
+void Bounds::add(const Bounds& b) {
+    if (b.empty) return;
+    add(b.min);
+    add(b.max);
+}
+
+CameraParams cameraFor(const Camera* cam, const Bounds& scene, float aspect) {
+    CameraParams p;
+    if (cam) {
+        p.target = cam->target;
+        p.distance = cam->distance;
+        p.yaw = cam->yaw;
+        p.pitch = cam->pitch;
+        p.fovY = cam->fovY;
+        p.background = cam->background;
+        return p;
+    }
+    if (scene.empty) return p;
+    // Fit the bounding sphere into the narrower of the two fields of view.
+    float half = glm::radians(p.fovY) * 0.5f;
+    float halfX = std::atan(std::tan(half) * std::max(aspect, 0.1f));
+    float r = std::max(scene.radius(), 0.5f);
+    p.target = scene.center();
+    p.distance = r / std::sin(std::min(half, halfX)) * 1.05f;
+    return p;
+}
+
+float CameraView::worldPerPixel(float screenHeight) const {
+    return 2 * distance * std::tan(glm::radians(fovY) * 0.5f) / std::max(screenHeight, 1.0f);
+}
+
+bool CameraView::toScreen(const Vec3& p, Vec2 screen, Vec2* out) const {
+    Vec4 c = viewProj * Vec4(p, 1);
+    if (c.w <= 1e-6f) return false;
+    Vec3 n = Vec3(c) / c.w;
+    *out = Vec2((n.x * 0.5f + 0.5f) * screen.x, (0.5f - n.y * 0.5f) * screen.y);
+    return true;
+}
+
+CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 screen) {
+    CameraView v;
+    v.fovY = std::clamp(base.fovY, 5.0f, 120.0f);
+    v.distance = std::max(0.01f, base.distance * view.zoom);
+    v.background = base.background;
+    Quat q = eulerToQuat({base.pitch, base.yaw, 0});
+    v.forward = glm::normalize(q * Vec3(0, 0, 1));
+    v.up = glm::normalize(q * Vec3(0, 1, 0));
+    // Left-handed: x right, y up, z forward, as the scene's own axes read on screen.
+    v.right = glm::normalize(glm::cross(v.up, v.forward));
+    v.target = base.target + v.right * view.pan.x + v.up * view.pan.y;
+    v.eye = v.target - v.forward * v.distance;
+    float aspect = screen.y > 0 ? screen.x / screen.y : 1;
+    float nearZ = std::max(0.02f, v.distance * 0.02f), farZ = v.distance * 6 + 50;
+    v.view = glm::lookAtLH(v.eye, v.target, v.up);
+    v.proj = glm::perspectiveLH_NO(glm::radians(v.fovY), aspect, nearZ, farZ);
+    v.viewProj = v.proj * v.view;
+    return v;
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,673 @@
+// The GL renderer. Sections: shaders - set-up - the scene (shapes, glows, labels) - the interface
+// (quads, text and picture caches) - read-back.
+#include "gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "eng/log.h"
+#include "eng/resources.h"
+#include "meshes.h"
+#include "png.h"
+
+namespace eng::sdl {
+
+// ---- shaders ----
+namespace {
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iN0;
+layout(location = 7) in vec4 iN1;
+layout(location = 8) in vec4 iN2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iEmission;
+layout(location = 11) in float iMetallic;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out float vMetallic;
+void main() {
+    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
+    vColor = iColor;
+    vEmission = iEmission;
+    vMetallic = iMetallic;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in float vMetallic;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec3 uLightColor[8];
+out vec4 frag;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorld);
+    float smoothness = vEmission.a;
+    float shininess = exp2(3.0 + 7.0 * smoothness);
+    float specLevel = smoothness * (shininess + 8.0) / 64.0;
+    vec3 diffuse = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 specular = vec3(0.0);
+    float nl = max(dot(n, uSunDir), 0.0);
+    diffuse += uSun * nl;
+    specular += uSun * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * specLevel * nl;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+        att *= att;
+        vec3 l = d / max(dist, 1e-4);
+        float li = max(dot(n, l), 0.0) * att;
+        diffuse += uLightColor[i] * li;
+        specular += uLightColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specLevel * li;
+    }
+    vec3 base = vColor.rgb;
+    vec3 specColor = mix(vec3(0.35), base, vMetallic);
+    // A faint rim keeps dark balls readable against a dark background.
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+    vec3 c = base * (1.0 - 0.6 * vMetallic) * diffuse + specColor * specular + vEmission.rgb + rim * uSky;
+    frag = vec4(c, 1.0);
+}
+)";
+
+const char* kGlowVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+flat out vec4 vColor;
+void main() {
+    vec3 p = iCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iCenterSize.w;
+    vCorner = aCorner;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kGlowFs = R"(#version 330 core
+in vec2 vCorner;
+flat in vec4 vColor;
+out vec4 frag;
+void main() {
+    float r = length(vCorner);
+    float a = exp(-r * r * 5.0) * clamp(1.0 - r, 0.0, 1.0);
+    frag = vec4(vColor.rgb * a * vColor.a, 0.0);
+}
+)";
+
+// Modes: 0 fill, 1 picture (premultiplied) times tint, 2 coverage of the picture in the tint,
+// 3 rounded fill (uv holds the offset from the centre in pixels).
+const char* kQuadVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+const char* kQuadFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() {
+    vec4 tint = vec4(vColor.rgb * vColor.a, vColor.a);
+    int mode = int(vShape.x + 0.5);
+    if (mode == 1) {
+        frag = texture(uTex, vUv) * tint;
+    } else if (mode == 2) {
+        frag = tint * texture(uTex, vUv).a;
+    } else if (mode == 3) {
+        vec2 q = abs(vUv) - vShape.yz + vShape.w;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.w;
+        frag = tint * clamp(0.5 - d, 0.0, 1.0);
+    } else {
+        frag = tint;
+    }
+}
+)";
+
+GLuint compile(GLenum type, const char* src, std::string* why) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (why) *why = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint program(const char* vs, const char* fs, std::string* why) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, why);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, why);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (why) *why = std::string("shader link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLint loc(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
+
+void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+}  // namespace
+
+// ---- set-up ----
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (auto& s : shapes_) {
+        glDeleteVertexArrays(1, &s.vao);
+        glDeleteBuffers(1, &s.vbo);
+        glDeleteBuffers(1, &s.ebo);
+        glDeleteBuffers(1, &s.instances);
+    }
+    glDeleteVertexArrays(1, &glowVao_);
+    glDeleteBuffers(1, &glowCorners_);
+    glDeleteBuffers(1, &glowInstances_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteTextures(1, &white_);
+    for (auto& [k, t] : texts_) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.id);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(glowProgram_);
+    glDeleteProgram(quadProgram_);
+}
+
+bool GlRenderer::init(std::string* why) {
+    meshProgram_ = program(kMeshVs, kMeshFs, why);
+    glowProgram_ = program(kGlowVs, kGlowFs, why);
+    quadProgram_ = program(kQuadVs, kQuadFs, why);
+    if (!meshProgram_ || !glowProgram_ || !quadProgram_) return false;
+
+    buildShape(shapes_[std::size_t(eng::sdl::Shape::Sphere)], makeSphere(32, 16));
+    buildShape(shapes_[std::size_t(eng::sdl::Shape::Cube)], makeCube());
+    buildShape(shapes_[std::size_t(eng::sdl::Shape::Cylinder)], makeCylinder(20));
+    buildShape(shapes_[std::size_t(eng::sdl::Shape::Plane)], makePlane());
+    buildShape(shapes_[std::size_t(eng::sdl::Shape::Disc)], makeCylinder(40));
+
+    // Glows: a quad of corners -1..1, instanced.
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &glowVao_);
+    glBindVertexArray(glowVao_);
+    glGenBuffers(1, &glowCorners_);
+    glBindBuffer(GL_ARRAY_BUFFER, glowCorners_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &glowInstances_);
+    glBindBuffer(GL_ARRAY_BUFFER, glowInstances_);
+    for (GLuint a = 1; a <= 2; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offset((a - 1) * 4 * sizeof(float)));
+        glVertexAttribDivisor(a, 1);
+    }
+
+    // Quads.
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    const GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(QuadVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(QuadVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(QuadVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(QuadVertex, mode)));
+    glBindVertexArray(0);
+
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        if (why) *why = "OpenGL error " + std::to_string(e) + " while setting up";
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::buildShape(Shape& s, const MeshData& m) {
+    std::vector<float> v;
+    v.reserve(m.positions.size() * 6);
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        v.insert(v.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z});
+        v.insert(v.end(), {m.normals[i].x, m.normals[i].y, m.normals[i].z});
+    }
+    glGenVertexArrays(1, &s.vao);
+    glBindVertexArray(s.vao);
+    glGenBuffers(1, &s.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), offset(3 * sizeof(float)));
+    glGenBuffers(1, &s.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
+                 GL_STATIC_DRAW);
+    s.indexCount = GLsizei(m.indices.size());
+
+    glGenBuffers(1, &s.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+    const GLsizei stride = sizeof(MeshInstance);
+    // model (4 columns), normal matrix (3 columns), colour, emission: 10 vec4s, then metallic.
+    for (GLuint a = 0; a < 10; ++a) {
+        glEnableVertexAttribArray(2 + a);
+        glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride, offset(a * 4 * sizeof(float)));
+        glVertexAttribDivisor(2 + a, 1);
+    }
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshInstance, metallic)));
+    glVertexAttribDivisor(11, 1);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::beginFrame(int width, int height, Color clear) {
+    width_ = width;
+    height_ = height;
+    drawCalls_ = 0;
+    ++frame_;
+    glViewport(0, 0, width, height);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// ---- the scene ----
+
+void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
+    if (!ready_) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Our shapes wind counter-clockwise about their outward normals; seen through the left-handed
+    // camera that is clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(loc(meshProgram_, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
+    glUniform3fv(loc(meshProgram_, "uEye"), 1, &camera.eye[0]);
+    Vec3 sun = glm::normalize(Vec3(-0.35f, 1.0f, -0.55f));
+    glUniform3fv(loc(meshProgram_, "uSunDir"), 1, &sun[0]);
+    glUniform3f(loc(meshProgram_, "uSun"), 0.72f, 0.70f, 0.66f);
+    glUniform3f(loc(meshProgram_, "uSky"), 0.42f, 0.45f, 0.52f);
+    glUniform3f(loc(meshProgram_, "uGround"), 0.20f, 0.19f, 0.19f);
+
+    // The brightest lights near the view light the machine; every light still glows.
+    std::vector<const LightItem*> lights;
+    for (auto& l : scene.lights) lights.push_back(&l);
+    auto weight = [&](const LightItem* l) {
+        float d = glm::length(l->position - camera.target);
+        return (l->color.r + l->color.g + l->color.b) / (1 + d * d * 0.01f);
+    };
+    std::stable_sort(lights.begin(), lights.end(), [&](auto* a, auto* b) { return weight(a) > weight(b); });
+    int n = std::min<int>(kMaxLights, int(lights.size()));
+    Vec4 pos[kMaxLights];
+    Vec3 col[kMaxLights];
+    for (int i = 0; i < n; ++i) {
+        pos[i] = Vec4(lights[std::size_t(i)]->position, lights[std::size_t(i)]->range);
+        col[i] = lights[std::size_t(i)]->color;
+    }
+    glUniform1i(loc(meshProgram_, "uLightCount"), n);
+    if (n > 0) {
+        glUniform4fv(loc(meshProgram_, "uLightPos"), n, &pos[0][0]);
+        glUniform3fv(loc(meshProgram_, "uLightColor"), n, &col[0][0]);
+    }
+
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+        // Planes are seen from both sides (the NOT box's turning plane).
+        if (i == std::size_t(eng::sdl::Shape::Plane))
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        drawShape(i, scene.shapes[i], camera);
+    }
+    glDisable(GL_CULL_FACE);
+    drawGlows(scene.lights, camera);
+    drawLabels(scene.labels, camera);
+}
+
+void GlRenderer::drawShape(std::size_t i, const std::vector<MeshInstance>& instances, const CameraView&) {
+    if (instances.empty()) return;
+    Shape& s = shapes_[i];
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+    std::size_t bytes = instances.size() * sizeof(MeshInstance);
+    if (instances.size() > s.capacity) {
+        s.capacity = instances.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.capacity * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
+    glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+    ++drawCalls_;
+}
+
+void GlRenderer::drawGlows(const std::vector<LightItem>& lights, const CameraView& camera) {
+    if (lights.empty()) return;
+    std::vector<float> data;
+    data.reserve(lights.size() * 8);
+    for (const LightItem& l : lights) {
+        float strength = std::clamp((l.color.r + l.color.g + l.color.b) / 3, 0.0f, 2.0f);
+        if (strength <= 0.01f) continue;
+        float size = std::clamp(l.range * 0.3f, 0.2f, 3.0f);
+        data.insert(data.end(), {l.position.x, l.position.y, l.position.z, size});
+        Vec3 c = l.color / std::max({l.color.r, l.color.g, l.color.b, 1e-4f});
+        data.insert(data.end(), {c.r, c.g, c.b, std::min(1.0f, 0.55f * strength)});
+    }
+    if (data.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glUseProgram(glowProgram_);
+    glUniformMatrix4fv(loc(glowProgram_, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
+    glUniform3fv(loc(glowProgram_, "uRight"), 1, &camera.right[0]);
+    glUniform3fv(loc(glowProgram_, "uUp"), 1, &camera.up[0]);
+    glBindVertexArray(glowVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, glowInstances_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(data.size() / 8));
+    ++drawCalls_;
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera) {
+    if (labels.empty()) return;
+    constexpr int kPixels = 48, kOutline = 3;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    int skip = fonts_.lineSkip(kPixels);
+    for (const LabelItem& l : labels) {
+        const Texture* t = text(l.text, kPixels, 0, TextAlign::MiddleCenter, {1, 1, 1, 1}, kOutline);
+        if (!t) continue;
+        float h = l.height * float(t->height) / float(std::max(skip, 1));
+        float w = h * float(t->width) / float(t->height);
+        Vec3 towardEye = glm::normalize(camera.eye - l.center);
+        Vec3 c = l.center + towardEye * (l.radius * 1.05f);
+        Vec3 r = camera.right * (w * 0.5f), u = camera.up * (h * 0.5f);
+        const Vec3 corners[4] = {c - r + u, c + r + u, c + r - u, c - r - u};
+        addQuad(corners, {0, 0}, {1, 1}, {1, 1, 1, 1}, 1, {0, 0}, 0);
+        flushQuads(t->id, camera.viewProj);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+// ---- the interface ----
+
+void GlRenderer::addQuad(const Vec3 c[4], Vec2 uv0, Vec2 uv1, Vec4 color, float mode, Vec2 half, float corner) {
+    // Rounded fills carry the offset from the centre in their uv.
+    Vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
+    if (mode == 3) {
+        uvs[0] = {-half.x, -half.y};
+        uvs[1] = {half.x, -half.y};
+        uvs[2] = {half.x, half.y};
+        uvs[3] = {-half.x, half.y};
+    }
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k : order)
+        quads_.push_back({c[k].x, c[k].y, c[k].z, uvs[k].x, uvs[k].y, color.r, color.g, color.b, color.a, mode,
+                          half.x, half.y, corner});
+}
+
+void GlRenderer::flushQuads(GLuint texture, const Mat4& matrix) {
+    if (quads_.empty()) return;
+    glUseProgram(quadProgram_);
+    glUniformMatrix4fv(loc(quadProgram_, "uMatrix"), 1, GL_FALSE, &matrix[0][0]);
+    glUniform1i(loc(quadProgram_, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    if (quads_.size() > quadCapacity_) {
+        quadCapacity_ = quads_.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCapacity_ * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(quads_.size() * sizeof(QuadVertex)), quads_.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(quads_.size()));
+    ++drawCalls_;
+    quads_.clear();
+}
+
+namespace {
+
+float horizontal(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft:
+        case TextAlign::MiddleLeft:
+        case TextAlign::LowerLeft: return 0;
+        case TextAlign::UpperRight:
+        case TextAlign::MiddleRight:
+        case TextAlign::LowerRight: return 1;
+        default: return 0.5f;
+    }
+}
+
+float vertical(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft:
+        case TextAlign::UpperCenter:
+        case TextAlign::UpperRight: return 0;
+        case TextAlign::LowerLeft:
+        case TextAlign::LowerCenter:
+        case TextAlign::LowerRight: return 1;
+        default: return 0.5f;
+    }
+}
+
+}  // namespace
+
+void GlRenderer::drawUi(const std::vector<UiItem>& items) {
+    if (!ready_) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Pixels, origin top left.
+    Mat4 ortho(1);
+    ortho[0][0] = 2.0f / float(std::max(width_, 1));
+    ortho[1][1] = -2.0f / float(std::max(height_, 1));
+    ortho[3][0] = -1;
+    ortho[3][1] = 1;
+    GLuint batchTexture = 0;
+    for (const UiItem& it : items) {
+        GLuint tex = 0;
+        Rect r = it.rect;
+        float mode = 0;
+        Vec2 half = r.size() * 0.5f;
+        if (it.kind == UiItem::Kind::Text) {
+            const Texture* t = text(it.text, it.pixelSize, it.wrapWidth, it.align, it.ink, 0);
+            if (!t) continue;
+            tex = t->id;
+            mode = it.shadow ? 2 : 1;
+            // The raster is laid out unscaled; the widget's scale (a pulse) scales it about the rectangle.
+            Vec2 size = Vec2(float(t->width), float(t->height)) * it.scale;
+            float kx = horizontal(it.align), ky = vertical(it.align);
+            constexpr float kPad = 2;  // the raster's margin, see Fonts::render
+            Vec2 pad(kPad * it.scale, kPad * it.scale);
+            Vec2 room = r.size() + pad * 2.0f - size;
+            Vec2 at = r.min - pad + Vec2(room.x * kx, room.y * ky);
+            if (it.scale == 1) at = glm::round(at);  // crisp at the raster's own size
+            r = {at, at + size};
+        } else if (it.kind == UiItem::Kind::Sprite) {
+            const Texture* t = sprite(it.sprite);
+            tex = t ? t->id : 0;
+            mode = tex ? (it.shadow ? 2 : 1) : 0;
+        }
+        if (mode == 0 && it.corner > 0) mode = 3;
+        if (tex != batchTexture) {
+            flushQuads(batchTexture, ortho);
+            batchTexture = tex;
+        }
+        const Vec3 corners[4] = {{r.min.x, r.min.y, 0}, {r.max.x, r.min.y, 0}, {r.max.x, r.max.y, 0},
+                                 {r.min.x, r.max.y, 0}};
+        addQuad(corners, {0, 0}, {1, 1}, it.color, mode, half, it.corner);
+    }
+    flushQuads(batchTexture, ortho);
+}
+
+GlRenderer::Texture GlRenderer::upload(const Bitmap& bmp) {
+    Texture t;
+    t.width = bmp.width;
+    t.height = bmp.height;
+    // Premultiplied, so filtering never darkens the edges of glyphs.
+    std::vector<std::uint8_t> pm(bmp.rgba.size());
+    for (std::size_t i = 0; i + 3 < bmp.rgba.size(); i += 4) {
+        unsigned a = bmp.rgba[i + 3];
+        for (int k = 0; k < 3; ++k) pm[i + std::size_t(k)] = std::uint8_t((bmp.rgba[i + std::size_t(k)] * a + 127) / 255);
+        pm[i + 3] = std::uint8_t(a);
+    }
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+const GlRenderer::Texture* GlRenderer::text(const std::string& s, int pixelSize, float wrapWidth, TextAlign align,
+                                            Vec4 ink, int outline) {
+    if (!fonts_.usable()) return nullptr;
+    auto q = [](float v) { return std::to_string(int(std::lround(v * 255))); };
+    std::string key = s + '\x1f' + std::to_string(pixelSize) + ',' + std::to_string(int(std::lround(wrapWidth))) +
+                      ',' + std::to_string(int(align)) + ',' + q(ink.r) + ',' + q(ink.g) + ',' + q(ink.b) + ',' +
+                      std::to_string(outline);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        Bitmap bmp = fonts_.render(parseMarkup(s), {ink.r, ink.g, ink.b, 1}, pixelSize, wrapWidth, align, outline,
+                                   {0.05f, 0.06f, 0.08f, 1});
+        Texture t;
+        if (bmp.width > 0 && bmp.height > 0) t = upload(bmp);
+        it = texts_.emplace(std::move(key), t).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.id ? &it->second : nullptr;
+}
+
+const GlRenderer::Texture* GlRenderer::sprite(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it == sprites_.end()) {
+        Texture t;
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string path = Resources::root() + "/" + name + (name.size() > 4 && name.ends_with(".png") ? "" : ".png");
+        if (readPng(path, rgba, &w, &h)) {
+            Bitmap bmp{w, h, std::move(rgba)};
+            t = upload(bmp);
+        } else {
+            Log::warning("Picture '" + name + "' not found or unreadable (" + path + "); drawn as a plain colour");
+        }
+        it = sprites_.emplace(name, t).first;
+    }
+    return it->second.id ? &it->second : nullptr;
+}
+
+void GlRenderer::endFrame() {
+    // Texts not drawn for ten seconds or so go; a label that changes every frame (a counter) does not
+    // pile up rasters.
+    constexpr std::uint64_t kKeepFrames = 600;
+    constexpr std::size_t kMaxTexts = 512;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        bool old = frame_ - it->second.lastUsed > kKeepFrames || (texts_.size() > kMaxTexts && it->second.lastUsed < frame_);
+        if (old) {
+            glDeleteTextures(1, &it->second.id);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- read-back ----
+
+bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int* width, int* height) {
+    if (width_ <= 0 || height_ <= 0) return false;
+    std::vector<std::uint8_t> raw(std::size_t(width_) * std::size_t(height_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(raw.size());
+    std::size_t row = std::size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&rgba[std::size_t(y) * row], &raw[std::size_t(height_ - 1 - y) * row], row);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+    *width = width_;
+    *height = height_;
+    return true;
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,89 @@
+#pragma once
+// The OpenGL 3.3 core renderer: the scene's shapes instanced (one draw per shape kind, whatever the
+// number of balls and rail segments), lamp glows, labels, then the interface in its draw order.
+// Needs a current GL context for everything after construction.
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "camera_view.h"
+#include "fonts.h"
+#include "scene_collect.h"
+#include "ui_collect.h"
+
+namespace eng::sdl {
+
+class GlRenderer {
+public:
+    static constexpr int kMaxLights = 8;
+
+    explicit GlRenderer(Fonts& fonts) : fonts_(fonts) {}
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and builds the shapes; false with the reason.
+    bool init(std::string* why);
+
+    void beginFrame(int width, int height, Color clear);
+    void drawScene(const SceneDraw& scene, const CameraView& camera);
+    void drawUi(const std::vector<UiItem>& items);
+    // Frees text rasters not drawn for a while.
+    void endFrame();
+
+    // The pixels of the frame drawn so far, RGBA rows top to bottom.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int* width, int* height);
+
+    // For tests and benchmarks.
+    int drawCalls() const { return drawCalls_; }
+    std::size_t cachedTexts() const { return texts_.size(); }
+
+private:
+    struct Shape {
+        GLuint vao = 0, vbo = 0, ebo = 0, instances = 0;
+        GLsizei indexCount = 0;
+        std::size_t capacity = 0;
+    };
+    struct Texture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct QuadVertex {
+        float x, y, z, u, v;
+        float r, g, b, a;
+        float mode, halfW, halfH, corner;
+    };
+
+    void buildShape(Shape& s, const struct MeshData& m);
+    void drawShape(std::size_t i, const std::vector<MeshInstance>& instances, const CameraView& camera);
+    void drawGlows(const std::vector<LightItem>& lights, const CameraView& camera);
+    void drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera);
+    const Texture* text(const std::string& text, int pixelSize, float wrapWidth, TextAlign align, Vec4 ink,
+                        int outline);
+    const Texture* sprite(const std::string& name);
+    Texture upload(const Bitmap& bmp);
+    void addQuad(const Vec3 corners[4], Vec2 uv0, Vec2 uv1, Vec4 color, float mode, Vec2 half, float corner);
+    void flushQuads(GLuint texture, const Mat4& matrix);
+
+    Fonts& fonts_;
+    bool ready_ = false;
+    GLuint meshProgram_ = 0, glowProgram_ = 0, quadProgram_ = 0;
+    std::array<Shape, std::size_t(eng::sdl::Shape::Count)> shapes_{};
+    GLuint glowVao_ = 0, glowCorners_ = 0, glowInstances_ = 0;
+    GLuint quadVao_ = 0, quadVbo_ = 0;
+    std::size_t quadCapacity_ = 0;
+    GLuint white_ = 0;
+    std::vector<QuadVertex> quads_;
+    std::unordered_map<std::string, Texture> texts_;
+    std::unordered_map<std::string, Texture> sprites_;
+    std::uint64_t frame_ = 0;
+    int width_ = 0, height_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace eng::sdl

@@ -1,0 +1,244 @@
+// The SDL platform. Sections: start-up (window, context, fonts, renderer) - connecting an engine
+// (screen size, sound device) - input - frame time - drawing and screenshots.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio_device.h"
+#include "camera_view.h"
+#include "eng/audio/audio_system.h"
+#include "eng/backend/sdl.h"
+#include "eng/engine.h"
+#include "eng/log.h"
+#include "eng/ui/ui_system.h"
+#include "fonts.h"
+#include "frame_clock.h"
+#include "gl_renderer.h"
+#include "input_map.h"
+#include "png.h"
+#include "scene_collect.h"
+#include "ui_collect.h"
+#include "view_control.h"
+
+namespace eng {
+
+using namespace eng::sdl;
+
+struct SdlPlatform::Impl {
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool sdlInit = false;
+    Fonts fonts;  // before the renderer, which draws with them
+    std::unique_ptr<GlRenderer> renderer;
+    InputMapper input;
+    ViewControl view;
+    FrameClock clock{SdlPlatform::kMaxFrameStep};
+    AudioDevice audio;
+    SceneDraw scene;
+    std::vector<UiItem> ui;
+    CameraView camera;
+    const Scene* lastScene = nullptr;
+    bool fullscreen = false;
+    Uint64 frameStart = 0;
+
+    ~Impl() {
+        audio.close();
+        if (context) {
+            SDL_GL_MakeCurrent(window, context);
+            renderer.reset();
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) SDL_DestroyWindow(window);
+        if (sdlInit) SDL_Quit();
+    }
+
+    Vec2 drawable() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {float(std::max(w, 1)), float(std::max(h, 1))};
+    }
+
+    void updateWindowScale(Engine& engine) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        Vec2 px = drawable();
+        input.setWindow({px.x / float(std::max(ww, 1)), px.y / float(std::max(wh, 1))}, px);
+        engine.setScreenSize(px);
+    }
+};
+
+// ---- start-up ----
+
+SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlPlatform::~SdlPlatform() = default;
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, std::string* why) {
+    auto fail = [&](const std::string& w) -> std::unique_ptr<SdlPlatform> {
+        if (why) *why = w;
+        return nullptr;
+    };
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    // Touches are touches and the mouse is the mouse: neither is copied into the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("no display (") + SDL_GetError() + ")");
+    impl->sdlInit = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    // A phone or tablet plays full screen; a desktop gets a window that fits its display.
+    std::string platform = SDL_GetPlatform();
+    bool full = options.fullscreen || platform == "Android" || platform == "iOS";
+    int w = options.width, h = options.height;
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 1280, 720};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        float k = std::min(float(usable.w) * 0.85f / 16, float(usable.h) * 0.85f / 9);
+        w = std::clamp(int(16 * k), 800, 1600);
+        h = std::clamp(int(9 * k), 450, 900);
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (full) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!impl->window) return fail(std::string("no window (") + SDL_GetError() + ")");
+    impl->fullscreen = full;
+    SDL_SetWindowMinimumSize(impl->window, 320, 180);
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) return fail(std::string("no OpenGL 3.3 (") + SDL_GetError() + ")");
+    if (epoxy_gl_version() < 33) return fail("no OpenGL 3.3 (the driver offers " +
+                                             std::to_string(epoxy_gl_version() / 10) + "." +
+                                             std::to_string(epoxy_gl_version() % 10) + ")");
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+    impl->fonts.open();  // reports a missing font itself; the game runs on without text
+    impl->renderer = std::make_unique<GlRenderer>(impl->fonts);
+    std::string err;
+    if (!impl->renderer->init(&err)) return fail("the renderer did not start: " + err);
+    impl->frameStart = SDL_GetPerformanceCounter();
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
+}
+
+// ---- connecting an engine ----
+
+void SdlPlatform::attach(Engine& engine) {
+    impl_->updateWindowScale(engine);
+    if (!impl_->options.audio) return;
+    auto& audio = engine.subsystem<AudioSystem>();
+    std::string why;
+    if (impl_->audio.open(audio.mixerHandle(), &why)) {
+        audio.setDeviceClock(true);
+    } else {
+        Log::info("No sound device (" + (why.empty() ? std::string("none found") : why) + "): the game runs silent.");
+    }
+}
+
+bool SdlPlatform::audioOpen() const { return impl_->audio.isOpen(); }
+
+// ---- input ----
+
+void SdlPlatform::pollEvents(Engine& engine) {
+    Impl& m = *impl_;
+    m.updateWindowScale(engine);
+    InputBatch batch;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) m.input.translate(e, batch);
+    for (auto& [k, down] : batch.keys) engine.queueKey(k, down);
+    double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    float wpp = m.camera.worldPerPixel(engine.screenSize().y);
+    for (const PointerEvent& p : batch.pointers) {
+        engine.queuePointer(p);
+        bool overUi = p.kind == PointerEvent::Kind::Down || p.kind == PointerEvent::Kind::Wheel
+                          ? UISystem::raycast(p.position) != nullptr
+                          : false;
+        m.view.feed(p, overUi, now, wpp);
+    }
+    if (batch.toggleFullscreen) setFullscreen(!m.fullscreen);
+    if (batch.quit) engine.quit(0);
+}
+
+void SdlPlatform::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) impl_->fullscreen = on;
+}
+
+bool SdlPlatform::fullscreen() const { return impl_->fullscreen; }
+
+// ---- frame time ----
+
+float SdlPlatform::nextFrameTime() {
+    Impl& m = *impl_;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    if (m.options.maxFps > 0) {
+        // Where swaps are not paced by the display (a virtual one), do not spin faster than needed.
+        double budget = 1.0 / m.options.maxFps;
+        double spent = double(SDL_GetPerformanceCounter() - m.frameStart) / freq;
+        if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000));
+    }
+    m.frameStart = SDL_GetPerformanceCounter();
+    return m.clock.step(double(m.frameStart) / freq);
+}
+
+// ---- drawing and screenshots ----
+
+void SdlPlatform::drawFrame(Engine& engine) {
+    Impl& m = *impl_;
+    Vec2 size = m.drawable();
+    engine.setScreenSize(size);
+    // A new scene starts from its own camera.
+    if (&engine.activeScene() != m.lastScene) {
+        m.view.reset();
+        m.lastScene = &engine.activeScene();
+    }
+    collectScene(engine, m.scene);
+    CameraParams base = cameraFor(m.scene.camera, m.scene.bounds, size.x / size.y);
+    m.view.setLimits(std::max(m.scene.bounds.radius(), base.distance * 0.5f), 0.3f, 3.0f);
+    m.camera = makeCameraView(base, m.view.state(), size);
+    m.renderer->beginFrame(int(size.x), int(size.y), base.background);
+    m.renderer->drawScene(m.scene, m.camera);
+    collectUi(m.ui);
+    m.renderer->drawUi(m.ui);
+    m.renderer->endFrame();
+}
+
+void SdlPlatform::drawClearOnly(Engine& engine) {
+    Vec2 size = impl_->drawable();
+    engine.setScreenSize(size);
+    impl_->renderer->beginFrame(int(size.x), int(size.y), CameraParams{}.background);
+}
+
+void SdlPlatform::swap() { SDL_GL_SwapWindow(impl_->window); }
+void SdlPlatform::finish() { glFinish(); }
+
+void SdlPlatform::present(Engine& engine) {
+    drawFrame(engine);
+    swap();
+}
+
+bool SdlPlatform::screenshot(const std::string& path, std::string* why) {
+    if (!Engine::exists()) {
+        if (why) *why = "nothing to draw";
+        return false;
+    }
+    // The back buffer after a swap holds nothing reliable: draw the frame again (the game has not
+    // moved since) and read it before any swap.
+    drawFrame(Engine::current());
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!impl_->renderer->readPixels(rgba, &w, &h)) {
+        if (why) *why = "the frame could not be read back";
+        return false;
+    }
+    return writePng(path, rgba, w, h, why);
+}
+
+}  // namespace eng

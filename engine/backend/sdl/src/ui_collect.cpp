@@ -1,0 +1,69 @@
+#include "ui_collect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "eng/engine.h"
+#include "eng/game_object.h"
+#include "eng/ui/canvas.h"
+#include "eng/ui/ui_system.h"
+
+namespace eng::sdl {
+
+void collectUi(std::vector<UiItem>& out) {
+    out.clear();
+    if (!Engine::exists()) return;
+    // The look of each button's face: its target graphic.
+    std::unordered_map<const Graphic*, Color> looks;
+    std::unordered_map<const Graphic*, bool> faces;
+    for (Button* b : Engine::current().findAll<Button>()) {
+        if (Graphic* g = b->graphic()) {
+            looks[g] = b->currentLook();
+            faces[g] = true;
+        }
+    }
+    for (Graphic* g : UISystem::drawList()) {
+        RectTransform* rt = g->rectTransform();
+        Canvas* canvas = rt->canvas();
+        float f = canvas ? canvas->scaleFactor() : 1.0f;
+        UiItem item;
+        item.rect = rt->screenRect();
+        if (item.rect.width() <= 0 || item.rect.height() <= 0) continue;
+        Color look = Color::white();
+        if (auto it = looks.find(g); it != looks.end()) look = it->second;
+        item.color = toVec4(g->color) * toVec4(look);
+        if (auto* text = dynamic_cast<Text*>(g)) {
+            if (text->text.empty() || text->fontSize <= 0) continue;
+            Rect layout = rt->layoutRect();
+            item.kind = UiItem::Kind::Text;
+            item.text = text->text;
+            item.pixelSize = std::clamp(int(std::lround(float(text->fontSize) * f)), 1, 512);
+            item.wrapWidth = text->wrap ? std::max(1.0f, layout.width() * f) : 0;
+            Rect scaled = rt->canvasRect();
+            item.scale = layout.width() > 0 ? scaled.width() / layout.width() : 1;
+            item.align = text->alignment;
+            item.ink = {text->color.r, text->color.g, text->color.b, 1};
+            item.color = Vec4(1, 1, 1, text->color.a) * toVec4(look);
+        } else if (auto* image = dynamic_cast<Image*>(g)) {
+            item.kind = image->sprite.empty() ? UiItem::Kind::Fill : UiItem::Kind::Sprite;
+            item.sprite = image->sprite;
+            if (faces.count(g) && item.kind == UiItem::Kind::Fill)
+                item.corner = std::min(0.22f * std::min(item.rect.width(), item.rect.height()), 26 * f);
+        }
+        if (item.color.a <= 0) continue;
+        auto* shadow = g->gameObject().getComponent<Shadow>();
+        if (shadow && shadow->enabled()) {
+            UiItem s = item;
+            s.shadow = true;
+            Vec2 d(shadow->distance.x * f, -shadow->distance.y * f);
+            s.rect = {item.rect.min + d, item.rect.max + d};
+            s.color = toVec4(shadow->color);
+            s.color.a *= item.color.a;
+            out.push_back(std::move(s));
+        }
+        out.push_back(std::move(item));
+    }
+}
+
+}  // namespace eng::sdl

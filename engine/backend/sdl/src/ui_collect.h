@@ -1,0 +1,36 @@
+#pragma once
+// What the renderer draws of the interface this frame, in draw order, with no graphics calls: each
+// graphic's rectangle in screen pixels, its colour times its button's look, and a shadow item before
+// every graphic whose object carries an enabled Shadow.
+#include <string>
+#include <vector>
+
+#include "eng/math.h"
+#include "eng/ui/rect_transform.h"
+#include "eng/ui/widgets.h"
+
+namespace eng::sdl {
+
+struct UiItem {
+    enum class Kind { Fill, Sprite, Text };
+    Kind kind = Kind::Fill;
+    Rect rect;               // screen pixels, origin top left
+    Vec4 color{1, 1, 1, 1};  // the tint: the graphic's colour times its button's look (text: alpha only)
+    bool shadow = false;     // drawn in `color` from the shape's coverage only
+    float corner = 0;        // rounded corners (pixels) for button faces
+    std::string sprite;
+    // Text: laid out at `pixelSize` and `wrapWidth` (pixels, 0: no wrapping), then drawn at `scale`.
+    std::string text;
+    int pixelSize = 0;
+    float wrapWidth = 0;
+    float scale = 1;
+    TextAlign align = TextAlign::MiddleCenter;
+    Vec4 ink{0, 0, 0, 1};  // the text's own colour, baked into its raster (mark-up may colour parts)
+};
+
+// The interface of every open canvas, for the engine's current screen size.
+void collectUi(std::vector<UiItem>& out);
+
+inline Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace eng::sdl

@@ -1,0 +1,27 @@
+#pragma once
+// Platform: what the program's main loop needs of a backend (headless, or a window with sound).
+// Backends feed input into the engine, give the next frame's time step and show the frame.
+#include <string>
+
+namespace eng {
+
+class Engine;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual bool headless() const = 0;
+    // Feeds this moment's input to the engine; may request quit (window closed).
+    virtual void pollEvents(Engine& engine) = 0;
+    // The step of the next frame in seconds (fixed when headless, clamped real time in a window).
+    virtual float nextFrameTime() = 0;
+    // Shows the frame just simulated.
+    virtual void present(Engine& engine) = 0;
+    // Writes the last frame as a PNG; false with a reason when the backend cannot.
+    virtual bool screenshot(const std::string& path, std::string* why) {
+        if (why) *why = "no window to take a screenshot of";
+        return false;
+    }
+};
+
+}  // namespace eng

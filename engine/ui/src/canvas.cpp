@@ -1,0 +1,37 @@
+#include "eng/ui/canvas.h"
+
+#include <cmath>
+
+#include "eng/engine.h"
+#include "eng/ui/ui_system.h"
+
+namespace eng {
+
+namespace {
+Vec2 currentScreen() { return Engine::exists() ? Engine::current().screenSize() : Vec2{1920, 1080}; }
+}  // namespace
+
+float Canvas::scaleFactor() const {
+    Vec2 screen = currentScreen();
+    if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    float lw = std::log2(screen.x / referenceResolution.x);
+    float lh = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+}
+
+Rect Canvas::rect() const { return {{0, 0}, currentScreen() / scaleFactor()}; }
+
+Vec2 Canvas::canvasToScreen(Vec2 p) const {
+    float f = scaleFactor();
+    return {p.x * f, currentScreen().y - p.y * f};
+}
+
+Vec2 Canvas::screenToCanvas(Vec2 p) const {
+    float f = scaleFactor();
+    return {p.x / f, (currentScreen().y - p.y) / f};
+}
+
+// A canvas is what brings pointer handling into an engine.
+void Canvas::awake() { Engine::current().subsystem<UISystem>(); }
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+#include "eng/ui/rect_transform.h"
+
+#include <algorithm>
+
+#include "eng/engine.h"
+#include "eng/game_object.h"
+#include "eng/ui/canvas.h"
+
+namespace eng {
+
+Vec2 RectTransform::anchoredPosition() const {
+    const Vec3& p = transform().localPosition();
+    return {p.x, p.y};
+}
+
+void RectTransform::setAnchoredPosition(Vec2 p) {
+    Vec3 local = transform().localPosition();
+    transform().setLocalPosition({p.x, p.y, local.z});
+}
+
+void RectTransform::stretchToParent() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    pivot = {0.5f, 0.5f};
+    sizeDelta = {0, 0};
+    setAnchoredPosition({0, 0});
+}
+
+void RectTransform::dockToParentEdge(RectEdge edge, float inset, float size) {
+    const int axis = (edge == RectEdge::Top || edge == RectEdge::Bottom) ? 1 : 0;
+    const bool farEdge = edge == RectEdge::Top || edge == RectEdge::Right;
+    anchorMin[axis] = anchorMax[axis] = farEdge ? 1.0f : 0.0f;
+    sizeDelta[axis] = size;
+    Vec2 pos = anchoredPosition();
+    // The pivot sits pivot * size in from the near edge, (1 - pivot) * size in from the far one.
+    pos[axis] = farEdge ? -(inset + size * (1.0f - pivot[axis])) : inset + size * pivot[axis];
+    setAnchoredPosition(pos);
+}
+
+void RectTransform::dockToTop() { dockToParentEdge(RectEdge::Top, 0, size().y); }
+
+void RectTransform::dockToLeft() { dockToParentEdge(RectEdge::Left, 0, size().x); }
+
+Canvas* RectTransform::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+
+RectTransform::Placement RectTransform::placement() const {
+    if (auto* c = gameObject().getComponent<Canvas>()) return {c->rect(), {}};
+
+    Placement parent;
+    parent.layout = {{0, 0}, Engine::exists() ? Engine::current().screenSize() : Vec2{1920, 1080}};
+    for (GameObject* p = gameObject().parent(); p; p = p->parent()) {
+        if (auto* c = p->getComponent<Canvas>()) {
+            parent = {c->rect(), {}};
+            break;
+        }
+        if (auto* rt = p->getComponent<RectTransform>()) {
+            parent = rt->placement();
+            break;
+        }
+    }
+
+    const Rect& pr = parent.layout;
+    Vec2 boxMin = pr.min + anchorMin * pr.size();
+    Vec2 boxMax = pr.min + anchorMax * pr.size();
+    Vec2 sz = (boxMax - boxMin) + sizeDelta;
+    Vec2 pivotPoint = boxMin + (boxMax - boxMin) * pivot + anchoredPosition();
+
+    Placement out;
+    out.layout.min = pivotPoint - sz * pivot;
+    out.layout.max = out.layout.min + sz;
+    // Scale about the pivot, then whatever the parents do: parent map after ours.
+    Vec3 s3 = transform().localScale();
+    Vec2 s{s3.x, s3.y};
+    Map2 own{s, pivotPoint - s * pivotPoint};
+    out.map.scale = parent.map.scale * own.scale;
+    out.map.offset = parent.map.scale * own.offset + parent.map.offset;
+    return out;
+}
+
+Vec2 RectTransform::size() const { return layoutRect().size(); }
+
+Rect RectTransform::layoutRect() const { return placement().layout; }
+
+Rect RectTransform::canvasRect() const {
+    Placement p = placement();
+    Vec2 a = p.map.apply(p.layout.min), b = p.map.apply(p.layout.max);
+    return {glm::min(a, b), glm::max(a, b)};  // a negative scale mirrors the corners
+}
+
+Rect RectTransform::screenRect() const {
+    Rect r = canvasRect();
+    Canvas* c = canvas();
+    float f = c ? c->scaleFactor() : 1.0f;
+    float h = Engine::exists() ? Engine::current().screenSize().y : 1080.0f;
+    return {{r.min.x * f, h - r.max.y * f}, {r.max.x * f, h - r.min.y * f}};
+}
+
+}  // namespace eng

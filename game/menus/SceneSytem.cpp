@@ -1,0 +1,92 @@
+#include "menus/SceneSytem.h"
+
+#include <string>
+
+#include "eng/game_object.h"
+#include "eng/log.h"
+#include "eng/reflect.h"
+#include "eng/ui/widgets.h"
+#include "present/AudioManager.h"
+#include "present/TextManager.h"
+#include "shell/Manager.h"
+#include "shell/MatManager.h"
+#include "shell/Mission.h"
+
+namespace rb {
+
+namespace {
+
+eng::Text* labelOf(const eng::Ref<eng::Button>& b) {
+    return b ? b->gameObject().getComponentInChildren<eng::Text>(true) : nullptr;
+}
+
+constexpr int kLastLevel = 9;
+
+}  // namespace
+
+void SceneSytem::start() {
+    if (sysBtn) sysBtn->onClick.subscribe(this, &SceneSytem::OnClickSystem);
+    if (auto* label = labelOf(sysBtn)) {
+        if (MatManager::Tex) label->text = MatManager::Tex->GetMainSelectMenu(setSceneNumber);
+        if (setSceneNumber == kLastLevel) label->text.clear();
+    }
+    if (cancelBtn) cancelBtn->onClick.subscribe(this, &SceneSytem::OnClickCancel);
+    if (outBtn) outBtn->onClick.subscribe(this, &SceneSytem::OnClickOutToMain);
+    if (mainPanel) mainPanel->setActive(false);
+    if (jumpBtu) {
+        jumpBtu->onClick.subscribe(this, &SceneSytem::NextScene);
+        if (auto* label = labelOf(jumpBtu); label && MatManager::Tex)
+            label->text = MatManager::Tex->GetTextForDictionary("ADSign0");
+        // Without Mission (a level opened on its own) the button keeps its visibility from the scene.
+        if (Manager::Mis) jumpBtu->gameObject().setActive(setSceneNumber < Manager::Mis->maxSave);
+        if (closeJump) jumpBtu->gameObject().setActive(false);
+    }
+    SoundHit.subscribe(this, "sound0", [this] { OnClickSound(0); });
+    SoundPage.subscribe(this, "sound1", [this] { OnClickSound(1); });
+}
+
+void SceneSytem::OnClickSystem() {
+    SoundHit.raise();
+    if (mainPanel) mainPanel->setActive(true);
+}
+
+void SceneSytem::OnClickCancel() {
+    SoundHit.raise();
+    if (mainPanel) mainPanel->setActive(false);
+}
+
+void SceneSytem::OnClickOutToMain() {
+    SoundPage.raise();
+    if (Manager::Mis) Manager::Mis->GoToMainUIScene();
+    else eng::Log::warning(displayString() + ": no Mission (the level was opened without the boot scene)");
+}
+
+void SceneSytem::NextScene() {
+    SoundPage.raise();
+    eng::Log::info(std::to_string(setSceneNumber));
+    if (Manager::Mis) Manager::Mis->GoToPlayScene(setSceneNumber + 1);
+    else eng::Log::warning(displayString() + ": no Mission (the level was opened without the boot scene)");
+}
+
+void SceneSytem::OnClickSound(int v) {
+    if (Manager::Audio) Manager::Audio->UISound(v);
+}
+
+void SceneSytem::editorSetup() {
+    mainPanel = gameObject().child(1);
+    auto buttons = gameObject().getComponentsInChildren<eng::Button>(true);
+    eng::Ref<eng::Button>* fields[] = {&sysBtn, &cancelBtn, &outBtn, &jumpBtu};
+    for (std::size_t i = 0; i < 4; ++i) *fields[i] = i < buttons.size() ? buttons[i] : nullptr;
+}
+
+void SceneSytem::reflect(eng::Reflector& r) {
+    r.ref("mainPanel", mainPanel);
+    r.ref("sysBtn", sysBtn);
+    r.ref("cancelBtn", cancelBtn);
+    r.ref("outBtn", outBtn);
+    r.ref("jumpBtu", jumpBtu);
+    r.event("SoundHit", SoundHit, true, false);
+    r.event("SoundPage", SoundPage, true, false);
+}
+
+}  // namespace rb

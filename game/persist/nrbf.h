@@ -1,0 +1,57 @@
+#pragma once
+// The save file's codec: a string-keyed dictionary in the MS-NRBF binary stream format, laid out record
+// for record as the .NET BinaryFormatter writes a Dictionary<string, object>, so that .NET programs read
+// our files and we read theirs.
+//
+// Pure standard C++; no engine dependency. The reader takes untrusted bytes: every failure is an error
+// text, never an exception, crash, hang or allocation beyond a small multiple of the input size.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace rb::nrbf {
+
+// Strings are UTF-8 (the stream stores them as UTF-8 too).
+using Value = std::variant<std::string, std::int32_t, bool>;
+using Entry = std::pair<std::string, Value>;
+// Kept in insertion order: the writer emits the pairs in this order, the reader returns them in stream
+// order (the order .NET enumerates them).
+using Dictionary = std::vector<Entry>;
+
+struct Result {
+    Dictionary dictionary;
+    std::string error;  // empty on success; otherwise one line saying what is wrong and at which byte
+    bool ok() const noexcept { return error.empty(); }
+};
+
+struct ReadOptions {
+    // A well-formed pair whose value is of another kind (Double, null, an array...) is an error naming
+    // its key; with this set it is left out instead, as .NET code reading only the keys it knows would.
+    bool skipOtherKinds = false;
+};
+
+// Limits the reader enforces besides the size of the input itself.
+inline constexpr std::size_t kMaxRecords = std::size_t{1} << 20;
+inline constexpr int kMaxDepth = 64;
+
+// The exact bytes BinaryFormatter.Serialize writes for a Dictionary<string, object> built with the
+// default constructor and one Add per entry, in order. Throws std::invalid_argument on a repeated key
+// (.NET's Add refuses it too), std::length_error on a string longer than the format allows.
+std::vector<std::uint8_t> writeDictionary(const Dictionary& dictionary);
+
+// Reads any stream .NET writes for such a dictionary: any pair order, strings shared by reference,
+// typed or untyped member layouts, extra members and records it does not need.
+Result readDictionary(std::span<const std::uint8_t> bytes, const ReadOptions& options = {});
+
+// The bucket count .NET's Dictionary has after `count` Adds from empty (the stream's "HashSize").
+std::int32_t hashSizeAfterAdds(std::size_t count);
+
+// The value stored under `key`, or null.
+const Value* find(const Dictionary& dictionary, std::string_view key);
+
+}  // namespace rb::nrbf

@@ -1,0 +1,38 @@
+#pragma once
+// TextManager: the text table "Languages/Chinese", read at every start-up of its registry, and lookups
+// by key or by key family ("MainS" + level, "Binary" + step, "Guide" + panel).
+//
+// Table format: lines split at '\n'; a line with ']' is an entry whose key is everything before the
+// first ']' (untrimmed) and whose value is the text up to the next ']' (or the line's end), trimmed of
+// white space. "\n" in a value is a line break. The first of two equal keys wins.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "eng/component.h"
+#include "shell/IStartUp.h"
+
+namespace rb {
+
+class TextManager : public eng::Component, public IStartUp {
+    RB_COMPONENT(TextManager)
+public:
+    static constexpr const char* kTablePath = "Languages/Chinese";
+
+    std::map<std::string, std::string, std::less<>> texDict;
+
+    void StartUp() override { ReadTxtFirst(); }
+    // Loads the table resource; a missing one is logged and leaves the table empty.
+    void ReadTxtFirst();
+    // Replaces the table with the entries of this text (the parsing of ReadTxtFirst).
+    void ParseTable(std::string_view text);
+
+    // The value, or the empty text (with an error line) when the key is absent.
+    std::string GetTextForDictionary(std::string_view key) const;
+    std::string GetMainSelectMenu(int i) const { return GetTextForDictionary("MainS" + std::to_string(i)); }
+    std::string GetBinarySpeak(int n) const { return GetTextForDictionary("Binary" + std::to_string(n)); }
+    std::string GetGuideText(int x) const { return GetTextForDictionary("Guide" + std::to_string(x)); }
+    std::string GetTipsText(std::string_view key) const { return GetTextForDictionary(key); }
+};
+
+}  // namespace rb

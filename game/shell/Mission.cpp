@@ -1,0 +1,83 @@
+#include "shell/Mission.h"
+
+#include <string>
+
+#include "eng/application.h"
+#include "eng/engine.h"
+#include "eng/log.h"
+#include "persist/SaveData.h"
+#include "persist/SaveLoad.h"
+#include "present/AudioManager.h"
+#include "shell/Manager.h"
+
+namespace rb {
+
+namespace {
+constexpr int kMainMenuScene = 1;
+constexpr int kLateGoScene = 4;
+constexpr int kFirstLevelScene = 2;
+constexpr const char* kNullScene = "Null";
+}  // namespace
+
+void Mission::StartUp() { eng::Log::info("StartUp Mis."); }
+
+bool Mission::GoToPlayScene(int target) {
+    if (maxSave < target) maxSave = target;
+    if (maxSave > maxSceneSet) maxSave = maxSceneSet;
+    // Before the level is recorded: the file holds the level being left.
+    if (Manager::Save) Manager::Save->SaveData();
+    if (target > maxSceneSet) return false;
+    PlayScene(target);
+    return true;
+}
+
+void Mission::PlayScene(int x) {
+    currentPlay = x;
+    eng::Log::info("<color=#00AAFF>Next play scene </color>" + std::to_string(x));
+    ClearEvents.raise();
+    eng::engine().loadScene(x + kFirstLevelScene);
+    if (AudioManager* audio = Manager::Audio.get()) {
+        if (x == 6 || x == 8) audio->UISound(4);
+        audio->MusicStop();
+        audio->RunNoiseStop();
+        audio->WriterSourceStop();
+    }
+}
+
+void Mission::GoToMainUIScene() {
+    eng::Log::info("To main.");
+    ClearEvents.raise();
+    eng::engine().loadSceneAsync(kMainMenuScene);
+    if (AudioManager* audio = Manager::Audio.get()) {
+        audio->MusicPlay(0);
+        audio->RunNoiseStop();
+        audio->WriterSourceStop();
+    }
+}
+
+void Mission::ExitGame() {
+    eng::Log::info("Game out.");
+    eng::Application::quit(0);
+}
+
+void Mission::OnClickClearEvent() { ClearEvents.raise(); }
+
+SaveData Mission::GetSaveData() const {
+    SaveData d;
+    d.currentPlay = currentPlay;
+    d.maxS = maxSave;
+    return d;
+}
+
+void Mission::LateGo() { eng::engine().loadSceneAsync(kLateGoScene); }
+
+eng::Routine Mission::LoadYourAsyncScene(int x) {
+    auto load = eng::engine().loadSceneAsync(kNullScene);
+    while (!load->isDone()) co_await eng::nextFrame();
+    eng::Log::error("");
+    eng::engine().loadSceneAsync(x + kFirstLevelScene);
+}
+
+void Mission::reflect(eng::Reflector& r) { r.event("ClearEvents", ClearEvents, true, false); }
+
+}  // namespace rb

@@ -1,0 +1,101 @@
+// The boot scene: the permanent boot object with its services and their audio sources, the ad hookup,
+// and the privacy consent dialog asked of a new player before the menu opens.
+#include <string>
+
+#include "ads/ManagerAds.h"
+#include "eng/audio/audio_source.h"
+#include "eng/game_object.h"
+#include "eng/render.h"
+#include "eng/ui/ui.h"
+#include "persist/SaveLoad.h"
+#include "persist/UserManager.h"
+#include "present/AudioManager.h"
+#include "present/GameClips.h"
+#include "scenes.h"
+#include "shell/Manager.h"
+#include "shell/Mission.h"
+#include "ui_kit.h"
+
+namespace rb::scenes {
+
+namespace {
+
+// Kept in the scene rather than the text table: the notice must read right even if the table is lost.
+constexpr const char* kPrivacyTitle = "隐私说明";
+constexpr const char* kPrivacyBody =
+    "欢迎来到《滚动的比特》！\n"
+    "游戏只在这台设备上保存一个存档文件 game.data（在你的用户数据目录里），记录：你上次玩的关卡、"
+    "玩到的最高关卡、一个随机生成的安装编号、存档创建的时间，以及你在这里的选择。存档不会被上传。\n"
+    "只有在你点“同意”以后，游戏才会启动顶部的广告横幅；广告服务可能会读取设备信息（例如机型、系统版本、"
+    "网络类型）来投放广告。\n"
+    "点“不同意”会退出游戏，下次打开时会再问你一次。";
+
+eng::AudioSource& source(eng::GameObject& parent, const std::string& name, eng::ClipPtr c = nullptr,
+                         bool loop = false) {
+    auto& s = parent.createChild(name).addComponent<eng::AudioSource>();
+    s.setClip(std::move(c));
+    s.setLoop(loop);
+    return s;
+}
+
+void addAudio(eng::GameObject& boot) {
+    auto& audio = boot.addComponent<AudioManager>();
+    GameClips clips = loadGameClips();
+    // The order the editor set-up reads: run noise, UI, level, animation, music, then the rolling balls.
+    source(boot, "BackRunNoise", clips.runNoise, true);
+    source(boot, "UISource");
+    source(boot, "LevelSource");
+    source(boot, "AnimSource");
+    source(boot, "MusicSource", nullptr, true);
+    for (int i = 0; i < 4; ++i) source(boot, "BallMove" + std::to_string(i), clips.ballMove, true);
+    audio.editorSetup();
+    // Assigned by hand, after the set-up, so it is not taken for a rolling-ball source.
+    audio.typeWriterSource = &source(boot, "TypeWriter", clips.typeWriter, true);
+    audio.uiClips = std::move(clips.uiClips);
+    audio.levelClips = std::move(clips.levelClips);
+    audio.animSound = std::move(clips.animSound);
+}
+
+void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
+    auto& canvas = makeCanvas(scene, "PrivacyCanvas", 100);
+    auto& dialog = makeFill(canvas, "PrivacyDialog");
+    dialog.addComponent<eng::Image>().color = palette::kShade;
+    auto& box = makePanel(dialog, "Box", {0, 0}, {1280, 860}, palette::kPanel);
+    makeLabel(box, "Title", {0, 360}, {1180, 90}, kPrivacyTitle, 56);
+    auto& body = makeLabel(box, "Body", {0, 40}, {1160, 520}, kPrivacyBody, 34);
+    body.alignment = eng::TextAlign::UpperLeft;
+    auto& sure = makeButton(box, "Sure", {300, -320}, kButtonSize);
+    labelOf(sure).text = "同意";
+    auto& cancel = makeButton(box, "Cancel", {-300, -320}, kButtonSize, palette::kQuiet);
+    labelOf(cancel).text = "不同意";
+    // Shown only by the consent gate, and only to a player who has not accepted yet.
+    dialog.setActive(false);
+    manager.privacyObj = &dialog;
+    manager.privacySure = &sure;
+    manager.privacyCancel = &cancel;
+}
+
+}  // namespace
+
+Manager& makeBootObject(eng::Scene& scene) {
+    auto& boot = scene.createObject("Manager");
+    auto& manager = boot.addComponent<Manager>();
+    boot.addComponent<Mission>();
+    boot.addComponent<SaveLoad>();
+    boot.addComponent<UserManager>().buildSet = BuildSet::Standard;
+    addAudio(boot);
+    return manager;
+}
+
+void buildBoot(eng::Scene& scene) {
+    Manager& manager = makeBootObject(scene);
+    scene.createObject("Ads").addComponent<ManagerAds>();
+
+    auto& cam = scene.createObject("Camera").addComponent<eng::Camera>();
+    cam.background = palette::kBackdrop;
+    addPrivacyDialog(scene, manager);
+}
+
+void buildNull(eng::Scene&) {}
+
+}  // namespace rb::scenes

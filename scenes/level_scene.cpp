@@ -1,0 +1,72 @@
+#include "level_scene.h"
+
+#include <string>
+
+#include "eng/game_object.h"
+#include "eng/render.h"
+#include "eng/ui/ui.h"
+#include "menus/SceneSytem.h"
+#include "present/GetMaterial.h"
+#include "present/TextManager.h"
+#include "shell/MatManager.h"
+#include "shell/Setting.h"
+#include "ui_kit.h"
+
+namespace rb::scenes {
+
+eng::GameObject& makeRegistry(eng::Scene& scene) {
+    auto& go = scene.createObject("Registry");
+    go.addComponent<MatManager>();
+    go.addComponent<GetMaterial>();
+    go.addComponent<Setting>();
+    go.addComponent<TextManager>();
+    return go;
+}
+
+namespace {
+
+// The system menu: child 0 the system button (top left, the level's name), child 1 the panel with
+// close, out-to-menu and next-level buttons.
+SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
+    auto& canvas = makeCanvas(scene, "SystemCanvas", 10);
+    auto& root = makeFill(canvas, "SceneSytem");
+    auto& sys = root.addComponent<SceneSytem>();
+    sys.setSceneNumber = level;
+    sys.closeJump = closeJump;
+
+    makeButton(root, "SysBtn", {24 + 190, -24 - 60}, {380, 120}, palette::kQuiet, {0, 1});
+    auto& panel = makeFill(root, "MainPanel");
+    panel.addComponent<eng::Image>().color = palette::kShade;  // covers the level while the menu is open
+    auto& box = makePanel(panel, "Box", {0, 0}, {720, 620}, palette::kPanel);
+    auto& cancel = makeButton(box, "CancelBtn", {0, 190}, kButtonSize, palette::kQuiet);
+    fromTable(labelOf(cancel), "SysCancel");
+    auto& out = makeButton(box, "OutBtn", {0, 20}, kButtonSize);
+    fromTable(labelOf(out), "SysOut");
+    makeButton(box, "JumpBtn", {0, -150}, kButtonSize);
+    root.editorSetupAll();
+    return sys;
+}
+
+}  // namespace
+
+LevelScene makeLevelScene(eng::Scene& scene, int level, bool closeJump) {
+    LevelScene out;
+    auto& cam = scene.createObject("Camera");
+    out.camera = &cam.addComponent<eng::Camera>();
+    out.registry = &makeRegistry(scene);
+    out.materials = out.registry->getComponent<GetMaterial>();
+    out.setting = out.registry->getComponent<Setting>();
+    out.canvas = &makeCanvas(scene, "Canvas");
+    out.system = &makeSystemMenu(scene, level, closeJump);
+    return out;
+}
+
+eng::SceneBuilder placeholderLevel(int level) {
+    return [level](eng::Scene& scene) {
+        LevelScene s = makeLevelScene(scene, level);
+        makeLabel(*s.canvas, "Placeholder", {0, 0}, {1200, 200}, "第 " + std::to_string(level) + " 关正在建造中",
+                  64, palette::kLight);
+    };
+}
+
+}  // namespace rb::scenes

@@ -1,0 +1,44 @@
+#pragma once
+// The skeleton every level scene starts from: a camera, the level's canvas, the registry object that
+// publishes GetMaterial, Setting and TextManager before anything in the scene starts, and the system
+// menu (SceneSytem) on a canvas of its own above the level's interface.
+//
+//   void buildAndLevel(eng::Scene& s) {
+//       LevelScene level = makeLevelScene(s, 1);
+//       ... place the machine, its panels on *level.canvas, fill *level.materials ...
+//   }
+#include "eng/scene.h"
+
+namespace eng {
+class Camera;
+class GameObject;
+}  // namespace eng
+
+namespace rb {
+
+class GetMaterial;
+class SceneSytem;
+class Setting;
+
+namespace scenes {
+
+struct LevelScene {
+    eng::Camera* camera = nullptr;
+    eng::GameObject* canvas = nullptr;    // the level's own interface goes here
+    eng::GameObject* registry = nullptr;  // MatManager, GetMaterial, Setting, TextManager
+    GetMaterial* materials = nullptr;     // the ball template and the bit materials are the level's to set
+    Setting* setting = nullptr;
+    SceneSytem* system = nullptr;
+};
+
+// The registry object alone (the main menu has one too).
+eng::GameObject& makeRegistry(eng::Scene& scene);
+
+// Level `level` (0..9): scene index level + 2. closeJump hides the next-level button in this level.
+LevelScene makeLevelScene(eng::Scene& scene, int level, bool closeJump = false);
+
+// A level that is not built yet: the skeleton and a line saying so.
+eng::SceneBuilder placeholderLevel(int level);
+
+}  // namespace scenes
+}  // namespace rb

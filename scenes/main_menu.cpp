@@ -1,0 +1,56 @@
+// The main menu: start (continue with the level last started), the level list, and exit with its
+// confirmation. Main buttons on the left; the level list, a column of ten, on the right.
+#include <string>
+
+#include "eng/game_object.h"
+#include "eng/render.h"
+#include "eng/ui/ui.h"
+#include "level_scene.h"
+#include "menus/MainUI.h"
+#include "scenes.h"
+#include "ui_kit.h"
+
+namespace rb::scenes {
+
+namespace {
+// Ten rows 150 apart do not fit a 1080-unit screen at full size: the list is drawn at this scale.
+constexpr float kListScale = 0.69f;
+constexpr eng::Vec2 kLevelButton{640, 140};
+}  // namespace
+
+void buildMainMenu(eng::Scene& scene) {
+    auto& cam = scene.createObject("Camera").addComponent<eng::Camera>();
+    cam.background = palette::kBackdrop;
+    makeRegistry(scene);
+
+    auto& canvas = makeCanvas(scene, "Canvas");
+    auto& menu = makeFill(canvas, "MainUI");
+    menu.addComponent<MainUI>();
+    auto& backdrop = menu.addComponent<eng::Image>();
+    backdrop.color = palette::kBackdrop;
+    backdrop.raycastTarget = false;
+
+    fromTable(makeLabel(menu, "Title", {-560, 400}, {760, 140}, "", 88, palette::kLight), "Title");
+    const char* keys[] = {"MenuStart", "MenuLevels", "MenuExit"};
+    for (int i = 0; i < 3; ++i) {
+        auto& b = makeButton(menu, std::string("Main") + std::to_string(i), {-560, 170 - 190.0f * i}, kButtonSize);
+        fromTable(labelOf(b), keys[i]);
+    }
+
+    auto& exitPanel = makePanel(menu, "ExitPanel", {40, -120}, {620, 520}, palette::kPanel);
+    fromTable(makeLabel(exitPanel, "Ask", {0, 160}, {560, 120}, "", 48), "MenuExitAsk");
+    auto& cancel = makeButton(exitPanel, "Cancel", {0, 0}, {480, 130}, palette::kQuiet);
+    fromTable(labelOf(cancel), "MenuExitCancel");
+    auto& sure = makeButton(exitPanel, "Sure", {0, -170}, {480, 130});
+    fromTable(labelOf(sure), "MenuExitSure");
+
+    // The panel's centre is the middle of the column; MainUI's set-up spaces the rows.
+    auto& list = makeRect(menu, "SelectPanel", {620, 0}, {kLevelButton.x + 40, 10 * 150.0f}, {0.5f, 0.5f});
+    list.transform().setLocalScale({kListScale, kListScale, 1});
+    for (int n = 0; n < 10; ++n) {
+        makeButton(list, "Level" + std::to_string(n), {0, 675}, kLevelButton);
+    }
+    menu.editorSetupAll();
+}
+
+}  // namespace rb::scenes

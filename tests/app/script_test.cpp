@@ -1,0 +1,163 @@
+// [App][Script] parsing, press paths through the real hit test, until-log, count.
+#include <gtest/gtest.h>
+
+#include "eng/backend/headless.h"
+#include "eng/application.h"
+#include "eng/engine.h"
+#include "eng/log.h"
+#include "eng/ui/canvas.h"
+#include "eng/ui/rect_transform.h"
+#include "eng/ui/widgets.h"
+#include "eng/ui/ui_system.h"
+#include "script.h"
+
+namespace {
+using rb::app::parseScript;
+using K = rb::app::ScriptCommand::Kind;
+
+TEST(Script, ParsesEveryCommand) {
+    auto s = parseScript(
+        "# a comment\n"
+        "\n"
+        "press MainUI.sclectBtn[3]\n"
+        "press TipsBtu[1].button\n"
+        "press PlusButtonUI.inputButtonA.btus[0]\n"
+        "tap 960 540\n"
+        "key Space\n"
+        "wait 2.5\n"
+        "frames 10\n"
+        "until-log \"Save \\\"done\\\".\" 5\n"
+        "count Ball\n"
+        "screenshot out.png\n"
+        "quit\n",
+        "t.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.commands.size(), 11u);
+    EXPECT_EQ(s.commands[0].kind, K::Press);
+    EXPECT_EQ(s.commands[0].line, 3);
+    EXPECT_EQ(s.commands[0].path[1].name, "sclectBtn");
+    EXPECT_EQ(s.commands[0].path[1].index, 3);
+    EXPECT_EQ(s.commands[1].path[0].index, 1);
+    EXPECT_EQ(s.commands[2].path.size(), 3u);
+    EXPECT_EQ(s.commands[7].kind, K::UntilLog);
+    EXPECT_EQ(s.commands[7].text, "Save \"done\".");
+    EXPECT_FLOAT_EQ(s.commands[7].seconds, 5.0f);
+}
+
+TEST(Script, MalformedLinesNameTheFileAndLine) {
+    const char* bad[] = {"jump 3", "press startBtu", "press A..b", "tap 1", "key NoSuchKey", "wait soon",
+                         "frames -2", "until-log unquoted", "until-log \"open", "count", "quit now",
+                         "press X.y[z]"};
+    for (const char* line : bad) {
+        auto s = parseScript(std::string("wait 1\n") + line + "\n", "play.txt");
+        EXPECT_FALSE(s.ok()) << line;
+        EXPECT_EQ(s.error.rfind("play.txt:2: ", 0), 0u) << s.error;
+    }
+}
+
+// A fixture scene: a panel component holding two buttons, one of them covered.
+class Panel : public eng::Component {
+    RB_COMPONENT(Panel)
+public:
+    eng::Ref<eng::Button> startBtu;
+    std::vector<eng::Ref<eng::Button>> btus;
+    int clicks = 0;
+    void reflect(eng::Reflector& r) override {
+        r.ref("startBtu", startBtu);
+        r.list("btus", btus);
+    }
+};
+
+class NullPress : public rb::app::PressDriver {
+public:
+    std::string check(eng::Component& c, eng::Vec2* where) override {
+        auto* b = dynamic_cast<eng::Button*>(&c);
+        if (!b) return "not a button";
+        *where = eng::UISystem::screenCenter(*b);
+        return eng::UISystem::whyNotPressable(*b);
+    }
+};
+
+class ScriptRun : public ::testing::Test {
+protected:
+    eng::Engine engine;
+    eng::HeadlessPlatform platform{1.0f / 60.0f};
+    NullPress press;
+    Panel* panel = nullptr;
+
+    eng::Button& button(eng::Scene& s, eng::GameObject& parent, const char* name, eng::Vec2 pos) {
+        auto& go = s.createObject(name, &parent);
+        auto& rt = go.addComponent<eng::RectTransform>();
+        rt.setAnchoredPosition(pos);
+        rt.sizeDelta = {200, 100};
+        go.addComponent<eng::Image>();
+        return go.addComponent<eng::Button>();
+    }
+
+    void SetUp() override {
+        engine.openScene("Fixture", [&](eng::Scene& s) {
+            auto& canvas = s.createObject("Canvas");
+            canvas.addComponent<eng::Canvas>();
+            canvas.addComponent<eng::RectTransform>();
+            panel = &canvas.addComponent<Panel>();
+            auto& start = button(s, canvas, "Start", {0, 0});
+            start.onClick.subscribe(panel, "count", [this] { ++panel->clicks; });
+            panel->startBtu = &start;
+            panel->btus.push_back(&button(s, canvas, "Covered", {400, 0}));
+            button(s, canvas, "Cover", {400, 0});  // drawn later, on top
+        });
+        engine.frame(1.0f / 60.0f);
+    }
+
+    rb::app::ScriptOutcome run(const char* text) {
+        auto s = parseScript(text, "t.txt");
+        EXPECT_TRUE(s.ok()) << s.error;
+        rb::app::ScriptRunner r(std::move(s), "t.txt", engine, platform, press,
+                                [&] { engine.frame(1.0f / 60.0f); });
+        return r.run();
+    }
+};
+
+TEST_F(ScriptRun, PressClicksThroughTheHitTest) {
+    auto out = run("press Panel.startBtu\npress Panel.startBtu\n");
+    EXPECT_EQ(out.exitCode, 0);
+    EXPECT_EQ(panel->clicks, 2);
+}
+
+TEST_F(ScriptRun, RefusedPressIsLoggedAndTheScriptGoesOn) {
+    eng::LogCapture log;
+    panel->startBtu->interactable = false;
+    auto out = run("press Panel.startBtu\npress Panel.btus[0]\ncount Panel\n");
+    EXPECT_EQ(out.exitCode, 0);
+    EXPECT_EQ(panel->clicks, 0);
+    EXPECT_TRUE(log.containsSubstring("press Panel.startBtu refused: not interactable"));
+    EXPECT_TRUE(log.containsSubstring("press Panel.btus[0] refused: covered by Cover"));
+    EXPECT_TRUE(log.contains("count Panel = 1"));
+}
+
+TEST_F(ScriptRun, PathsNamingNoButtonStopWithCodeTwo) {
+    const char* bad[] = {"press Missing.startBtu", "press Panel.nothing", "press Panel.btus[5]",
+                         "press Panel.btus", "press Panel[1].startBtu", "press Panel.startBtu[0]"};
+    for (const char* line : bad) {
+        eng::LogCapture log;
+        EXPECT_EQ(run(line).exitCode, 2) << line;
+        EXPECT_TRUE(log.containsSubstring("t.txt:1: press")) << line;
+    }
+}
+
+TEST_F(ScriptRun, UntilLogWaitsForALaterLineOrTimesOut) {
+    panel->invoke("say", 1.0f, [] { eng::Log::info("<color=#00AAFF>Save done.</color>"); });
+    EXPECT_EQ(run("until-log \"Save done.\" 3\n").exitCode, 0);
+    eng::LogCapture log;
+    EXPECT_EQ(run("until-log \"Save done.\" 0.5\n").exitCode, 1);  // the earlier line does not count
+    EXPECT_TRUE(log.containsSubstring("timed out"));
+}
+
+TEST_F(ScriptRun, AGameThatQuitsEndsTheScriptWithItsCode) {
+    panel->invoke("bye", 0.1f, [] { eng::Application::quit(3); });
+    auto out = run("wait 5\npress Panel.startBtu\n");
+    EXPECT_TRUE(out.gameQuit);
+    EXPECT_EQ(out.exitCode, 3);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// [Backend][Game] the clips the build synthesizes, as the audio service loads them, and the keyboard
+// shortcuts pressing the same buttons as a finger.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "eng/audio/audio_source.h"
+#include "eng/game_object.h"
+#include "eng/log.h"
+#include "eng/resources.h"
+#include "eng/ui/ui.h"
+#include "present/GameClips.h"
+#include "present/KeyShortcuts.h"
+#include "test_support.h"
+
+namespace {
+
+struct ResourcesRoot {
+    std::string saved = eng::Resources::root();
+    explicit ResourcesRoot(const std::string& dir) { eng::Resources::setRoot(dir); }
+    ~ResourcesRoot() { eng::Resources::setRoot(saved); }
+};
+
+float peak(const eng::AudioClip& c) {
+    float p = 0;
+    for (float s : c.samples) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+TEST(Clips, EverySoundTheGameUsesIsSynthesizedAndSane) {
+    ResourcesRoot root(RB_ASSET_DIR);
+    eng::LogCapture log;
+    rb::GameClips c = rb::loadGameClips();
+    EXPECT_TRUE(log.lines().empty()) << log.texts()[0];
+    ASSERT_EQ(c.uiClips.size(), 6u);
+    ASSERT_EQ(c.levelClips.size(), 2u);
+    ASSERT_EQ(c.animSound.size(), 2u);
+    std::vector<eng::ClipPtr> shortOnes = c.uiClips;
+    shortOnes.insert(shortOnes.end(), c.levelClips.begin(), c.levelClips.end());
+    shortOnes.insert(shortOnes.end(), c.animSound.begin(), c.animSound.end());
+    for (const auto& clip : shortOnes) {
+        ASSERT_TRUE(clip);
+        // Interface sounds answer a press at once and are over quickly; none clips.
+        EXPECT_GT(clip->length(), 0.03) << clip->name;
+        EXPECT_LT(clip->length(), 1.5) << clip->name;
+        EXPECT_GT(peak(*clip), 0.1f) << clip->name;
+        EXPECT_LT(peak(*clip), 0.99f) << clip->name;
+        EXPECT_LT(std::fabs(clip->samples.front()), 0.01f) << clip->name << " starts with a click";
+    }
+    // The loops join without a seam: their last sample leads into their first.
+    for (const auto& clip : {c.runNoise, c.typeWriter, c.ballMove}) {
+        ASSERT_TRUE(clip);
+        EXPECT_GT(clip->length(), 1.0) << clip->name;
+        EXPECT_LT(std::fabs(clip->samples.back() - clip->samples.front()), 0.05f) << clip->name;
+    }
+    auto music = eng::Resources::loadClip("Music/Marked");
+    ASSERT_TRUE(music);
+    EXPECT_GE(music->length(), 30.0);
+    EXPECT_LE(music->length(), 120.0);
+    for (int ch = 0; ch < music->channels; ++ch) {
+        std::size_t last = music->samples.size() - std::size_t(music->channels) + std::size_t(ch);
+        EXPECT_LT(std::fabs(music->samples[last] - music->samples[std::size_t(ch)]), 0.05f) << "channel " << ch;
+    }
+}
+
+TEST(Clips, MissingClipsStaySilentWithOneErrorLine) {
+    auto empty = std::filesystem::temp_directory_path() / "rb_no_clips";
+    std::filesystem::create_directories(empty);
+    ResourcesRoot root(empty.string());
+    eng::LogCapture log;
+    rb::GameClips c = rb::loadGameClips();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find("Audio/ui0"), std::string::npos);
+    EXPECT_NE(log.lines()[0].text.find("Audio/ballRoll"), std::string::npos);
+    ASSERT_EQ(c.uiClips.size(), 6u);  // the indices stay where the game expects them
+    EXPECT_FALSE(c.uiClips[3]);
+}
+
+}  // namespace
+
+// Stand-ins with the game's type names, so the shortcut finds them as it finds the real panels.
+namespace fixture {
+
+class SoloLogicUI : public eng::Component {
+    RB_COMPONENT(SoloLogicUI)
+public:
+    eng::Ref<eng::Button> A_Btu, B_Btu, startBtu;
+    void reflect(eng::Reflector& r) override {
+        r.ref("A_Btu", A_Btu);
+        r.ref("B_Btu", B_Btu);
+        r.ref("startBtu", startBtu);
+    }
+};
+
+class SceneSytem : public eng::Component {
+    RB_COMPONENT(SceneSytem)
+public:
+    eng::Ref<eng::Button> sysBtn, cancelBtn;
+    void reflect(eng::Reflector& r) override {
+        r.ref("sysBtn", sysBtn);
+        r.ref("cancelBtn", cancelBtn);
+    }
+};
+
+}  // namespace fixture
+
+namespace {
+
+class Shortcuts : public rbtest::EngineTest {
+protected:
+    std::vector<std::string> clicks;
+    fixture::SoloLogicUI* panel = nullptr;
+    fixture::SceneSytem* sys = nullptr;
+    eng::GameObject* menu = nullptr;
+    eng::GameObject* cover = nullptr;
+
+    eng::Button& button(eng::GameObject& parent, const std::string& name, eng::Vec2 at) {
+        auto& go = parent.createChild(name);
+        go.addComponent<eng::RectTransform>().setAnchoredPosition(at);
+        go.addComponent<eng::Image>();
+        auto& b = go.addComponent<eng::Button>();
+        b.onClick.subscribe([this, name] { clicks.push_back(name); });
+        return b;
+    }
+
+    void SetUp() override {
+        scene([this](eng::Scene& s) {
+            auto& canvas = s.createObject("Canvas");
+            canvas.addComponent<eng::Canvas>();
+            panel = &canvas.addComponent<fixture::SoloLogicUI>();
+            panel->A_Btu = &button(canvas, "A", {-300, 0});
+            panel->B_Btu = &button(canvas, "B", {0, 0});
+            panel->startBtu = &button(canvas, "Start", {300, 0});
+            sys = &canvas.addComponent<fixture::SceneSytem>();
+            sys->sysBtn = &button(canvas, "System", {-800, 450});
+            menu = &canvas.createChild("Menu");
+            menu->addComponent<eng::RectTransform>();
+            sys->cancelBtn = &button(*menu, "Cancel", {0, 300});
+            menu->setActive(false);
+            cover = &canvas.createChild("Cover");
+            cover->addComponent<eng::RectTransform>().sizeDelta = {200, 200};
+            cover->getComponent<eng::RectTransform>()->setAnchoredPosition({300, 0});
+            cover->addComponent<eng::Image>();
+            cover->setActive(false);
+            s.createObject("Keys").addComponent<rb::KeyShortcuts>();
+        });
+        engine.subsystem<eng::UISystem>();
+    }
+
+    void press(eng::Key k) {
+        engine.queueKey(k, true);
+        frame();
+        engine.queueKey(k, false);
+        frame();  // the tap lands on the next frame
+    }
+};
+
+TEST_F(Shortcuts, KeysPressTheirButtonsThroughTheHitTest) {
+    press(eng::Key::A);
+    press(eng::Key::B);
+    press(eng::Key::Space);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"A", "B", "Start"}));
+
+    // What a finger could not press, a key does not either.
+    clicks.clear();
+    cover->setActive(true);
+    press(eng::Key::Space);
+    cover->setActive(false);
+    panel->A_Btu->interactable = false;
+    press(eng::Key::A);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(Shortcuts, EscapeOpensTheSystemMenuAndClosesItAgain) {
+    sys->sysBtn->onClick.subscribe([this] { menu->setActive(true); });
+    sys->cancelBtn->onClick.subscribe([this] { menu->setActive(false); });
+    press(eng::Key::Escape);
+    EXPECT_TRUE(menu->activeSelf());
+    press(eng::Key::Escape);
+    EXPECT_FALSE(menu->activeSelf());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"System", "Cancel"}));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// [Audio][Mixer] output levels of known tones, resampling, one-shot and voice volumes, clamping, and
+// mixing and headless advancing moving the voices on identically.
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "eng/audio/mixer.h"
+#include "eng/audio/tone.h"
+#include "test_support.h"
+
+namespace {
+
+using eng::SoftwareMixer;
+
+eng::ClipPtr sine(float seconds, float amplitude, int rate = 44100, float freq = 441) {
+    eng::ToneParams params;
+    params.seconds = seconds;
+    params.amplitude = amplitude;
+    params.sampleRate = rate;
+    params.frequency = freq;
+    return eng::makeTone("sine", params);
+}
+
+struct Level {
+    double rms = 0;
+    float peak = 0;
+};
+
+// Level of one channel of an interleaved buffer.
+Level level(const std::vector<float>& buf, int channels, int channel) {
+    Level l;
+    std::size_t n = 0;
+    for (std::size_t i = std::size_t(channel); i < buf.size(); i += std::size_t(channels), ++n) {
+        l.rms += double(buf[i]) * buf[i];
+        l.peak = std::max(l.peak, std::fabs(buf[i]));
+    }
+    l.rms = std::sqrt(l.rms / double(n));
+    return l;
+}
+
+// A test name from a case's description: its letters and digits, words capitalised.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string out;
+    bool up = true;
+    for (const char* p = info.param.what; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) {
+            out += up ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;
+            up = false;
+        } else {
+            up = true;
+        }
+    }
+    return out;
+}
+
+struct LevelCase {
+    const char* what;
+    float amplitude;
+    float volume;
+    float oneShotScale;  // < 0: play the clip itself
+    int deviceRate;
+    int deviceChannels;
+    float expectedPeak;
+};
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.what; }
+
+
+class MixLevel : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(MixLevel, AKnownToneComesOutAtTheExpectedLevel) {
+    const auto& c = GetParam();
+    SoftwareMixer m;
+    auto v = m.createVoice();
+    auto clip = sine(1.0f, c.amplitude);
+    m.setVolume(v, c.volume);
+    if (c.oneShotScale < 0) {
+        m.setClip(v, clip);
+        m.play(v);
+    } else {
+        m.playOneShot(v, clip, c.oneShotScale);
+    }
+    const int frames = c.deviceRate / 10;  // 0.1 s: a whole number of 441 Hz cycles
+    std::vector<float> out(std::size_t(frames) * std::size_t(c.deviceChannels));
+    m.mix(out.data(), frames, c.deviceChannels, c.deviceRate);
+    for (int ch = 0; ch < c.deviceChannels; ++ch) {
+        Level l = level(out, c.deviceChannels, ch);
+        EXPECT_NEAR(l.peak, c.expectedPeak, c.expectedPeak * 0.01 + 1e-6) << c.what;
+        EXPECT_NEAR(l.rms, c.expectedPeak / std::sqrt(2.0), c.expectedPeak * 0.01 + 1e-6) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, MixLevel,
+    ::testing::Values(LevelCase{"clip at full volume, mono device", 0.5f, 1.0f, -1, 44100, 1, 0.5f},
+                      LevelCase{"voice volume scales", 0.8f, 0.5f, -1, 44100, 2, 0.4f},
+                      LevelCase{"one-shot scale times voice volume", 0.8f, 0.5f, 0.5f, 44100, 2, 0.2f},
+                      LevelCase{"resampled to 48 kHz keeps the level", 0.5f, 1.0f, -1, 48000, 2, 0.5f},
+                      LevelCase{"resampled to 22.05 kHz keeps the level", 0.5f, 1.0f, -1, 22050, 1, 0.5f},
+                      LevelCase{"silent voice", 0.5f, 0.0f, -1, 44100, 1, 0.0f}),
+                         caseName<LevelCase>);
+
+TEST(Mixer, ResamplingKeepsThePitch) {
+    // 441 Hz at 44.1 kHz played on a 48 kHz device: one cycle lasts 48000 / 441 device frames.
+    SoftwareMixer m;
+    auto v = m.createVoice();
+    m.setClip(v, sine(1.0f, 0.5f));
+    m.play(v);
+    std::vector<float> out(4800);
+    m.mix(out.data(), 4800, 1, 48000);
+    int upward = 0;
+    for (std::size_t i = 1; i < out.size(); ++i) upward += out[i - 1] < 0 && out[i] >= 0;
+    EXPECT_NEAR(upward, 44, 1);  // 0.1 s of 441 Hz
+}
+
+TEST(Mixer, VoicesAddAndTheSumIsClamped) {
+    SoftwareMixer m;
+    for (int i = 0; i < 3; ++i) {
+        auto v = m.createVoice();
+        m.setClip(v, sine(1.0f, 0.5f));
+        m.play(v);
+    }
+    std::vector<float> out(4410);
+    m.mix(out.data(), 4410, 1, 44100);
+    Level l = level(out, 1, 0);
+    EXPECT_FLOAT_EQ(l.peak, 1.0f);
+    EXPECT_GT(l.rms, 0.6);  // 1.5 peak, flattened at 1
+}
+
+TEST(Mixer, AClipEndsInsideABlockAndTheRestIsSilent) {
+    SoftwareMixer m;
+    auto v = m.createVoice();
+    m.setClip(v, sine(0.01f, 0.5f));  // 441 frames
+    m.play(v);
+    std::vector<float> out(1000, 7.0f);
+    m.mix(out.data(), 1000, 1, 44100);
+    EXPECT_GT(level({out.begin(), out.begin() + 441}, 1, 0).peak, 0.4f);
+    EXPECT_EQ(level({out.begin() + 441, out.end()}, 1, 0).peak, 0.0f);
+    EXPECT_FALSE(m.isPlaying(v));
+}
+
+// Mixing in device blocks and advancing by the same spans give the same state at every step.
+TEST(Mixer, MixingAndAdvancingMoveVoicesOnIdentically) {
+    SoftwareMixer mixed, advanced;
+    auto setup = [](SoftwareMixer& m) {
+        auto once = m.createVoice();
+        m.setClip(once, sine(0.3f, 0.5f));
+        m.play(once);
+        auto looped = m.createVoice();
+        m.setClip(looped, sine(0.07f, 0.5f, 22050));
+        m.setLoop(looped, true);
+        m.play(looped);
+        auto shots = m.createVoice();
+        m.playOneShot(shots, sine(0.2f, 0.5f), 1);
+        m.playOneShot(shots, sine(0.25f, 0.5f, 48000), 1);
+        return std::vector{once, looped, shots};
+    };
+    auto a = setup(mixed), b = setup(advanced);
+    std::vector<float> out(512 * 2);
+    bool sawEnd = false;
+    for (int block = 0; block < 40; ++block) {  // 0.43 s
+        mixed.mix(out.data(), 512, 2, 48000);
+        advanced.advance(512.0 / 48000.0);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(mixed.isPlaying(a[i]), advanced.isPlaying(b[i])) << "block " << block << " voice " << i;
+            ASSERT_EQ(mixed.time(a[i]), advanced.time(b[i])) << "block " << block << " voice " << i;
+        }
+        sawEnd = sawEnd || !mixed.isPlaying(a[0]);
+    }
+    EXPECT_TRUE(sawEnd);
+    EXPECT_TRUE(mixed.isPlaying(a[1]));
+    EXPECT_FALSE(mixed.isPlaying(a[2]));
+}
+
+TEST(Mixer, BadRequestsAreHarmless) {
+    SoftwareMixer m;
+    auto v = m.createVoice();
+    m.setClip(v, sine(1.0f, 0.5f));
+    m.play(v);
+    std::vector<float> out(64, 3.0f);
+    m.mix(out.data(), 32, 2, 0);  // no rate: silence, no time passes
+    EXPECT_EQ(level(out, 1, 0).peak, 0.0f);
+    m.mix(nullptr, 32, 2, 44100);
+    m.mix(out.data(), -5, 2, 44100);
+    m.advance(std::nan(""));
+    m.advance(-1);
+    EXPECT_EQ(m.time(v), 0.0);
+    m.setVolume(v, std::nanf(""));
+    m.play(12345);  // unknown voice
+    EXPECT_FALSE(m.isPlaying(12345));
+    auto shot = sine(0.5f, 0.1f, 8000);
+    for (int i = 0; i < 1000; ++i) m.playOneShot(v, shot, 1);  // a burst is capped
+    m.stop(v);
+    m.destroyVoice(v);
+    EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+TEST(Mixer, ADeviceThreadCanMixWhileTheGameChangesVoices) {
+    SoftwareMixer m;
+    auto clip = sine(0.05f, 0.3f);
+    std::atomic<bool> done{false};
+    std::thread device([&] {
+        std::vector<float> out(256 * 2);
+        while (!done) {
+            m.mix(out.data(), 256, 2, 48000);
+            // A device asks again only when its buffer runs low.
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    for (int i = 0; i < 600; ++i) {
+        auto v = m.createVoice();
+        m.setClip(v, clip);
+        m.play(v);
+        m.playOneShot(v, clip, 0.5f);
+        m.setVolume(v, float(i % 10) / 10);
+        (void)m.isPlaying(v);
+        if (i % 3) m.destroyVoice(v);
+    }
+    done = true;
+    device.join();
+    EXPECT_EQ(m.voiceCount(), 200u);
+}
+
+TEST(Tone, ToneClipsHaveTheirLengthPeakAndRepeatableNoise) {
+    eng::ToneParams params;
+    params.seconds = 0.5f;
+    params.amplitude = 0.25f;
+    params.sampleRate = 8000;
+    auto s = eng::makeTone("s", params);
+    EXPECT_EQ(s->frames(), 4000);
+    EXPECT_NEAR(s->length(), 0.5, 1e-9);
+    float peak = 0;
+    for (float x : s->samples) peak = std::max(peak, std::fabs(x));
+    EXPECT_NEAR(peak, 0.25f, 1e-3f);
+
+    params.wave = eng::Waveform::Noise;
+    params.fadeSeconds = 0.1f;
+    auto n1 = eng::makeTone("n", params), n2 = eng::makeTone("n", params);
+    EXPECT_EQ(n1->samples, n2->samples);
+    EXPECT_EQ(n1->samples.front(), 0.0f);  // faded in
+    for (float x : n1->samples) ASSERT_LE(std::fabs(x), 0.25f);
+    params.seed = 7;
+    EXPECT_NE(eng::makeTone("n", params)->samples, n1->samples);
+
+    // Lengths out of range are pulled in rather than allocating without bound.
+    params.seconds = 1e9f;
+    EXPECT_NEAR(eng::makeTone("long", params)->length(), eng::kMaxToneSeconds, 1e-6);
+    params.seconds = std::nanf("");
+    EXPECT_EQ(eng::makeTone("nan", params)->frames(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// [UI][Layout] rectangles from anchors, canvas scaling at two screen sizes, scale about the pivot, docking.
+#include <cctype>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "eng/ui/ui.h"
+#include "test_support.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Rect;
+using eng::RectTransform;
+using eng::Vec2;
+
+constexpr float kEps = 1e-3f;
+
+void expectRect(const Rect& r, Vec2 min, Vec2 max, const char* what) {
+    EXPECT_NEAR(r.min.x, min.x, kEps) << what;
+    EXPECT_NEAR(r.min.y, min.y, kEps) << what;
+    EXPECT_NEAR(r.max.x, max.x, kEps) << what;
+    EXPECT_NEAR(r.max.y, max.y, kEps) << what;
+}
+
+RectTransform& rectOn(GameObject& go, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos, Vec2 size) {
+    auto& rt = go.addComponent<RectTransform>();
+    rt.anchorMin = anchorMin;
+    rt.anchorMax = anchorMax;
+    rt.pivot = pivot;
+    rt.sizeDelta = size;
+    rt.setAnchoredPosition(pos);
+    return rt;
+}
+
+class Layout : public rbtest::EngineTest {
+protected:
+    RectTransform* panel = nullptr;   // 400 x 200, 10 in from the right and 20 down from the top
+    RectTransform* inner = nullptr;   // fills the panel less 10 on every side
+    RectTransform* button = nullptr;  // 100 x 50 centred in the inner area
+
+    void SetUp() override {
+        scene([this](eng::Scene& s) {
+            auto& root = s.createObject("Canvas");
+            root.addComponent<eng::Canvas>();
+            root.addComponent<RectTransform>();
+            auto& p = root.createChild("Panel");
+            panel = &rectOn(p, {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {400, 200});
+            auto& in = p.createChild("Inner");
+            inner = &rectOn(in, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
+            auto& b = in.createChild("Button");
+            button = &rectOn(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+        });
+    }
+};
+
+TEST_F(Layout, AnchorsPlaceRectanglesInCanvasUnitsAndScreenPixelsAtTwoScreenSizes) {
+    // The reference screen draws 1:1; a screen twice as large draws the same layout at twice the size.
+    for (float k : {1.0f, 2.0f}) {
+        engine.setScreenSize({1920 * k, 1080 * k});
+        auto* canvas = panel->canvas();
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_FLOAT_EQ(canvas->scaleFactor(), k);
+        expectRect(canvas->rect(), {0, 0}, {1920, 1080}, "canvas");
+        expectRect(panel->canvasRect(), {1510, 860}, {1910, 1060}, "panel");
+        expectRect(inner->canvasRect(), {1520, 870}, {1900, 1050}, "inner");
+        expectRect(button->canvasRect(), {1660, 935}, {1760, 985}, "button");
+        // Screen pixels: origin top left, y down.
+        expectRect(panel->screenRect(), Vec2{1510, 20} * k, Vec2{1910, 220} * k, "panel on screen");
+        expectRect(button->screenRect(), Vec2{1660, 95} * k, Vec2{1760, 145} * k, "button on screen");
+    }
+}
+
+TEST_F(Layout, OtherAspectMatchesWidthAndHeightHalfway) {
+    engine.setScreenSize({1280, 1024});
+    auto* canvas = panel->canvas();
+    float f = std::sqrt((1280.0f / 1920.0f) * (1024.0f / 1080.0f));
+    EXPECT_NEAR(canvas->scaleFactor(), f, 1e-5f);
+    Vec2 size{1280 / f, 1024 / f};
+    expectRect(canvas->rect(), {0, 0}, size, "canvas covers the screen");
+    // Docked to the top-right corner whatever the aspect, and scaled by the same factor on both axes.
+    expectRect(panel->canvasRect(), size - Vec2{410, 220}, size - Vec2{10, 20}, "panel");
+    Rect px = panel->screenRect();
+    EXPECT_NEAR(px.max.x, 1280 - 10 * f, kEps);
+    EXPECT_NEAR(px.min.y, 20 * f, kEps);
+    EXPECT_NEAR(px.width(), 400 * f, kEps);
+    EXPECT_NEAR(px.height(), 200 * f, kEps);
+    EXPECT_NEAR(canvas->screenToCanvas(canvas->canvasToScreen({123, 456})).y, 456, kEps);
+}
+
+TEST_F(Layout, LocalScaleScalesAboutThePivotAndCarriesToChildren) {
+    button->transform().setLocalScale({1.5f, 1.5f, 1});
+    expectRect(button->canvasRect(), {1635, 922.5f}, {1785, 997.5f}, "button grows about its centre");
+    expectRect(button->layoutRect(), {1660, 935}, {1760, 985}, "layout is before scale");
+
+    // The panel's pivot is its top-right corner: halving it pulls everything towards that corner.
+    button->transform().setLocalScale({1, 1, 1});
+    panel->transform().setLocalScale({0.5f, 0.5f, 1});
+    expectRect(panel->canvasRect(), {1710, 960}, {1910, 1060}, "panel");
+    expectRect(button->canvasRect(), {1785, 997.5f}, {1835, 1022.5f}, "child follows the parent's scale");
+
+    panel->transform().setLocalScale({0, 0, 1});
+    EXPECT_EQ(button->screenRect().width(), 0.0f);
+    EXPECT_FALSE(button->screenRect().contains(button->screenRect().center()));
+}
+
+// A test name from a case's description: its letters and digits, words capitalised.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string out;
+    bool up = true;
+    for (const char* p = info.param.what; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) {
+            out += up ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;
+            up = false;
+        } else {
+            up = true;
+        }
+    }
+    return out;
+}
+
+struct DockCase {
+    const char* what;
+    Vec2 pivot;
+    bool left;
+};
+void PrintTo(const DockCase& c, std::ostream* os) { *os << c.what; }
+
+
+class Docking : public rbtest::EngineTest, public ::testing::WithParamInterface<DockCase> {};
+
+TEST_P(Docking, DocksToTheParentEdgeKeepingItsSizeAndTheOtherAxis) {
+    RectTransform* parent = nullptr;
+    RectTransform* bar = nullptr;
+    scene([&](eng::Scene& s) {
+        auto& root = s.createObject("Canvas");
+        root.addComponent<eng::Canvas>();
+        auto& p = root.createChild("Parent");
+        parent = &rectOn(p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -50}, {1000, 800});
+        auto& b = p.createChild("Bar");
+        bar = &rectOn(b, {0.5f, 0.5f}, {0.5f, 0.5f}, GetParam().pivot, {30, 40}, {300, 120});
+    });
+    const Rect before = bar->canvasRect();
+    const Rect outer = parent->canvasRect();
+    if (GetParam().left) {
+        bar->dockToLeft();
+        Rect r = bar->canvasRect();
+        EXPECT_NEAR(r.min.x, outer.min.x, kEps) << GetParam().what;
+        EXPECT_NEAR(r.width(), 300, kEps) << GetParam().what;
+        EXPECT_NEAR(r.min.y, before.min.y, kEps) << GetParam().what;
+        EXPECT_NEAR(r.height(), 120, kEps) << GetParam().what;
+        // Still docked when the parent grows.
+        parent->sizeDelta = {1400, 800};
+        EXPECT_NEAR(bar->canvasRect().min.x, parent->canvasRect().min.x, kEps) << GetParam().what;
+    } else {
+        bar->dockToTop();
+        Rect r = bar->canvasRect();
+        EXPECT_NEAR(r.max.y, outer.max.y, kEps) << GetParam().what;
+        EXPECT_NEAR(r.height(), 120, kEps) << GetParam().what;
+        EXPECT_NEAR(r.min.x, before.min.x, kEps) << GetParam().what;
+        EXPECT_NEAR(r.width(), 300, kEps) << GetParam().what;
+        parent->sizeDelta = {1000, 1200};
+        EXPECT_NEAR(bar->canvasRect().max.y, parent->canvasRect().max.y, kEps) << GetParam().what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UI, Docking,
+                         ::testing::Values(DockCase{"top, centred pivot", {0.5f, 0.5f}, false},
+                                           DockCase{"top, off-centre pivot", {0.2f, 0.7f}, false},
+                                           DockCase{"left, centred pivot", {0.5f, 0.5f}, true},
+                                           DockCase{"left, off-centre pivot", {0.8f, 0.1f}, true}),
+                         caseName<DockCase>);
+
+TEST_F(Layout, AnchoredPositionIsTheTransformsLocalPosition) {
+    // Moving the transform (as level set-up code does) moves the widget.
+    button->transform().setLocalPosition({0, -150, 0});
+    expectRect(button->canvasRect(), {1660, 785}, {1760, 835}, "moved 150 down");
+    EXPECT_EQ(button->anchoredPosition(), Vec2(0, -150));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The boot object's persistence half (Mission, SaveLoad, UserManager) in a fixture scene with a fresh
+// data directory.
+#include "../shell/boot_fixture.h"
+#include "persist/SaveLoad.h"
+#include "persist/UserManager.h"
+#include "shell/Mission.h"
+
+namespace savetest {
+
+namespace fs = std::filesystem;
+
+class SaveTest : public boottest::GameTest {
+protected:
+    rb::SaveLoad* save = nullptr;
+    rb::UserManager* user = nullptr;
+    rb::Mission* mis = nullptr;
+
+    void SetUp() override {
+        boottest::GameTest::SetUp();
+        scene([&](eng::Scene& s) {
+            auto& o = s.createObject("Boot");
+            mis = &o.addComponent<rb::Mission>();
+            save = &o.addComponent<rb::SaveLoad>();
+            user = &o.addComponent<rb::UserManager>();
+        });
+    }
+    fs::path badFile() const { return dir / "game.data.bad"; }
+    fs::path tempFile() const { return dir / "game.data.tmp"; }
+};
+
+}  // namespace savetest

@@ -1,0 +1,232 @@
+// [Persist][Save] The save file: a new player's file, what is read back, damaged files moved aside with
+// nothing else lost, and writes that fail without harming the file already there.
+#include <gtest/gtest.h>
+
+#include "save_fixture.h"
+#include "shell/Manager.h"
+
+namespace {
+
+using boottest::Bytes;
+using boottest::saveOf;
+using boottest::slurp;
+using boottest::spill;
+using boottest::valueIn;
+using rb::nrbf::Dictionary;
+using savetest::SaveTest;
+namespace fs = std::filesystem;
+
+TEST_F(SaveTest, AFirstStartWritesTheNewPlayersFileAndReadsItBack) {
+    save->StartUp();
+    int none = lineOf("No saved game"), made = lineOf("<color=#00AAFF>New user save done.</color>"),
+        loaded = lineOf("<color=#00AAFF>Load done.</color>");
+    EXPECT_TRUE(lineOf("StartUp SaveLoad.") == 0 && none > 0 && none < made && made < loaded);
+    EXPECT_EQ(save->_filePath, saveFile().string());
+
+    Dictionary d = readSave();
+    std::vector<std::string> keys;
+    for (auto& [k, v] : d) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"buildSet", "idClient", "userStamp", "privacyPolicy", "currentPlay",
+                                              "maxSave"}));
+    EXPECT_EQ(user->idClient, valueIn<std::string>(d, "idClient"));
+    EXPECT_EQ(user->userStamp, valueIn<std::string>(d, "userStamp"));
+    EXPECT_FALSE(user->privacyPolicy);
+    EXPECT_EQ(mis->currentPlay, 0);
+    EXPECT_EQ(mis->maxSave, 0);
+    EXPECT_FALSE(fs::exists(tempFile()));
+}
+
+TEST_F(SaveTest, WhatAFileHoldsIsWhatTheGameStartsWith) {
+    struct Case {
+        const char* name;
+        Dictionary file;
+        bool privacy;
+        std::int32_t current, max;
+        bool warns = false;
+    };
+    Dictionary noPrivacy = saveOf(true, 2, 3);
+    noPrivacy.erase(noPrivacy.begin() + 3);
+    Dictionary extra = saveOf(true, 1, 4);
+    extra.emplace(extra.begin(), "volume", 7);
+    extra.emplace_back("nickname", "小明");
+    Dictionary reversed = saveOf(false, 6, 8);
+    std::reverse(reversed.begin(), reversed.end());
+    const Case cases[] = {
+        {"accepted", saveOf(true, 5, 7), true, 5, 7},
+        {"no privacy key: asked again", noPrivacy, false, 2, 3},
+        {"highest level above 9 is lowered", saveOf(true, 4, 12), true, 4, 9},
+        {"keys of ours in any order, others ignored", extra, true, 1, 4},
+        {"reversed", reversed, false, 6, 8},
+        {"a level that does not exist starts from 0", saveOf(true, 42, 9), true, 0, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSave(c.file);
+        log.clear();
+        save->StartUp();
+        EXPECT_EQ(user->privacyPolicy, c.privacy);
+        EXPECT_EQ(mis->currentPlay, c.current);
+        EXPECT_EQ(mis->maxSave, c.max);
+        EXPECT_EQ(user->idClient, valueIn<std::string>(c.file, "idClient"));
+        EXPECT_EQ(log.count(eng::LogLevel::Error, ""), 0);
+        EXPECT_EQ(log.lines().size(), c.warns ? 3u : 2u);  // "StartUp SaveLoad.", "Load done."
+        EXPECT_FALSE(fs::exists(badFile()));
+    }
+}
+
+TEST_F(SaveTest, TheIdentifierSurvivesEverySaveAndTheEditionOnlyChangesItsName) {
+    save->StartUp();
+    const std::string id = user->idClient, stamp = user->userStamp;
+    user->buildSet = rb::BuildSet::Classroom;
+    user->privacyPolicy = true;
+    mis->currentPlay = 3;
+    mis->maxSave = 5;
+    ASSERT_TRUE(save->SaveData());
+    EXPECT_TRUE(log.contains("<color=#00AAFF>Save done.</color>"));
+    Dictionary d = readSave();
+    EXPECT_EQ(d, (Dictionary{{"buildSet", "Classroom"},
+                             {"idClient", id},
+                             {"userStamp", stamp},
+                             {"privacyPolicy", true},
+                             {"currentPlay", 3},
+                             {"maxSave", 5}}));
+    save->StartUp();
+    EXPECT_EQ(user->idClient, id);
+    EXPECT_EQ(log.count("No saved game"), 1);
+}
+
+// Any damage: the bad bytes are kept aside exactly, the player starts as new, and the game goes on.
+class DamagedSaveTest : public SaveTest {
+protected:
+    // True when the file was refused; checks everything that must hold then.
+    bool startOn(const Bytes& bytes) {
+        spill(saveFile(), bytes);
+        log.clear();
+        save->StartUp();
+        EXPECT_TRUE(log.contains("<color=#00AAFF>Load done.</color>"));
+        if (!fs::exists(badFile())) {
+            EXPECT_EQ(slurp(saveFile()), bytes) << "an accepted file is not rewritten at start-up";
+            return false;
+        }
+        EXPECT_EQ(slurp(badFile()), bytes);
+        EXPECT_EQ(log.count(eng::LogLevel::Error, ""), 0);
+        bool named = false;
+        for (auto& l : log.lines())
+            named |= l.level == eng::LogLevel::Error && l.text.find("cannot be used (") != std::string::npos &&
+                     l.text.find("game.data.bad") != std::string::npos;
+        EXPECT_TRUE(named) << "one error line says why and where the file went";
+        Dictionary fresh = readSave();
+        EXPECT_FALSE(valueIn<bool>(fresh, "privacyPolicy", true));
+        EXPECT_EQ(valueIn<std::int32_t>(fresh, "maxSave", -1), 0);
+        EXPECT_FALSE(user->privacyPolicy);
+        EXPECT_EQ(mis->maxSave, 0);
+        EXPECT_EQ(user->idClient, valueIn<std::string>(fresh, "idClient"));
+        fs::remove(badFile());
+        return true;
+    }
+    Bytes valid() const { return rb::nrbf::writeDictionary(saveOf(true, 7, 8)); }
+};
+
+TEST_F(DamagedSaveTest, AFileCutShortAtAnyLengthIsMovedAside) {
+    const Bytes whole = valid();
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(startOn(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n))));
+        if (HasFailure()) break;
+    }
+}
+
+TEST_F(DamagedSaveTest, FlippedBytesAreEitherReadOrMovedAsideNeverHalfUsed) {
+    const Bytes whole = valid();
+    int refused = 0, accepted = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(i);
+        Bytes b = whole;
+        b[i] ^= 0xFF;
+        if (startOn(b)) {
+            ++refused;
+        } else {
+            // Accepted (a flipped byte inside a text, a number or a key we do not need): the game plays
+            // exactly what the file says, within the catalogue.
+            std::string why;
+            auto stored = rb::SaveLoad::Parse(b, &why);
+            ASSERT_TRUE(stored) << why;
+            EXPECT_EQ(user->idClient, stored->idClient);
+            EXPECT_EQ(user->privacyPolicy, stored->privacyPolicy);
+            bool known = stored->currentPlay >= 0 && stored->currentPlay <= 9;
+            EXPECT_EQ(mis->currentPlay, known ? stored->currentPlay : 0);
+            EXPECT_EQ(mis->maxSave, std::clamp(stored->maxSave, 0, 9));
+            ++accepted;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(accepted, 0);
+}
+
+TEST_F(DamagedSaveTest, MissingKeysAndWrongKindsAreMovedAside) {
+    struct Case {
+        const char* key;
+        rb::nrbf::Value other;  // another kind for the key
+    };
+    const Case cases[] = {{"idClient", 5}, {"userStamp", false}, {"currentPlay", "3"}, {"maxSave", true},
+                          {"privacyPolicy", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Dictionary d = saveOf(true, 1, 2);
+        for (auto& [k, v] : d)
+            if (k == c.key) v = c.other;
+        EXPECT_TRUE(startOn(rb::nrbf::writeDictionary(d)));
+        EXPECT_TRUE(log.containsSubstring("key \"" + std::string(c.key) + "\" holds"));
+        if (std::string_view(c.key) == "privacyPolicy") continue;  // optional: absent is fine
+        std::erase_if(d, [&](auto& e) { return e.first == c.key; });
+        EXPECT_TRUE(startOn(rb::nrbf::writeDictionary(d)));
+        EXPECT_TRUE(log.containsSubstring("key \"" + std::string(c.key) + "\" is missing"));
+    }
+}
+
+TEST_F(DamagedSaveTest, ANewerBadFileReplacesAnOlderOne) {
+    EXPECT_TRUE(startOn(Bytes{'o', 'l', 'd'}));
+    spill(badFile(), Bytes{'o', 'l', 'd'});
+    EXPECT_TRUE(startOn(Bytes{'n', 'e', 'w'}));
+}
+
+TEST_F(SaveTest, AFailedWriteIsReportedAndKeepsTheFileThatWasThere) {
+    writeSave(saveOf(true, 2, 4));
+    save->StartUp();
+    const Bytes before = slurp(saveFile());
+    // Nothing can be created where the temporary file goes.
+    fs::create_directory(tempFile());
+    mis->currentPlay = 5;
+    log.clear();
+    EXPECT_FALSE(save->SaveData());
+    EXPECT_FALSE(log.contains("<color=#00AAFF>Save done.</color>"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
+    EXPECT_TRUE(log.lines()[0].text.starts_with("Save failed")) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("game.data.tmp"), std::string::npos);
+    EXPECT_EQ(slurp(saveFile()), before);
+}
+
+TEST_F(SaveTest, ANewPlayerWhoseFileCannotBeWrittenStillPlays) {
+    fs::create_directory(tempFile());
+    save->StartUp();
+    EXPECT_TRUE(log.containsSubstring("New user save failed"));
+    EXPECT_TRUE(log.contains("<color=#00AAFF>Load done.</color>"));
+    EXPECT_EQ(user->idClient.size(), 36u);
+    EXPECT_FALSE(user->privacyPolicy);
+    EXPECT_FALSE(fs::exists(saveFile()));
+}
+
+class SaveInGameTest : public boottest::GameTest {};
+
+TEST_F(SaveInGameTest, ALevelStillStartsWhenItsSaveCannotBeWritten) {
+    bootToMenu(0, 1);
+    fs::create_directory(dir / "game.data.tmp");
+    EXPECT_TRUE(rb::Manager::Mis->GoToPlayScene(2));
+    frames(2);
+    EXPECT_EQ(sceneName(), "OR");
+    EXPECT_TRUE(log.containsSubstring("Save failed"));
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// [Present][Audio] The audio service: cut-off by stopping first, play-once keeping the source's clip,
+// the music fades, the restarts of the looping sounds and the rolling-ball rotation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../shell/boot_fixture.h"
+#include "eng/audio/audio_source.h"
+#include "eng/audio/tone.h"
+#include "eng/resources.h"
+#include "present/AudioManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+eng::ClipPtr tone(const char* name, float seconds) {
+    eng::ToneParams p;
+    p.seconds = seconds;
+    return eng::makeTone(name, p);
+}
+
+// A mono 16-bit WAVE file of silence.
+void writeWav(const fs::path& path, float seconds) {
+    const std::uint32_t rate = 8000, frames = static_cast<std::uint32_t>(seconds * rate), data = frames * 2;
+    std::vector<std::uint8_t> b;
+    auto u32 = [&](std::uint32_t v) { for (int s = 0; s < 32; s += 8) b.push_back(std::uint8_t(v >> s)); };
+    auto u16 = [&](std::uint16_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
+    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    tag("RIFF"); u32(36 + data); tag("WAVE");
+    tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    tag("data"); u32(data);
+    b.resize(b.size() + data, 0);
+    boottest::spill(path, b);
+}
+
+class AudioTest : public rbtest::EngineTest {
+protected:
+    eng::LogCapture log;
+    rb::AudioManager* audio = nullptr;
+    std::string oldRoot = eng::Resources::root();
+    fs::path assets;
+
+    void SetUp() override {
+        assets = boottest::freshDir();
+        fs::create_directories(assets / "Music");
+        writeWav(assets / "Music" / "Marked.wav", 5.0f);
+        eng::Resources::setRoot(assets.string());
+        scene([&](eng::Scene& s) {
+            auto& o = s.createObject("Audio");
+            audio = &o.addComponent<rb::AudioManager>();
+            for (const char* n : {"Noise", "UI", "Level", "Anim", "Music", "Ball0", "Ball1", "Ball2"}) {
+                auto& src = o.createChild(n).addComponent<eng::AudioSource>();
+                src.setClip(tone(n, 3.0f));
+                src.setLoop(std::string_view(n).starts_with("Ball") || std::string_view(n) == "Noise");
+            }
+            audio->editorSetup();
+            auto& writer = o.createChild("Writer").addComponent<eng::AudioSource>();
+            writer.setClip(tone("writer", 3.0f));
+            audio->typeWriterSource = &writer;
+            // Index 0 long, index 1 short: a cut-off shows as silence once the short one is over.
+            audio->uiClips = audio->levelClips = audio->animSound = {tone("long", 1.0f), tone("short", 0.05f)};
+        });
+        frame();
+    }
+    void TearDown() override {
+        eng::Resources::setRoot(oldRoot);
+        fs::remove_all(assets);
+    }
+    eng::AudioSource& ball(int i) { return *audio->ballMoveSource.at(std::size_t(i)); }
+};
+
+TEST_F(AudioTest, TheEditorSetUpTakesTheSourcesInHierarchyOrder) {
+    auto name = [](const eng::Ref<eng::AudioSource>& s) { return s->gameObject().name(); };
+    EXPECT_EQ(name(audio->backRunNoise), "Noise");
+    EXPECT_EQ(name(audio->uiSource), "UI");
+    EXPECT_EQ(name(audio->levelSource), "Level");
+    EXPECT_EQ(name(audio->animAudioSource), "Anim");
+    EXPECT_EQ(name(audio->musicSource), "Music");
+    ASSERT_EQ(audio->ballMoveSource.size(), 3u);
+    EXPECT_EQ(name(audio->ballMoveSource[2]), "Ball2");
+}
+
+TEST_F(AudioTest, ANewSoundCutsOffTheLastOfItsKindAndLeavesTheSourcesClip) {
+    struct Kind {
+        void (rb::AudioManager::*play)(int);
+        eng::Ref<eng::AudioSource> rb::AudioManager::*source;
+        const char* line;
+    };
+    const Kind kinds[] = {{&rb::AudioManager::UISound, &rb::AudioManager::uiSource, "<color=#44AA44>UI sound </color>"},
+                          {&rb::AudioManager::LevelSound, &rb::AudioManager::levelSource,
+                           "<color=#44AA44>Level sound </color>"},
+                          {&rb::AudioManager::AnimSoundPlay, &rb::AudioManager::animAudioSource,
+                           "<color=#44AA44>Amin sound </color>"}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.line);
+        eng::AudioSource& src = *(audio->*k.source);
+        eng::ClipPtr own = src.clip();
+        log.clear();
+        (audio->*k.play)(0);
+        frames(6);
+        EXPECT_TRUE(src.isPlaying());  // the long one alone sounds on
+        (audio->*k.play)(1);
+        EXPECT_EQ(src.clip(), own);
+        frames(6);
+        EXPECT_FALSE(src.isPlaying()) << "the long sound was not cut off";
+        EXPECT_EQ(log.texts(), (std::vector<std::string>{std::string(k.line) + "0", std::string(k.line) + "1"}));
+    }
+    audio->UISound(7);
+    EXPECT_TRUE(log.containsSubstring("no UI clip 7"));
+}
+
+TEST_F(AudioTest, MusicFadesInFromSilenceAndPlayingItAgainStartsOver) {
+    eng::AudioSource& music = *audio->musicSource;
+    audio->MusicPlay(3);
+    EXPECT_TRUE(log.contains("<color=#44AA44>MusicPlay sound </color>"));
+    ASSERT_TRUE(music.isPlaying());
+    ASSERT_TRUE(music.clip());
+    EXPECT_EQ(music.clip()->name, rb::AudioManager::kMusicPath);
+    EXPECT_LT(music.volume(), 0.2f);
+    frames(3);
+    EXPECT_GT(music.volume(), 0.3f);
+    EXPECT_LT(music.volume(), 1.0f);
+    frames(4);  // about a tenth of a second in all
+    EXPECT_FLOAT_EQ(music.volume(), 1.0f);
+
+    frames(30);
+    EXPECT_GT(music.time(), 0.5);
+    audio->MusicPlay(0);
+    EXPECT_LT(music.time(), 0.05);
+    EXPECT_LT(music.volume(), 0.2f);
+    frames(8);
+    EXPECT_FLOAT_EQ(music.volume(), 1.0f);
+}
+
+TEST_F(AudioTest, MusicFadesOutAndStopsEvenAcrossASceneChange) {
+    eng::AudioSource& music = *audio->musicSource;
+    audio->MusicPlay();
+    frames(8);
+    engine.dontDestroyOnLoad(audio->gameObject());
+    audio->MusicStop();
+    EXPECT_TRUE(log.contains("<color=#44AA44>MusicStop sound </color>"));
+    scene([](eng::Scene& s) { s.createObject("Elsewhere"); });
+    frames(2);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_LT(music.volume(), 1.0f);
+    frames(6);
+    EXPECT_FLOAT_EQ(music.volume(), 0.0f);
+    EXPECT_FALSE(music.isPlaying());
+}
+
+TEST_F(AudioTest, MusicStartedDuringAFadeOutPlaysOn) {
+    eng::AudioSource& music = *audio->musicSource;
+    audio->MusicPlay();
+    frames(8);
+    audio->MusicStop();
+    frames(2);
+    audio->MusicPlay();
+    frames(20);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FLOAT_EQ(music.volume(), 1.0f);
+}
+
+TEST_F(AudioTest, TheRunNoiseAndTheTypewriterRestartFromTheirBeginning) {
+    struct Loop {
+        void (rb::AudioManager::*play)();
+        void (rb::AudioManager::*stop)();
+        eng::Ref<eng::AudioSource> rb::AudioManager::*source;
+    };
+    for (const Loop& l : {Loop{&rb::AudioManager::RunNoisePlay, &rb::AudioManager::RunNoiseStop,
+                               &rb::AudioManager::backRunNoise},
+                          Loop{&rb::AudioManager::WriterSourcePlay, &rb::AudioManager::WriterSourceStop,
+                               &rb::AudioManager::typeWriterSource}}) {
+        eng::AudioSource& src = *(audio->*l.source);
+        (audio->*l.play)();
+        frames(30);
+        EXPECT_GT(src.time(), 0.4);
+        (audio->*l.play)();
+        EXPECT_LT(src.time(), 0.01);
+        EXPECT_TRUE(src.isPlaying());
+        (audio->*l.stop)();
+        EXPECT_FALSE(src.isPlaying());
+    }
+    EXPECT_EQ(log.count("<color=#44AA44>Run noise sound play.</color>"), 2);
+    EXPECT_EQ(log.count("<color=#44AA44>Run noise sound stop.</color>"), 1);
+    EXPECT_EQ(log.count("<color=#44AA44>Writer play sound </color>"), 2);
+    EXPECT_EQ(log.count("<color=#44AA44>Writer stop sound </color>"), 1);
+}
+
+TEST_F(AudioTest, RollingSoundsRotateAndAStopActionReadsTheIndexWhenInvoked) {
+    audio->index = 2;
+    auto stop = audio->BallMove();
+    EXPECT_EQ(audio->index, 0);
+    EXPECT_TRUE(ball(0).isPlaying());
+    audio->BallMove();
+    audio->BallMove();
+    EXPECT_EQ(audio->index, 2);
+    stop();
+    EXPECT_FALSE(ball(2).isPlaying());
+    EXPECT_TRUE(ball(0).isPlaying());
+    EXPECT_TRUE(ball(1).isPlaying());
+
+    // A source still playing is started again from its beginning.
+    frames(30);
+    audio->BallMove();  // index 0 again
+    EXPECT_LT(ball(0).time(), 0.01);
+}
+
+TEST_F(AudioTest, StoppingASilentRollingSourceStopsTheFirstOneThatPlays) {
+    audio->index = 0;
+    audio->BallMove();  // 1
+    audio->BallMove();  // 2
+    audio->BallMoveStop(0);
+    EXPECT_FALSE(ball(1).isPlaying());
+    EXPECT_TRUE(ball(2).isPlaying());
+    audio->BallMoveStop(7);
+    EXPECT_FALSE(ball(2).isPlaying());
+    audio->BallMoveStop(1);  // none plays: nothing happens
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(ball(i).isPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// [Shell][Boot] The boot object's start-up, the privacy consent gate and the scene registry.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "boot_fixture.h"
+#include "eng/ui/ui.h"
+#include "persist/UserManager.h"
+#include "present/TextManager.h"
+#include "level_scene.h"
+#include "scenes.h"
+#include "shell/Manager.h"
+#include "shell/MatManager.h"
+#include "shell/Mission.h"
+
+namespace {
+
+using boottest::valueIn;
+
+class BootTest : public boottest::GameTest {
+protected:
+    rb::Manager& manager() { return *engine.findAll<rb::Manager>(true).at(0); }
+};
+
+TEST_F(BootTest, ANewPlayerIsAskedAndNothingElseHappensUntilAnAnswer) {
+    boot();
+    EXPECT_TRUE(manager().privacyObj->activeSelf());
+    EXPECT_TRUE(log.contains("新用户打开隐私政䇿询问"));
+    // Services start in their fixed order, the save is read before the question.
+    int mis = lineOf("StartUp Mis."), save = lineOf("StartUp SaveLoad."), audio = lineOf("Audio StartUp."),
+        ask = lineOf("新用户打开隐私政䇿询问");
+    EXPECT_TRUE(mis >= 0 && mis < save && save < audio && audio < ask) << mis << " " << save << " " << audio;
+    EXPECT_TRUE(log.contains("No saved game"));
+
+    auto d = readSave();
+    EXPECT_EQ(d.size(), 6u);
+    EXPECT_FALSE(valueIn<bool>(d, "privacyPolicy", true));
+    EXPECT_EQ(valueIn<std::int32_t>(d, "currentPlay", -1), 0);
+    EXPECT_EQ(valueIn<std::int32_t>(d, "maxSave", -1), 0);
+    EXPECT_EQ(valueIn<std::string>(d, "buildSet"), "Standard");
+    EXPECT_TRUE(std::regex_match(valueIn<std::string>(d, "idClient"),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
+    EXPECT_FALSE(valueIn<std::string>(d, "userStamp").empty());
+
+    frames(60);
+    EXPECT_EQ(sceneName(), "Boot");
+    EXPECT_FALSE(log.contains("To main."));
+    EXPECT_FALSE(engine.quitRequested());
+}
+
+TEST_F(BootTest, DecliningQuitsAndLeavesTheConsentUnset) {
+    boot();
+    ASSERT_TRUE(press(manager().privacyCancel));
+    EXPECT_TRUE(log.contains("不同意隐私政䇿"));
+    EXPECT_TRUE(log.contains("Game out."));
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(engine.exitCode(), 0);
+    EXPECT_FALSE(valueIn<bool>(readSave(), "privacyPolicy", true));
+    EXPECT_FALSE(log.containsSubstring("ManagerAds"));
+}
+
+TEST_F(BootTest, AcceptingHidesTheDialogStartsTheAdsAndThenOpensTheMenu) {
+    boot();
+    rb::Manager& m = manager();
+    ASSERT_TRUE(press(m.privacySure));
+    ASSERT_TRUE(m.privacyObj);  // the boot scene is still there until the menu is ready
+    EXPECT_FALSE(m.privacyObj->activeSelf());
+    int accepted = lineOf("同意隐私政䇿"), ads = lineOf("<color=#0088AA>ManagerAds 初始化</color>"),
+        menu = lineOf("To main.");
+    EXPECT_TRUE(accepted >= 0 && accepted < ads && ads < menu) << accepted << " " << ads << " " << menu;
+    EXPECT_TRUE(rb::Manager::User->privacyPolicy);
+
+    frames(2);
+    EXPECT_EQ(sceneName(), "MainMenu");
+    // The answer is saved with the next level start, not now.
+    EXPECT_FALSE(valueIn<bool>(readSave(), "privacyPolicy", true));
+}
+
+TEST_F(BootTest, APlayerWhoAcceptedBeforeGoesStraightToTheMenu) {
+    writeSave(boottest::saveOf(true, 4, 6));
+    boot();
+    EXPECT_TRUE(log.contains("保存值同意过隐私政䇿"));
+    EXPECT_FALSE(log.contains("新用户打开隐私政䇿询问"));
+    EXPECT_FALSE(manager().privacyObj->activeSelf());
+    EXPECT_TRUE(log.contains("<color=#0088AA>ManagerAds 初始化</color>"));
+    EXPECT_EQ(rb::Manager::Mis->currentPlay, 4);
+    EXPECT_EQ(rb::Manager::Mis->maxSave, 6);
+    frames(2);
+    EXPECT_EQ(sceneName(), "MainMenu");
+    // The boot object and its services outlive the boot scene.
+    EXPECT_TRUE(rb::Manager::Mis && rb::Manager::Save && rb::Manager::User && rb::Manager::Audio);
+}
+
+// A boot scene whose consent dialog is broken: every restart meets the same fault.
+class BrokenBootTest : public boottest::GameTest {
+protected:
+    rb::Manager* manager = nullptr;
+    eng::Button* cancel = nullptr;
+
+    void open(bool withDialog) {
+        scene([&, withDialog](eng::Scene& s) {
+            manager = &rb::scenes::makeBootObject(s);
+            if (!withDialog) return;
+            auto& canvas = s.createObject("Canvas");
+            canvas.addComponent<eng::Canvas>();
+            auto& dialog = canvas.createChild("Dialog");
+            dialog.addComponent<eng::RectTransform>();
+            auto& c = dialog.createChild("Cancel");
+            c.addComponent<eng::RectTransform>();
+            c.addComponent<eng::Image>();
+            cancel = &c.addComponent<eng::Button>();
+            manager->privacyObj = &dialog;
+            manager->privacyCancel = cancel;  // and no accept button
+        });
+        frame();
+    }
+};
+
+TEST_F(BrokenBootTest, NoDialogRestartsTheStartUpThreeTimesThenQuits) {
+    open(false);
+    EXPECT_EQ(log.count("打开隐私询问，没有隐私组件，重启"), 4);
+    // Each restart is complete: every service starts again and the save is read again.
+    EXPECT_EQ(log.count("StartUp Mis."), 4);
+    EXPECT_EQ(log.count("<color=#00AAFF>Load done.</color>"), 4);
+    EXPECT_TRUE(log.containsSubstring("after 3 restarts"));
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(engine.exitCode(), 1);
+    EXPECT_FALSE(log.contains("To main."));
+}
+
+TEST_F(BrokenBootTest, AMissingButtonIsReportedAndRestartedWithoutPilingUpHandlers) {
+    open(true);
+    EXPECT_EQ(log.count(eng::LogLevel::Error, "隐私协议出错，重跑启动\nManager (Manager): privacySure is not set"), 4);
+    EXPECT_EQ(cancel->onClick.count(), 1u);
+    EXPECT_EQ(engine.exitCode(), 1);
+}
+
+// Reads the registry's handles from its own early start-up, as any scene component may.
+class HandleProbe : public eng::Component {
+    RB_COMPONENT(HandleProbe)
+public:
+    bool inAwake = false, inStart = false;
+    void awake() override { inAwake = published(); }
+    void start() override { inStart = published(); }
+    static bool published() {
+        return rb::MatManager::Mat && rb::MatManager::Set && rb::MatManager::Tex &&
+               rb::MatManager::Tex->texDict.count("MainS0") == 1;
+    }
+};
+
+TEST_F(BootTest, TheSceneRegistryPublishesBeforeAnythingInItsSceneRuns) {
+    HandleProbe* probe = nullptr;
+    auto build = [&](eng::Scene& s) {
+        probe = &s.createObject("Probe").addComponent<HandleProbe>();  // made before the registry
+        rb::scenes::makeRegistry(s);
+    };
+    scene(build);
+    frame();
+    EXPECT_TRUE(probe->inAwake);
+    EXPECT_TRUE(probe->inStart);
+
+    // Each scene's registry replaces the handles with its own services.
+    scene(build);
+    frame();
+    EXPECT_TRUE(probe->inStart);
+    EXPECT_EQ(rb::MatManager::Tex.get(), engine.activeScene().find("Registry")->getComponent<rb::TextManager>());
+}
+
+}  // namespace
