@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -58,7 +57,6 @@ struct Machine {
                 velocity.push_back(uni(0.1f, 0.5f) * Vec3(std::cos(a), std::sin(a), 0));
             }
         });
-        if (const char* c = std::getenv("CELL")) world().setCellSize(std::strtof(c, nullptr));
         world().contacts();
     }
 

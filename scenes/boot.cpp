@@ -60,13 +60,13 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     auto& canvas = makeCanvas(scene, "PrivacyCanvas", 100);
     auto& dialog = makeFill(canvas, "PrivacyDialog");
     dialog.addComponent<eng::Image>().color = palette::kShade;
-    auto& box = makePanel(dialog, "Box", {0, 0}, {1280, 860}, palette::kPanel);
-    makeLabel(box, "Title", {0, 360}, {1180, 90}, kPrivacyTitle, 56);
-    auto& body = makeLabel(box, "Body", {0, 40}, {1160, 520}, kPrivacyBody, 34);
+    auto& box = makePanel(dialog, "Box", {0, 0}, {1280, 900}, palette::kPanel);
+    makeLabel(box, "Title", {0, 385}, {1180, 90}, kPrivacyTitle, 56);
+    auto& body = makeLabel(box, "Body", {0, 40}, {1160, 560}, kPrivacyBody, 34);
     body.alignment = eng::TextAlign::UpperLeft;
-    auto& sure = makeButton(box, "Sure", {300, -320}, kButtonSize);
+    auto& sure = makeButton(box, "Sure", {300, -340}, kButtonSize);
     labelOf(sure).text = "同意";
-    auto& cancel = makeButton(box, "Cancel", {-300, -320}, kButtonSize, palette::kQuiet);
+    auto& cancel = makeButton(box, "Cancel", {-300, -340}, kButtonSize, palette::kQuiet);
     labelOf(cancel).text = "不同意";
     // Shown only by the consent gate, and only to a player who has not accepted yet.
     dialog.setActive(false);

@@ -64,8 +64,8 @@ LevelScene makeLevelScene(eng::Scene& scene, int level, bool closeJump) {
 eng::SceneBuilder placeholderLevel(int level) {
     return [level](eng::Scene& scene) {
         LevelScene s = makeLevelScene(scene, level);
-        makeLabel(*s.canvas, "Placeholder", {0, 0}, {1200, 200}, "第 " + std::to_string(level) + " 关正在建造中",
-                  64, palette::kLight);
+        makeLabel(*s.canvas, "Placeholder", {0, 0}, {1200, 200},
+                  "第 " + std::to_string(level) + " 关正在建造中", 64, palette::kLight);
     };
 }
 

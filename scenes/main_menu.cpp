@@ -33,7 +33,8 @@ void buildMainMenu(eng::Scene& scene) {
     fromTable(makeLabel(menu, "Title", {-560, 400}, {760, 140}, "", 88, palette::kLight), "Title");
     const char* keys[] = {"MenuStart", "MenuLevels", "MenuExit"};
     for (int i = 0; i < 3; ++i) {
-        auto& b = makeButton(menu, std::string("Main") + std::to_string(i), {-560, 170 - 190.0f * i}, kButtonSize);
+        auto& b =
+            makeButton(menu, std::string("Main") + std::to_string(i), {-560, 170 - 190.0f * i}, kButtonSize);
         fromTable(labelOf(b), keys[i]);
     }
 

@@ -70,6 +70,8 @@ void fromTable(eng::Text& label, const std::string& key) {
     c.editorSetup();
 }
 
-eng::Text& labelOf(eng::Button& button) { return *button.gameObject().find("Label")->getComponent<eng::Text>(); }
+eng::Text& labelOf(eng::Button& button) {
+    return *button.gameObject().find("Label")->getComponent<eng::Text>();
+}
 
 }  // namespace rb::scenes

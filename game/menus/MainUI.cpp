@@ -17,8 +17,9 @@ namespace rb {
 namespace {
 
 const char* const kSelectionLog[] = {
-    "Play scene Lesson", "Play scene AND",       "Play scene OR",   "Play scene NOT",  "Play scene NAND",
-    "Play scene XOR",    "Play scene Binary",    "Play scene Half free", "Play scene Half", "Play scene Full free",
+    "Play scene Lesson", "Play scene AND",       "Play scene OR",     "Play scene NOT",
+    "Play scene NAND",   "Play scene XOR",       "Play scene Binary", "Play scene Half free",
+    "Play scene Half",   "Play scene Full free",
 };
 
 int positionOf(const std::vector<eng::Ref<eng::Button>>& list, const eng::Ref<eng::Button>& b) {
@@ -28,7 +29,8 @@ int positionOf(const std::vector<eng::Ref<eng::Button>>& list, const eng::Ref<en
 
 // The menu is reached through the boot scene; opened on its own (--scene 1) it has nothing to call.
 Mission* mission(const eng::Component& who) {
-    if (!Manager::Mis) eng::Log::warning(who.displayString() + ": no Mission (the menu was opened without the boot scene)");
+    if (!Manager::Mis)
+        eng::Log::warning(who.displayString() + ": no Mission (the menu was opened without the boot scene)");
     return Manager::Mis.get();
 }
 
@@ -42,7 +44,8 @@ void MainUI::start() {
     }
     for (auto& b : sclectBtn) {
         if (!b) continue;
-        b->onClick.subscribe(this, "level", [this, ref = b] { OnClickSclectButton(positionOf(sclectBtn, ref)); });
+        b->onClick.subscribe(this, "level",
+                             [this, ref = b] { OnClickSclectButton(positionOf(sclectBtn, ref)); });
     }
     for (int n = 0; n < static_cast<int>(sclectBtn.size()) && n < kLevelButtons; ++n) {
         auto& b = sclectBtn[std::size_t(n)];
@@ -60,12 +63,23 @@ void MainUI::start() {
 void MainUI::OnClickMainButton(int v) {
     SoundPage.raise();
     switch (v) {
-        case 0: StartPlay(); break;
-        case 1: SelectMenu(); break;
-        case 2: ExitGamePlane(); break;
-        case 3: CancelExit(); break;
-        case 4: ExitGameAction(); break;
-        default: break;
+        case 0:
+            StartPlay();
+            break;
+        case 1:
+            SelectMenu();
+            break;
+        case 2:
+            ExitGamePlane();
+            break;
+        case 3:
+            CancelExit();
+            break;
+        case 4:
+            ExitGameAction();
+            break;
+        default:
+            break;
     }
 }
 

@@ -22,10 +22,11 @@ public:
     // Editor layout: each level button sits this far below the one before it.
     static constexpr float kLevelStep = 150.0f;
 
-    std::vector<eng::Ref<eng::Button>> mainBtn;    // 0 start, 1 level list, 2 exit, 3 cancel exit, 4 confirm exit
+    std::vector<eng::Ref<eng::Button>>
+        mainBtn;  // 0 start, 1 level list, 2 exit, 3 cancel exit, 4 confirm exit
     std::vector<eng::Ref<eng::Button>> sclectBtn;  // button n starts level n
-    eng::Ref<eng::GameObject> ExitPanel;            // parent of main button 3
-    eng::Ref<eng::GameObject> selectPanel;          // parent of level button 0
+    eng::Ref<eng::GameObject> ExitPanel;           // parent of main button 3
+    eng::Ref<eng::GameObject> selectPanel;         // parent of level button 0
     eng::Event<> SoundHit;
     eng::Event<> SoundPage;
 

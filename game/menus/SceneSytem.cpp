@@ -57,15 +57,19 @@ void SceneSytem::OnClickCancel() {
 
 void SceneSytem::OnClickOutToMain() {
     SoundPage.raise();
-    if (Manager::Mis) Manager::Mis->GoToMainUIScene();
-    else eng::Log::warning(displayString() + ": no Mission (the level was opened without the boot scene)");
+    if (Manager::Mis)
+        Manager::Mis->GoToMainUIScene();
+    else
+        eng::Log::warning(displayString() + ": no Mission (the level was opened without the boot scene)");
 }
 
 void SceneSytem::NextScene() {
     SoundPage.raise();
     eng::Log::info(std::to_string(setSceneNumber));
-    if (Manager::Mis) Manager::Mis->GoToPlayScene(setSceneNumber + 1);
-    else eng::Log::warning(displayString() + ": no Mission (the level was opened without the boot scene)");
+    if (Manager::Mis)
+        Manager::Mis->GoToPlayScene(setSceneNumber + 1);
+    else
+        eng::Log::warning(displayString() + ": no Mission (the level was opened without the boot scene)");
 }
 
 void SceneSytem::OnClickSound(int v) {

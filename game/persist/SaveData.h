@@ -6,14 +6,14 @@
 namespace rb {
 
 struct UserData {
-    std::string build;          // UserManager: the edition's name
-    std::string idC;            // UserManager: installation identifier
-    std::int32_t maxS = 0;      // Mission: highest level reached
-    bool priv = false;          // UserManager: privacy policy accepted
+    std::string build;      // UserManager: the edition's name
+    std::string idC;        // UserManager: installation identifier
+    std::int32_t maxS = 0;  // Mission: highest level reached
+    bool priv = false;      // UserManager: privacy policy accepted
 };
 
 struct SaveData : UserData {
-    std::string userStamp;       // UserManager: when the record was created
+    std::string userStamp;         // UserManager: when the record was created
     std::int32_t currentPlay = 0;  // Mission: level last started
 };
 

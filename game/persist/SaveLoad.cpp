@@ -156,8 +156,9 @@ void SaveLoad::CreateNewUser() {
     newUser_ = s;
     UserManager* u = user();
     std::string build = u ? u->GetSaveData().build : std::string(BuildSetName(BuildSet::Standard));
-    nrbf::Dictionary d{{"buildSet", build},      {"idClient", s.idClient},    {"userStamp", s.userStamp},
-                       {"privacyPolicy", false}, {"currentPlay", std::int32_t{0}}, {"maxSave", std::int32_t{0}}};
+    nrbf::Dictionary d{
+        {"buildSet", build},      {"idClient", s.idClient},         {"userStamp", s.userStamp},
+        {"privacyPolicy", false}, {"currentPlay", std::int32_t{0}}, {"maxSave", std::int32_t{0}}};
     std::string why;
     if (!write(d, &why)) {
         eng::Log::error("New user save failed, playing without a save file: " + why);
@@ -179,12 +180,12 @@ void SaveLoad::LoadData() {
     if (!stored) {
         std::string moveWhy;
         if (moveAside(&moveWhy)) {
-            eng::Log::error("Save file " + _filePath + " cannot be used (" + why + "); it is kept as " + kFileName +
-                            kBadSuffix + " and the game starts for a new player.");
+            eng::Log::error("Save file " + _filePath + " cannot be used (" + why + "); it is kept as " +
+                            kFileName + kBadSuffix + " and the game starts for a new player.");
             CreateNewUser();
         } else {
-            eng::Log::error("Save file " + _filePath + " cannot be used (" + why + ") nor moved aside (" + moveWhy +
-                            "); the game starts for a new player.");
+            eng::Log::error("Save file " + _filePath + " cannot be used (" + why + ") nor moved aside (" +
+                            moveWhy + "); the game starts for a new player.");
             newUser_ = Stored{NewGuid(), NowStamp(), false, 0, 0};
         }
         stored = newUser_;
@@ -198,12 +199,9 @@ bool SaveLoad::SaveData() {
     rb::SaveData progress;
     if (UserManager* u = user()) userHalf = u->GetSaveData();
     if (Mission* m = mission()) progress = m->GetSaveData();
-    nrbf::Dictionary d{{"buildSet", userHalf.build},
-                       {"idClient", userHalf.idC},
-                       {"userStamp", userHalf.userStamp},
-                       {"privacyPolicy", userHalf.priv},
-                       {"currentPlay", progress.currentPlay},
-                       {"maxSave", progress.maxS}};
+    nrbf::Dictionary d{{"buildSet", userHalf.build},          {"idClient", userHalf.idC},
+                       {"userStamp", userHalf.userStamp},     {"privacyPolicy", userHalf.priv},
+                       {"currentPlay", progress.currentPlay}, {"maxSave", progress.maxS}};
     std::string why;
     if (!write(d, &why)) {
         eng::Log::error("Save failed, progress not written: " + why);
@@ -252,7 +250,8 @@ std::optional<SaveLoad::Stored> SaveLoad::Parse(std::span<const std::uint8_t> by
     if (!max) return fail("maxSave", "an Int32");
     // Optional: an older file without it asks the question again.
     const auto* priv = valueOf<bool>(d, "privacyPolicy");
-    if (!priv && (nrbf::find(d, "privacyPolicy") || skipped("privacyPolicy"))) return fail("privacyPolicy", "a Boolean");
+    if (!priv && (nrbf::find(d, "privacyPolicy") || skipped("privacyPolicy")))
+        return fail("privacyPolicy", "a Boolean");
 
     Stored s;
     s.idClient = *id;
@@ -270,7 +269,8 @@ void SaveLoad::apply(const Stored& s) {
         m->maxSave = std::min(s.maxSave, Mission::maxSceneSet);
         // Hand-edited numbers outside the catalogue would send the start button to no scene.
         if (m->currentPlay < 0 || m->currentPlay > Mission::maxSceneSet) {
-            eng::Log::warning("Saved level " + std::to_string(m->currentPlay) + " does not exist; starting from level 0.");
+            eng::Log::warning("Saved level " + std::to_string(m->currentPlay) +
+                              " does not exist; starting from level 0.");
             m->currentPlay = 0;
         }
         if (m->maxSave < 0) m->maxSave = 0;
@@ -307,8 +307,9 @@ std::string SaveLoad::NewGuid() {
     hi = (hi & ~std::uint64_t{0xF000}) | 0x4000;
     lo = (lo & ~(std::uint64_t{0xC} << 60)) | (std::uint64_t{0x8} << 60);
     char out[37];
-    std::snprintf(out, sizeof out, "%08x-%04x-%04x-%04x-%012llx", unsigned(hi >> 32), unsigned((hi >> 16) & 0xFFFF),
-                  unsigned(hi & 0xFFFF), unsigned(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
+    std::snprintf(out, sizeof out, "%08x-%04x-%04x-%04x-%012llx", unsigned(hi >> 32),
+                  unsigned((hi >> 16) & 0xFFFF), unsigned(hi & 0xFFFF), unsigned(lo >> 48),
+                  static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
     return out;
 }
 

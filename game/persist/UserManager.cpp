@@ -6,15 +6,24 @@ namespace rb {
 
 std::string_view BuildSetName(BuildSet b) {
     switch (b) {
-        case BuildSet::Standard: return "Standard";
-        case BuildSet::Classroom: return "Classroom";
-        case BuildSet::Trial: return "Trial";
-        case BuildSet::Preview: return "Preview";
-        case BuildSet::Beta: return "Beta";
-        case BuildSet::Internal: return "Internal";
-        case BuildSet::Test: return "Test";
-        case BuildSet::Kiosk: return "Kiosk";
-        case BuildSet::Press: return "Press";
+        case BuildSet::Standard:
+            return "Standard";
+        case BuildSet::Classroom:
+            return "Classroom";
+        case BuildSet::Trial:
+            return "Trial";
+        case BuildSet::Preview:
+            return "Preview";
+        case BuildSet::Beta:
+            return "Beta";
+        case BuildSet::Internal:
+            return "Internal";
+        case BuildSet::Test:
+            return "Test";
+        case BuildSet::Kiosk:
+            return "Kiosk";
+        case BuildSet::Press:
+            return "Press";
     }
     // A value outside the enumeration is written by number, as an enum's name would be in .NET.
     return {};

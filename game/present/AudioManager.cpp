@@ -16,7 +16,9 @@ namespace {
 constexpr float kFadeRate = 10.0f;
 }  // namespace
 
-void AudioManager::StartUp() { eng::Log::info("Audio StartUp."); }
+void AudioManager::StartUp() {
+    eng::Log::info("Audio StartUp.");
+}
 
 void AudioManager::RunNoisePlay() {
     eng::Log::info("<color=#44AA44>Run noise sound play.</color>");
@@ -30,8 +32,8 @@ void AudioManager::RunNoiseStop() {
     if (backRunNoise) backRunNoise->stop();
 }
 
-void AudioManager::playOnce(const eng::Ref<eng::AudioSource>& source, const std::vector<eng::ClipPtr>& clips, int x,
-                            const char* what) {
+void AudioManager::playOnce(const eng::Ref<eng::AudioSource>& source, const std::vector<eng::ClipPtr>& clips,
+                            int x, const char* what) {
     if (!source) return;
     // Stopping first is what makes a new sound cut off the last one of its kind.
     source->stop();
@@ -65,8 +67,8 @@ void AudioManager::MusicPlay(int) {
     if (!music_) music_ = eng::Resources::loadClip(kMusicPath);
     if (!music_ && !musicMissingLogged_) {
         musicMissingLogged_ = true;
-        eng::Log::warning(std::string("Music \"") + kMusicPath + "\" not found under " + eng::Resources::root() +
-                          "; the menu stays silent.");
+        eng::Log::warning(std::string("Music \"") + kMusicPath + "\" not found under " +
+                          eng::Resources::root() + "; the menu stays silent.");
     }
     musicFade_.stop();
     musicFade_ = startRoutine(FadeIn(musicSource, music_));
@@ -155,7 +157,8 @@ void AudioManager::BallMoveStop(int x) {
 
 void AudioManager::editorSetup() {
     auto sources = gameObject().getComponentsInChildren<eng::AudioSource>(true);
-    eng::Ref<eng::AudioSource>* firstFive[] = {&backRunNoise, &uiSource, &levelSource, &animAudioSource, &musicSource};
+    eng::Ref<eng::AudioSource>* firstFive[] = {&backRunNoise, &uiSource, &levelSource, &animAudioSource,
+                                               &musicSource};
     std::size_t i = 0;
     for (; i < sources.size() && i < 5; ++i) *firstFive[i] = sources[i];
     ballMoveSource.clear();

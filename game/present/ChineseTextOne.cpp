@@ -18,6 +18,8 @@ void ChineseTextOne::start() {
     if (text) text->text = std::move(value);
 }
 
-void ChineseTextOne::editorSetup() { text = gameObject().getComponent<eng::Text>(); }
+void ChineseTextOne::editorSetup() {
+    text = gameObject().getComponent<eng::Text>();
+}
 
 }  // namespace rb

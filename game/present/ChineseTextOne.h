@@ -14,7 +14,7 @@ namespace rb {
 class ChineseTextOne : public eng::Component {
     RB_COMPONENT(ChineseTextOne)
 public:
-    std::string key;          // set in the scene
+    std::string key;           // set in the scene
     eng::Ref<eng::Text> text;  // the label to fill
 
     // Labels fill before the menus start and hide their panels, so a panel shows its texts the first

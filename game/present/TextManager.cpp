@@ -49,8 +49,8 @@ void TextManager::ReadTxtFirst() {
     auto text = eng::Resources::loadText(kTablePath);
     if (!text) {
         texDict.clear();
-        eng::Log::error(std::string("Text table \"") + kTablePath + "\" not found under " + eng::Resources::root() +
-                        "; every label stays empty.");
+        eng::Log::error(std::string("Text table \"") + kTablePath + "\" not found under " +
+                        eng::Resources::root() + "; every label stays empty.");
         return;
     }
     std::string_view all = *text;

@@ -16,7 +16,9 @@
 
 namespace rb {
 
-void Manager::start() { StartUpSequence(); }
+void Manager::start() {
+    StartUpSequence();
+}
 
 void Manager::reflect(eng::Reflector& r) {
     r.ref("privacyObj", privacyObj);
@@ -31,7 +33,11 @@ void Manager::StartUpSequence() {
     User = gameObject().getComponent<UserManager>();
     Audio = gameObject().getComponent<AudioManager>();
     // The boot object is ours to build; a missing service is a broken build, and nothing can go on.
-    const char* missing = !Mis ? "Mission" : !User ? "UserManager" : !Save ? "SaveLoad" : !Audio ? "AudioManager" : nullptr;
+    const char* missing = !Mis     ? "Mission"
+                          : !User  ? "UserManager"
+                          : !Save  ? "SaveLoad"
+                          : !Audio ? "AudioManager"
+                                   : nullptr;
     if (missing) {
         eng::Log::error(displayString() + ": the boot object has no " + missing + "; the game cannot start.");
         eng::Application::quit(1);
@@ -86,9 +92,10 @@ void Manager::PrivacyPolicy(const std::function<void()>& continuation) {
     if (!restart) return;
     // The fault lies in the boot scene and would come back at every run: give up after a few.
     if (restarts >= kMaxRestarts) {
-        eng::Log::error(displayString() + ": the privacy consent dialog still cannot be shown after " +
-                        std::to_string(kMaxRestarts) +
-                        " restarts of the start-up (the boot scene lacks the dialog or its buttons); quitting.");
+        eng::Log::error(
+            displayString() + ": the privacy consent dialog still cannot be shown after " +
+            std::to_string(kMaxRestarts) +
+            " restarts of the start-up (the boot scene lacks the dialog or its buttons); quitting.");
         eng::Application::quit(1);
         return;
     }

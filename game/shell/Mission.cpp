@@ -19,7 +19,9 @@ constexpr int kFirstLevelScene = 2;
 constexpr const char* kNullScene = "Null";
 }  // namespace
 
-void Mission::StartUp() { eng::Log::info("StartUp Mis."); }
+void Mission::StartUp() {
+    eng::Log::info("StartUp Mis.");
+}
 
 bool Mission::GoToPlayScene(int target) {
     if (maxSave < target) maxSave = target;
@@ -60,7 +62,9 @@ void Mission::ExitGame() {
     eng::Application::quit(0);
 }
 
-void Mission::OnClickClearEvent() { ClearEvents.raise(); }
+void Mission::OnClickClearEvent() {
+    ClearEvents.raise();
+}
 
 SaveData Mission::GetSaveData() const {
     SaveData d;
@@ -69,7 +73,9 @@ SaveData Mission::GetSaveData() const {
     return d;
 }
 
-void Mission::LateGo() { eng::engine().loadSceneAsync(kLateGoScene); }
+void Mission::LateGo() {
+    eng::engine().loadSceneAsync(kLateGoScene);
+}
 
 eng::Routine Mission::LoadYourAsyncScene(int x) {
     auto load = eng::engine().loadSceneAsync(kNullScene);
@@ -78,6 +84,8 @@ eng::Routine Mission::LoadYourAsyncScene(int x) {
     eng::engine().loadSceneAsync(x + kFirstLevelScene);
 }
 
-void Mission::reflect(eng::Reflector& r) { r.event("ClearEvents", ClearEvents, true, false); }
+void Mission::reflect(eng::Reflector& r) {
+    r.event("ClearEvents", ClearEvents, true, false);
+}
 
 }  // namespace rb

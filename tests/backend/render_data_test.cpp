@@ -74,7 +74,7 @@ TEST_F(Gather, ShapesLightsLabelsAndTheCameraOfTheScene) {
         auto& rail = s.createObject("Rail");
         rail.transform().setPosition({0, 1, 0});
         auto& r = mesh(rail, eng::Mesh::Tube, white);
-        r.points = {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}};
+        r.points = {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 0, 3}};  // runs straight on through (2, 0, 0)
         r.radius = 0.05f;
         auto& hidden = s.createObject("Hidden");
         mesh(hidden, eng::Mesh::Cube, white);
@@ -94,11 +94,12 @@ TEST_F(Gather, ShapesLightsLabelsAndTheCameraOfTheScene) {
     });
     SceneDraw d;
     collectScene(engine, d);
-    EXPECT_EQ(d.of(Shape::Sphere).size(), 3u + 3u + 1u);  // balls, rail joints, lamp
-    ASSERT_EQ(d.of(Shape::Cylinder).size(), 2u);          // two legs of the rail
-    EXPECT_EQ(d.of(Shape::Cube).size(), 1u);               // only the gate: hidden and disabled are not drawn
+    EXPECT_EQ(d.of(Shape::Sphere).size(), 3u + 1u);  // balls, lamp
+    EXPECT_EQ(d.of(Shape::Joint).size(), 3u);        // the rail's two ends and its corner, not (2, 0, 0)
+    ASSERT_EQ(d.of(Shape::Leg).size(), 3u);          // its straight pieces
+    EXPECT_EQ(d.of(Shape::Cube).size(), 1u);         // only the gate: hidden and disabled are not drawn
     // The second leg runs from (4,1,0) to (4,1,3): its middle, its length along z, its radius.
-    const auto& leg = d.of(Shape::Cylinder)[1];
+    const auto& leg = d.of(Shape::Leg)[2];
     EXPECT_LT(glm::length(Vec3(leg.model[3]) - Vec3(4, 1, 1.5f)), 1e-4f);
     EXPECT_NEAR(glm::length(Vec3(leg.model * eng::Vec4(0, 1, 0, 0))), 3.0f, 1e-4f);
     EXPECT_NEAR(glm::length(Vec3(leg.model * eng::Vec4(1, 0, 0, 0))), 0.1f, 1e-4f);
@@ -127,7 +128,7 @@ TEST_F(Gather, AShrunkenBallStillGathersWithoutBadNumbers) {
     collectScene(engine, d);
     ASSERT_EQ(d.of(Shape::Sphere).size(), 1u);
     const auto& in = d.of(Shape::Sphere)[0];
-    for (int k = 0; k < 4; ++k) EXPECT_FALSE(std::isnan(in.normal0[k]) || std::isnan(in.normal1[k]));
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(std::isnan(in.inverse0[k]) || std::isnan(in.inverse1[k]));
 }
 
 TEST(Camera, WithoutASceneCameraTheViewFramesEverything) {

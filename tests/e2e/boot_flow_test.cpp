@@ -1,7 +1,6 @@
 // [E2E][Boot] Scripted runs of the real program, headless, through the real buttons, each in a fresh data
 // directory: the consent dialog, the menu, a level and back, and what the save file says afterwards.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -25,13 +24,16 @@ struct GameRun {
     int code = -1;
     std::vector<std::string> lines;
 
-    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     int at(const std::string& line) const {
         auto it = std::find(lines.begin(), lines.end(), line);
         return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
     }
     bool mentions(const std::string& part) const {
-        return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](auto& l) { return l.find(part) != std::string::npos; });
     }
     std::string all() const {
         std::string s;
@@ -56,8 +58,8 @@ protected:
     GameRun play(const std::string& script, const std::string& extra = "") {
         const fs::path file = dir / "play.txt";
         std::ofstream(file) << script;
-        std::string cmd = std::string(RB_GAME_BINARY) + " --headless --data-dir '" + data.string() + "' --script '" +
-                          file.string() + "'" + extra + " 2>&1";
+        std::string cmd = std::string(RB_GAME_BINARY) + " --headless --data-dir '" + data.string() +
+                          "' --script '" + file.string() + "'" + extra + " 2>&1";
         GameRun r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -105,8 +107,9 @@ TEST_F(BootFlow, ANewPlayerWhoDeclinesQuitsAndIsAskedAgainNextTime) {
 }
 
 TEST_F(BootFlow, AcceptingStartsTheAdsThenOpensTheMenuAndQuittingThereSavesNothing) {
-    GameRun r = play("frames 2\npress Manager.privacySure\nwait 0.5\ncount MainUI\ncount Manager\n"
-                 "press MainUI.mainBtn[2]\npress MainUI.mainBtn[4]\n");
+    GameRun r = play(
+        "frames 2\npress Manager.privacySure\nwait 0.5\ncount MainUI\ncount Manager\n"
+        "press MainUI.mainBtn[2]\npress MainUI.mainBtn[4]\n");
     EXPECT_EQ(r.code, 0) << r.all();
     int accepted = r.at(kAccepted), ads = r.at(kAds), menu = r.at("To main.");
     EXPECT_TRUE(accepted >= 0 && accepted < ads && ads < menu) << r.all();
@@ -118,9 +121,10 @@ TEST_F(BootFlow, AcceptingStartsTheAdsThenOpensTheMenuAndQuittingThereSavesNothi
 }
 
 TEST_F(BootFlow, StartingALevelSavesProgressAndAReturningPlayerGoesStraightToTheMenu) {
-    GameRun first = play("frames 2\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[1]\n"
-                         "press MainUI.sclectBtn[5]\nwait 0.5\ncount SceneSytem\n"
-                         "press SceneSytem.sysBtn\npress SceneSytem.outBtn\nwait 0.5\ncount MainUI\nquit\n");
+    GameRun first = play(
+        "frames 2\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[1]\n"
+        "press MainUI.sclectBtn[5]\nwait 0.5\ncount SceneSytem\n"
+        "press SceneSytem.sysBtn\npress SceneSytem.outBtn\nwait 0.5\ncount MainUI\nquit\n");
     EXPECT_EQ(first.code, 0) << first.all();
     EXPECT_TRUE(first.has("Play scene XOR"));
     EXPECT_TRUE(first.has("count SceneSytem = 1"));
@@ -133,13 +137,15 @@ TEST_F(BootFlow, StartingALevelSavesProgressAndAReturningPlayerGoesStraightToThe
 
     // Next time: no dialog. Level 2 from the list saves 0 as the level left; back in the menu, start
     // continues with level 2 and saves 2.
-    GameRun second = play("frames 2\nwait 0.5\npress MainUI.mainBtn[1]\npress MainUI.sclectBtn[2]\nwait 0.5\n"
-                          "press SceneSytem.sysBtn\npress SceneSytem.outBtn\nwait 0.5\n"
-                          "press MainUI.mainBtn[0]\nwait 0.5\nquit\n");
+    GameRun second = play(
+        "frames 2\nwait 0.5\npress MainUI.mainBtn[1]\npress MainUI.sclectBtn[2]\nwait 0.5\n"
+        "press SceneSytem.sysBtn\npress SceneSytem.outBtn\nwait 0.5\n"
+        "press MainUI.mainBtn[0]\nwait 0.5\nquit\n");
     EXPECT_EQ(second.code, 0) << second.all();
     EXPECT_TRUE(second.has("保存值同意过隐私政䇿"));
     EXPECT_FALSE(second.has(kAsk));
-    EXPECT_EQ(std::count(second.lines.begin(), second.lines.end(), "<color=#00AAFF>Next play scene </color>2"), 2);
+    EXPECT_EQ(
+        std::count(second.lines.begin(), second.lines.end(), "<color=#00AAFF>Next play scene </color>2"), 2);
     EXPECT_EQ(saved<std::int32_t>("currentPlay"), 2);
     EXPECT_EQ(saved<std::int32_t>("maxSave"), 5);
     EXPECT_EQ(saved<std::string>("idClient"), id);
@@ -150,11 +156,13 @@ TEST_F(BootFlow, StartingALevelSavesProgressAndAReturningPlayerGoesStraightToThe
 }
 
 TEST_F(BootFlow, TheJumpFromTheLastLevelIsRefused) {
-    GameRun setUp = play("frames 2\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[1]\n"
-                     "press MainUI.sclectBtn[9]\nwait 0.5\nquit\n");
+    GameRun setUp = play(
+        "frames 2\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[1]\n"
+        "press MainUI.sclectBtn[9]\nwait 0.5\nquit\n");
     ASSERT_EQ(setUp.code, 0) << setUp.all();
-    GameRun r = play("wait 0.5\npress MainUI.mainBtn[1]\npress MainUI.sclectBtn[9]\nwait 0.5\n"
-                 "press SceneSytem.sysBtn\npress SceneSytem.jumpBtu\nwait 0.5\ncount SceneSytem\nquit\n");
+    GameRun r = play(
+        "wait 0.5\npress MainUI.mainBtn[1]\npress MainUI.sclectBtn[9]\nwait 0.5\n"
+        "press SceneSytem.sysBtn\npress SceneSytem.jumpBtu\nwait 0.5\ncount SceneSytem\nquit\n");
     EXPECT_EQ(r.code, 0) << r.all();
     EXPECT_TRUE(r.has("warning: press SceneSytem.jumpBtu refused: hidden")) << r.all();
     EXPECT_TRUE(r.has("count SceneSytem = 1"));

@@ -6,14 +6,6 @@
 namespace eng::phys {
 
 namespace {
-std::uint64_t mix(std::uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    k *= 0xc4ceb9fe1a85ec53ULL;
-    k ^= k >> 33;
-    return k;
-}
 
 // floor() for values already known to lie well inside the 64-bit range; the library call costs more
 // than the rest of a cell lookup.
@@ -30,7 +22,9 @@ double cellCoord(double x, double inv) {
 
 }  // namespace
 
-CellGrid::CellGrid(double cellSize) { reset(cellSize); }
+CellGrid::CellGrid(double cellSize) {
+    reset(cellSize);
+}
 
 void CellGrid::reset(double cellSize) {
     cell_ = cellSize;
@@ -43,34 +37,28 @@ void CellGrid::reset(double cellSize) {
 }
 
 bool CellGrid::cellsOf(const D3& mn, const D3& mx, Range& out) const {
-    for (int i = 0; i < 3; ++i) {
-        double lo = cellCoord(mn[i], inv_), hi = cellCoord(mx[i], inv_);
-        if (!(lo >= double(-kRange) && hi <= double(kRange - 1) && lo <= hi)) return false;
-        out.lo[i] = std::int64_t(lo);
-        out.hi[i] = std::int64_t(hi);
-    }
-    return true;
+    auto axis = [&](double a, double b, std::int64_t& lo, std::int64_t& hi) {
+        double l = cellCoord(a, inv_), h = cellCoord(b, inv_);
+        if (!(l >= double(-kRange) && h <= double(kRange - 1) && l <= h)) return false;
+        lo = std::int64_t(l);
+        hi = std::int64_t(h);
+        return true;
+    };
+    return axis(mn.x, mx.x, out.lo[0], out.hi[0]) && axis(mn.y, mx.y, out.lo[1], out.hi[1]) &&
+           axis(mn.z, mx.z, out.lo[2], out.hi[2]);
 }
 
 bool CellGrid::clampedCellsOf(const D3& mn, const D3& mx, Range& out) const {
-    for (int i = 0; i < 3; ++i) {
-        double lo = std::max(cellCoord(mn[i], inv_), double(-kRange));
-        double hi = std::min(cellCoord(mx[i], inv_), double(kRange - 1));
-        if (!(lo <= hi)) return false;  // also false for NaN
-        out.lo[i] = std::int64_t(lo);
-        out.hi[i] = std::int64_t(hi);
-    }
-    return true;
-}
-
-std::size_t CellGrid::slotFor(std::uint64_t k) const { return std::size_t(mix(k)) & (table_.size() - 1); }
-
-const CellGrid::Cell* CellGrid::find(std::uint64_t k) const {
-    std::size_t mask = table_.size() - 1;
-    for (std::size_t i = slotFor(k);; i = (i + 1) & mask) {
-        if (table_[i].key == k) return &table_[i];
-        if (table_[i].key == kEmpty) return nullptr;
-    }
+    auto axis = [&](double a, double b, std::int64_t& lo, std::int64_t& hi) {
+        double l = std::max(cellCoord(a, inv_), double(-kRange));
+        double h = std::min(cellCoord(b, inv_), double(kRange - 1));
+        if (!(l <= h)) return false;  // also false for NaN
+        lo = std::int64_t(l);
+        hi = std::int64_t(h);
+        return true;
+    };
+    return axis(mn.x, mx.x, out.lo[0], out.hi[0]) && axis(mn.y, mx.y, out.lo[1], out.hi[1]) &&
+           axis(mn.z, mx.z, out.lo[2], out.hi[2]);
 }
 
 CellGrid::Cell& CellGrid::cellFor(std::uint64_t k) {

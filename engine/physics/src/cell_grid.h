@@ -3,8 +3,8 @@
 //
 // Cells are cubes of one edge length, centred on multiples of it: a flat machine laid out around
 // z = 0 then sits in one layer of cells instead of straddling two. Cell coordinates are kept within
-// +-2^20 so that a cell packs into one 64-bit key. What lies outside that range (or has no finite bounds) is the caller's to keep
-// elsewhere.
+// +-2^20 so that a cell packs into one 64-bit key. What lies outside that range (or has no finite bounds) is
+// the caller's to keep elsewhere.
 #include <cstdint>
 #include <vector>
 
@@ -72,8 +72,21 @@ private:
         auto part = [](std::int64_t v) { return std::uint64_t(v + kRange) & ((std::uint64_t(1) << 21) - 1); };
         return part(x) | (part(y) << 21) | (part(z) << 42);
     }
-    std::size_t slotFor(std::uint64_t k) const;
-    const Cell* find(std::uint64_t k) const;
+    static std::uint64_t mix(std::uint64_t k) {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 29;
+        return k;
+    }
+    std::size_t slotFor(std::uint64_t k) const { return std::size_t(mix(k)) & (table_.size() - 1); }
+    // Inline: the cell walk of every query runs through here.
+    const Cell* find(std::uint64_t k) const {
+        std::size_t mask = table_.size() - 1;
+        for (std::size_t i = slotFor(k);; i = (i + 1) & mask) {
+            if (table_[i].key == k) return &table_[i];
+            if (table_[i].key == kEmpty) return nullptr;
+        }
+    }
     Cell& cellFor(std::uint64_t k);
     void rehash(std::size_t capacity);
 

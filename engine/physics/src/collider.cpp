@@ -12,7 +12,9 @@ Collider::~Collider() {
     if (world_) world_->remove(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().getComponent<Rigidbody>();
+}
 
 Vec3 Collider::worldCenter() const {
     Vec3 c = localCenter();
@@ -24,7 +26,9 @@ void Collider::refreshShape() {
     if (world_) world_->shapeChanged(*this);
 }
 
-void Collider::onEnable() { Engine::current().subsystem<PhysicsWorld>().add(*this); }
+void Collider::onEnable() {
+    Engine::current().subsystem<PhysicsWorld>().add(*this);
+}
 
 void Collider::onDisable() {
     if (world_) world_->remove(*this);

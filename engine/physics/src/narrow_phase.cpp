@@ -21,7 +21,8 @@ Shape Shape::box(const D3& c, const DM3& axes, const D3& half) {
     s.axes = axes;
     s.half = half;
     for (int i = 0; i < 3; ++i)
-        s.extent[i] = std::abs(axes[0][i]) * half.x + std::abs(axes[1][i]) * half.y + std::abs(axes[2][i]) * half.z;
+        s.extent[i] =
+            std::abs(axes[0][i]) * half.x + std::abs(axes[1][i]) * half.y + std::abs(axes[2][i]) * half.z;
     return s;
 }
 
@@ -182,20 +183,25 @@ bool boxBox(const Shape& a, const D3& d, const Shape& b, double& t0, double& t1)
 }
 
 // v in the frame of a box whose unit axes are the columns of `axes`.
-D3 toLocal(const DM3& axes, const D3& v) { return D3(glm::dot(axes[0], v), glm::dot(axes[1], v), glm::dot(axes[2], v)); }
+D3 toLocal(const DM3& axes, const D3& v) {
+    return D3(glm::dot(axes[0], v), glm::dot(axes[1], v), glm::dot(axes[2], v));
+}
 
 }  // namespace
 
 // A sum of finite numbers is finite unless it overflows, and numbers near the double range are damage
 // too; one check then covers them all.
-bool finite(const D3& v) { return std::isfinite(v.x + v.y + v.z); }
+bool finite(const D3& v) {
+    return std::isfinite(v.x + v.y + v.z);
+}
 
 bool finite(const Shape& s) {
     D3 sum = s.center + s.extent + s.half;
     return std::isfinite(sum.x + sum.y + sum.z + s.radius);
 }
 
-bool sweepInterval(const Shape& body, const D3& delta, const Shape& volume, double& t0, double& t1) {    if (body.kind == ShapeKind::Sphere && volume.kind == ShapeKind::Sphere)
+bool sweepInterval(const Shape& body, const D3& delta, const Shape& volume, double& t0, double& t1) {
+    if (body.kind == ShapeKind::Sphere && volume.kind == ShapeKind::Sphere)
         return sphereSphere(body.center - volume.center, delta, body.radius + volume.radius, t0, t1);
     if (body.kind == ShapeKind::Sphere) {
         return sphereBox(toLocal(volume.axes, body.center - volume.center), toLocal(volume.axes, delta),
@@ -203,8 +209,8 @@ bool sweepInterval(const Shape& body, const D3& delta, const Shape& volume, doub
     }
     if (volume.kind == ShapeKind::Sphere) {
         // The same test seen from the body: the volume's centre moves the other way.
-        return sphereBox(toLocal(body.axes, volume.center - body.center), toLocal(body.axes, -delta), body.half,
-                         volume.radius, t0, t1);
+        return sphereBox(toLocal(body.axes, volume.center - body.center), toLocal(body.axes, -delta),
+                         body.half, volume.radius, t0, t1);
     }
     return boxBox(body, delta, volume, t0, t1);
 }

@@ -3,7 +3,6 @@
 // Everything is in double precision: positions come in as floats, but the entry parameters of two
 // volumes a body reaches almost together must still sort the right way.
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 namespace eng::phys {
@@ -16,10 +15,10 @@ enum class ShapeKind : std::uint8_t { Sphere, Box };
 struct Shape {
     ShapeKind kind = ShapeKind::Sphere;
     D3 center{0.0};
-    double radius = 0;     // sphere
-    DM3 axes{1.0};         // box: unit axes as columns
-    D3 half{0.0};          // box: half extents along the axes
-    D3 extent{0.0};        // half size of the world-aligned bounding box
+    double radius = 0;  // sphere
+    DM3 axes{1.0};      // box: unit axes as columns
+    D3 half{0.0};       // box: half extents along the axes
+    D3 extent{0.0};     // half size of the world-aligned bounding box
 
     static Shape sphere(const D3& c, double r);
     static Shape box(const D3& c, const DM3& axes, const D3& half);
@@ -34,7 +33,6 @@ bool finite(const D3& v);
 // overlap during one interval, so [t0, t1] is all of it. A shape that overlaps at t = 0 gets exactly
 // t0 = 0. Shapes and delta must be finite (see finite()): callers check them once, not per test.
 bool sweepInterval(const Shape& body, const D3& delta, const Shape& volume, double& t0, double& t1);
-
 
 // True when the two shapes overlap where they stand.
 inline bool overlaps(const Shape& a, const Shape& b) {

@@ -28,6 +28,7 @@ constexpr std::size_t kMaxPieces = 64;
 constexpr std::uint64_t kMaxVolumeCells = 512;
 // A query touching more cells than this (a huge body or jump) tests every volume instead.
 constexpr std::uint64_t kMaxQueryCells = 4096;
+// A motion longer than this many cells tests every volume instead of walking the cells along it.
 constexpr double kMaxChunks = 1024;
 constexpr double kDefaultCellSize = 1.0;
 
@@ -69,10 +70,13 @@ struct BodyRec {
     std::uint32_t gen = 0;
     bool live = false;
     Form form = Form::Sphere;
-    Vec3 pos{0, 0, 0};          // collider centre after the last recorded motion
-    std::vector<Piece> pieces;  // motions since the last detection began
-    std::vector<Piece> work;    // the motions being detected
-    std::vector<Handle> inside; // volumes it overlaps, in the order it entered them
+    Vec3 pos{0, 0, 0};           // collider centre after the last recorded motion
+    std::vector<Piece> pieces;   // motions since the last detection began
+    std::vector<Piece> work;     // the motions being detected
+    std::vector<Handle> inside;  // volumes it overlaps, in the order it entered them
+    Shape shape;                 // its shape, re-centred on each motion
+    bool shapeFinite = false;
+    bool shapeStale = true;  // read the collider again: it joined, was placed or changed
 };
 
 struct Crossing {
@@ -117,16 +121,27 @@ bool doomed(const Collider& c) {
     return false;
 }
 
+// double -> float without leaving the float range (NaN stays NaN and compares as "no overlap").
+float toFloat(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return float(std::clamp(v, -kMax, kMax));
+}
+
 // A query box in floats, rounded outwards so that comparing it with the volumes' float bounds never
 // drops a touching pair.
 struct QueryBox {
     float mn[3], mx[3];
     QueryBox(const D3& lo, const D3& hi) {
-        for (int i = 0; i < 3; ++i) {
-            float a = float(lo[i]), b = float(hi[i]);
-            mn[i] = a - (std::abs(a) * 1e-6f + 1e-30f);
-            mx[i] = b + (std::abs(b) * 1e-6f + 1e-30f);
-        }
+        auto down = [](double v) {
+            float f = toFloat(v);
+            return f - (std::abs(f) * 1e-6f + 1e-30f);
+        };
+        auto up = [](double v) {
+            float f = toFloat(v);
+            return f + (std::abs(f) * 1e-6f + 1e-30f);
+        };
+        mn[0] = down(lo.x), mn[1] = down(lo.y), mn[2] = down(lo.z);
+        mx[0] = up(hi.x), mx[1] = up(hi.y), mx[2] = up(hi.z);
     }
 };
 
@@ -149,7 +164,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::uint32_t> freeBodies;
     std::vector<std::uint32_t> freedWhileDetecting;  // a record in use must not be handed out again
-    std::vector<Handle> order;                        // bodies in registration order
+    std::vector<Handle> order;                       // bodies in registration order
     std::size_t liveBodies = 0, staleOrder = 0;
 
     std::uint32_t nextGen = 0;
@@ -204,8 +219,8 @@ struct PhysicsWorld::Impl {
         D3 mn = v.shape.center - v.shape.extent, mx = v.shape.center + v.shape.extent;
         VolumeHot& h = hot[slot];
         for (int i = 0; i < 3; ++i) {
-            h.mn[i] = std::nextafter(float(mn[i]), -std::numeric_limits<float>::infinity());
-            h.mx[i] = std::nextafter(float(mx[i]), std::numeric_limits<float>::infinity());
+            h.mn[i] = std::nextafter(toFloat(mn[i]), -std::numeric_limits<float>::infinity());
+            h.mx[i] = std::nextafter(toFloat(mx[i]), std::numeric_limits<float>::infinity());
         }
         phys::CellGrid::Range r;
         bool filed = grid.cellsOf(mn, mx, r) && r.count() <= kMaxVolumeCells;
@@ -259,7 +274,7 @@ struct PhysicsWorld::Impl {
         const D3 mn = glm::min(a, b) - ext, mx = glm::max(a, b) + ext;
         const QueryBox q(mn, mx);
         for (std::uint32_t s : oversized) collect(s, q, out);
-        if (!phys::finite(mn + mx)) return;  // a damaged motion finds only what it is tested against anyway
+        if (!phys::finite(mn + mx)) return;  // a damaged motion touches nothing: no cells to walk
         auto visitBox = [&](const D3& lo, const D3& hi) {
             phys::CellGrid::Range r;
             if (!grid.clampedCellsOf(lo, hi, r)) return true;
@@ -323,6 +338,7 @@ void PhysicsWorld::add(Collider& c, const Rigidbody* leaving) {
         b.gen = c.gen_;
         b.live = true;
         b.form = formOf(c);
+        b.shapeStale = true;
         b.pos = c.worldCenter();
         b.pieces.clear();
         b.work.clear();
@@ -400,6 +416,7 @@ void PhysicsWorld::moved(Collider& c, MoveKind kind) {
     }
     BodyRec* b = w.body({c.slot_, c.gen_});
     if (!b) return;
+    if (kind == MoveKind::Place) b->shapeStale = true;  // turning and scaling arrive as placements
     Vec3 to = c.worldCenter();
     auto& p = b->pieces;
     if (p.size() >= kMaxPieces) {
@@ -415,7 +432,11 @@ void PhysicsWorld::moved(Collider& c, MoveKind kind) {
 }
 
 void PhysicsWorld::shapeChanged(Collider& c) {
-    if (!c.body_ && impl_->valid({c.slot_, c.gen_})) impl_->markDirty(c.slot_);
+    if (c.body_) {
+        if (BodyRec* b = impl_->body({c.slot_, c.gen_})) b->shapeStale = true;
+    } else if (impl_->valid({c.slot_, c.gen_})) {
+        impl_->markDirty(c.slot_);
+    }
 }
 
 // ---------------------------------------------------------------- detection
@@ -458,6 +479,7 @@ bool PhysicsWorld::Impl::sweep(const Handle& h, Shape& shape, bool shapeFinite, 
         cand.push_back(m.slot);
     }
     gather(a, a + d, shape.extent, cand);
+    if (cand.empty()) return true;
     stats.candidates += cand.size();
 
     events.clear();
@@ -493,8 +515,9 @@ bool PhysicsWorld::Impl::sweep(const Handle& h, Shape& shape, bool shapeFinite, 
         // Gone, or placed or moved by a callback: the rest of this path no longer happens.
         if (!b || !b->pieces.empty()) return false;
         auto leave = [&] {
-            auto it = std::find_if(b->inside.begin(), b->inside.end(),
-                                   [&](const Handle& m) { return m.slot == e.vol.slot && m.gen == e.vol.gen; });
+            auto it = std::find_if(b->inside.begin(), b->inside.end(), [&](const Handle& m) {
+                return m.slot == e.vol.slot && m.gen == e.vol.gen;
+            });
             if (it != b->inside.end()) b->inside.erase(it);
         };
         if (e.kind == 0) {
@@ -526,8 +549,15 @@ void PhysicsWorld::Impl::processBody(const Handle& h) {
     Collider* c = b->col.get();
     if (!c) return;
     ++stats.bodies;
-    Shape shape = shapeOf(*c, b->form, D3(0.0));
-    const bool shapeFinite = phys::finite(shape);
+    if (b->shapeStale) {
+        b->shape = shapeOf(*c, b->form, D3(0.0));
+        b->shapeFinite = phys::finite(b->shape);
+        b->shapeStale = false;
+    }
+    // The record stays put during the detection (freed records are not handed out again before it
+    // ends), so its shape can be re-centred in place.
+    Shape& shape = b->shape;
+    const bool shapeFinite = b->shapeFinite;
     if (b->work.empty()) {
         sweep(h, shape, shapeFinite, b->pos, b->pos);  // at rest: volumes may have come to it
         return;
@@ -619,9 +649,17 @@ void PhysicsWorld::setCellSize(float size) {
     w.flushDirty();
 }
 
-float PhysicsWorld::cellSize() const { return float(impl_->grid.cellSize()); }
-std::size_t PhysicsWorld::volumeCount() const { return impl_->liveVols; }
-std::size_t PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
-const PhysicsWorld::Stats& PhysicsWorld::lastStats() const { return impl_->stats; }
+float PhysicsWorld::cellSize() const {
+    return float(impl_->grid.cellSize());
+}
+std::size_t PhysicsWorld::volumeCount() const {
+    return impl_->liveVols;
+}
+std::size_t PhysicsWorld::bodyCount() const {
+    return impl_->liveBodies;
+}
+const PhysicsWorld::Stats& PhysicsWorld::lastStats() const {
+    return impl_->stats;
+}
 
 }  // namespace eng

@@ -6,7 +6,8 @@
 namespace eng {
 
 void Rigidbody::awake() {
-    if (auto* world = Engine::current().findSubsystem<PhysicsWorld>()) world->reclassify(gameObject(), nullptr);
+    if (auto* world = Engine::current().findSubsystem<PhysicsWorld>())
+        world->reclassify(gameObject(), nullptr);
 }
 
 void Rigidbody::onDestroy() {

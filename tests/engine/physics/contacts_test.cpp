@@ -37,7 +37,9 @@ struct PathCase {
     Vec3 from, to;
     Lines expected;
 };
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PathOrder : public Contacts, public ::testing::WithParamInterface<PathCase> {};
 
@@ -62,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
     Contacts, PathOrder,
     ::testing::Values(PathCase{"forward", {0, 0, 0}, {14, 0, 0}, {"ball>near", "ball>big", "ball>small"}},
                       PathCase{"backward", {14, 0, 0}, {0, 0, 0}, {"ball>big", "ball>small", "ball>near"}},
-                      PathCase{"starting inside a volume already reported", {7, 0, 0}, {0, 0, 0},
+                      PathCase{"starting inside a volume already reported",
+                               {7, 0, 0},
+                               {0, 0, 0},
                                {"ball>small", "ball>near"}}));
 
 TEST_F(Contacts, ABoxBodyIsSweptWithItsOwnTurnedShape) {
@@ -260,7 +264,8 @@ TEST_F(Contacts, CallbacksMayMakeDestroyAndArmThings) {
     auto seen = entries();
     EXPECT_THAT(seen, UnorderedElementsAre("ball>maker", "ball>killer", "child>pen", "sitter>gate"))
         << "a ball marked for destruction reports nothing after that";
-    EXPECT_LT(std::find(seen.begin(), seen.end(), "ball>maker"), std::find(seen.begin(), seen.end(), "ball>killer"));
+    EXPECT_LT(std::find(seen.begin(), seen.end(), "ball>maker"),
+              std::find(seen.begin(), seen.end(), "ball>killer"));
     EXPECT_EQ(world().bodyCount(), 2u);
     EXPECT_EQ(engine.activeScene().find("maker"), nullptr);
 }
@@ -352,6 +357,34 @@ TEST_F(Contacts, AVolumeThatMovesIsFoundWhereItWent) {
     EXPECT_EQ(entries(), Lines{"ball>shelf"});
 }
 
+TEST_F(Contacts, ShapeFieldsCountWhenSetOnJoiningAndAfterARefresh) {
+    scene([&](eng::Scene& s) {
+        ball(s, "ball", {0, 0, 0}, 0.1f);
+        ball(s, "far", {3, 0, 0}, 0.1f);
+    });
+    // Added at run time and sized in the same frame, as game code does.
+    auto& slot = engine.createObject("slot");
+    auto& c = slot.addComponent<eng::SphereCollider>();
+    c.radius = 0.05f;
+    slot.transform().setPosition({1, 0, 0});
+    frame();
+    EXPECT_THAT(log, IsEmpty());
+
+    c.radius = 1.5f;  // now reaches the ball at the origin, but the world has not been told
+    frame();
+    EXPECT_THAT(log, IsEmpty());
+    c.refreshShape();
+    frame();
+    EXPECT_EQ(entries(), Lines{"ball>slot"});
+
+    take();
+    auto& far = *find("far").getComponent<eng::SphereCollider>();
+    far.radius = 0.6f;  // a body's fields follow the same rule
+    far.refreshShape();
+    frame();
+    EXPECT_EQ(entries(), Lines{"far>slot"});
+}
+
 TEST_F(Contacts, OverlapQueriesListVolumesInTheOrderTheyJoined) {
     scene([&](eng::Scene& s) {
         sphere(s, "b", {0, 0, 0}, 1);
@@ -378,9 +411,10 @@ TEST_F(Contacts, DamagedNumbersNeitherCrashNorHangAndHugeThingsStillWork) {
     const float inf = std::numeric_limits<float>::infinity();
     scene([&](eng::Scene& s) {
         box(s, "huge", {0, 1e7f, 0}, {1e7f, 1e7f, 1e7f});  // too big to file in cells
-        sphere(s, "far", {1e8f, 1e7f, 0}, 1);               // beyond the grid's range
+        sphere(s, "far", {1e8f, 1e7f, 0}, 1);              // beyond the grid's range
         sphere(s, "broken", {nan, 0, 0}, 1);
         sphere(s, "endless", {0, 0, 0}, inf);
+        sphere(s, "vast", {3e38f, 0, 0}, 1e38f);  // its bounds reach past the float range
         sphere(s, "slot", {-100, 0, 0}, 1);
         ball(s, "ball", {0, 1e7f, 0});
         ball(s, "lost", {nan, nan, nan});

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -22,14 +23,17 @@ struct BoxCase {
     Vec3 point;
     bool inside;
 };
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BoxVolumes : public Contacts, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoxVolumes, FollowTheirObjectsRotationAndScale) {
     const BoxCase& c = GetParam();
     scene([&](eng::Scene& s) {
-        box(s, "box", {0, 0, 0}, c.size, c.euler, c.scale).getComponent<eng::BoxCollider>()->center = c.center;
+        box(s, "box", {0, 0, 0}, c.size, c.euler, c.scale).getComponent<eng::BoxCollider>()->center =
+            c.center;
         ball(s, "ball", {100, 0, 0}, 0.01f);
     });
     frame();
@@ -38,33 +42,26 @@ TEST_P(BoxVolumes, FollowTheirObjectsRotationAndScale) {
     EXPECT_EQ(entries(), c.inside ? Lines{"ball>box"} : Lines{}) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contacts, BoxVolumes,
-    ::testing::Values(
-        BoxCase{"plain, inside its face", {2, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0.95f, 0, 0}, true},
-        BoxCase{"plain, past its face", {2, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1.05f, 0, 0}, false},
-        BoxCase{"turned 90 about z: long along y", {4, 0.5f, 0.5f}, {0, 0, 90}, {1, 1, 1}, {0, 0, 0},
-                {0, 1.8f, 0}, true},
-        BoxCase{"turned 90 about z: short along x", {4, 0.5f, 0.5f}, {0, 0, 90}, {1, 1, 1}, {0, 0, 0},
-                {1.8f, 0, 0}, false},
-        BoxCase{"turned 45 about z: along the diagonal", {4, 0.2f, 0.2f}, {0, 0, 45}, {1, 1, 1}, {0, 0, 0},
-                {1.2f, 1.2f, 0}, true},
-        BoxCase{"turned 45 about z: beside the diagonal", {4, 0.2f, 0.2f}, {0, 0, 45}, {1, 1, 1}, {0, 0, 0},
-                {1.2f, 0, 0}, false},
-        BoxCase{"turned 90 about x: long along z", {0.2f, 4, 0.2f}, {90, 0, 0}, {1, 1, 1}, {0, 0, 0},
-                {0, 0, 1.8f}, true},
-        BoxCase{"turned 90 about x: not along y", {0.2f, 4, 0.2f}, {90, 0, 0}, {1, 1, 1}, {0, 0, 0},
-                {0, 1.8f, 0}, false},
-        BoxCase{"scaled 3 in x, inside", {1, 1, 1}, {0, 0, 0}, {3, 1, 1}, {0, 0, 0}, {1.4f, 0, 0}, true},
-        BoxCase{"scaled 3 in x, outside", {1, 1, 1}, {0, 0, 0}, {3, 1, 1}, {0, 0, 0}, {1.6f, 0, 0}, false},
-        BoxCase{"mirrored scale", {1, 1, 1}, {0, 0, 0}, {-2, 1, 1}, {0, 0, 0}, {0.9f, 0, 0}, true},
-        BoxCase{"scaled, then turned", {1, 1, 1}, {0, 0, 90}, {3, 1, 1}, {0, 0, 0}, {0, 1.4f, 0}, true},
-        BoxCase{"scaled, then turned: not along x", {1, 1, 1}, {0, 0, 90}, {3, 1, 1}, {0, 0, 0}, {1.4f, 0, 0},
-                false},
-        BoxCase{"centre offset turns with the object", {0.5f, 0.5f, 0.5f}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0},
-                {0, 1, 0}, true},
-        BoxCase{"centre offset not left unturned", {0.5f, 0.5f, 0.5f}, {0, 0, 90}, {1, 1, 1}, {1, 0, 0},
-                {1, 0, 0}, false}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Contacts, BoxVolumes, ::testing::ValuesIn(std::vector<BoxCase>{
+    // what                     size             euler       scale       centre     point            inside
+    {"plain, inside a face",     {2, 1, 1},       {0, 0, 0},  {1, 1, 1},  {0, 0, 0}, {0.95f, 0, 0},   true},
+    {"plain, past a face",       {2, 1, 1},       {0, 0, 0},  {1, 1, 1},  {0, 0, 0}, {1.05f, 0, 0},   false},
+    {"z 90: long along y",       {4, .5f, .5f},   {0, 0, 90}, {1, 1, 1},  {0, 0, 0}, {0, 1.8f, 0},    true},
+    {"z 90: short along x",      {4, .5f, .5f},   {0, 0, 90}, {1, 1, 1},  {0, 0, 0}, {1.8f, 0, 0},    false},
+    {"z 45: on the diagonal",    {4, .2f, .2f},   {0, 0, 45}, {1, 1, 1},  {0, 0, 0}, {1.2f, 1.2f, 0}, true},
+    {"z 45: beside it",          {4, .2f, .2f},   {0, 0, 45}, {1, 1, 1},  {0, 0, 0}, {1.2f, 0, 0},    false},
+    {"x 90: long along z",       {.2f, 4, .2f},   {90, 0, 0}, {1, 1, 1},  {0, 0, 0}, {0, 0, 1.8f},    true},
+    {"x 90: not along y",        {.2f, 4, .2f},   {90, 0, 0}, {1, 1, 1},  {0, 0, 0}, {0, 1.8f, 0},    false},
+    {"scaled 3 in x, inside",    {1, 1, 1},       {0, 0, 0},  {3, 1, 1},  {0, 0, 0}, {1.4f, 0, 0},    true},
+    {"scaled 3 in x, outside",   {1, 1, 1},       {0, 0, 0},  {3, 1, 1},  {0, 0, 0}, {1.6f, 0, 0},    false},
+    {"mirrored scale",           {1, 1, 1},       {0, 0, 0},  {-2, 1, 1}, {0, 0, 0}, {0.9f, 0, 0},    true},
+    {"scaled, then turned",      {1, 1, 1},       {0, 0, 90}, {3, 1, 1},  {0, 0, 0}, {0, 1.4f, 0},    true},
+    {"scaled, turned: not x",    {1, 1, 1},       {0, 0, 90}, {3, 1, 1},  {0, 0, 0}, {1.4f, 0, 0},    false},
+    {"centre turns with it",     {.5f, .5f, .5f}, {0, 0, 90}, {1, 1, 1},  {1, 0, 0}, {0, 1, 0},       true},
+    {"centre not left unturned", {.5f, .5f, .5f}, {0, 0, 90}, {1, 1, 1},  {1, 0, 0}, {1, 0, 0},       false},
+}));
+// clang-format on
 
 TEST_F(Contacts, ABoxUnderATurnedScaledParentUsesTheWorldPlacement) {
     scene([&](eng::Scene& s) {
@@ -110,9 +107,7 @@ struct Vol {
     bool isBox;
     Vec3 pos, euler, scale, size;
     float radius;
-    float reach() const {
-        return isBox ? 0.5f * glm::length(size * glm::abs(scale)) : radius;
-    }
+    float reach() const { return isBox ? 0.5f * glm::length(size * glm::abs(scale)) : radius; }
     // Distance between the surfaces of the volume and a sphere (p, r); <= 0 when they overlap.
     double gap(Vec3 p, float r) const {
         if (!isBox) return double(glm::length(p - pos)) - radius - r;
@@ -131,8 +126,12 @@ TEST_P(RandomScenes, SweptReportsMatchASampledReference) {
     auto point = [&] { return Vec3(uni(-10, 10), uni(-10, 10), uni(-2, 2)); };
     std::vector<Vol> vols;
     for (int i = 0; i < 250; ++i) {
-        Vol v{"v" + std::to_string(i), i % 2 == 0, point(), {uni(0, 360), uni(0, 360), uni(0, 360)},
-              {uni(0.5f, 2), uni(0.5f, 2), uni(0.5f, 2)}, {uni(0.1f, 1.5f), uni(0.1f, 1.5f), uni(0.1f, 1.5f)},
+        Vol v{"v" + std::to_string(i),
+              i % 2 == 0,
+              point(),
+              {uni(0, 360), uni(0, 360), uni(0, 360)},
+              {uni(0.5f, 2), uni(0.5f, 2), uni(0.5f, 2)},
+              {uni(0.1f, 1.5f), uni(0.1f, 1.5f), uni(0.1f, 1.5f)},
               uni(0.1f, 1)};
         if (!v.isBox) {
             v.euler = Vec3(0);
@@ -170,8 +169,10 @@ TEST_P(RandomScenes, SweptReportsMatchASampledReference) {
         std::map<std::string, const Vol*> byName;
         for (auto& v : vols) {
             byName[v.name] = &v;
-            Vec3 c = glm::clamp(glm::dot(v.pos - from, to - from) / glm::dot(to - from, to - from), 0.0f, 1.0f) *
-                         (to - from) + from;
+            Vec3 c =
+                glm::clamp(glm::dot(v.pos - from, to - from) / glm::dot(to - from, to - from), 0.0f, 1.0f) *
+                    (to - from) +
+                from;
             if (glm::length(v.pos - c) > v.reach() + r + 0.01f) continue;
             for (int k = 0; k <= 4000; ++k) {
                 if (v.gap(glm::mix(from, to, k / 4000.0f), r) <= 0) {

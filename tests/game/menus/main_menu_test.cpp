@@ -47,7 +47,8 @@ TEST_F(MainMenuTest, EveryButtonIsLabelledReachableAndBigEnoughForAFinger) {
         EXPECT_FALSE(label(b).empty());
         EXPECT_TRUE(b->interactable);
     }
-    for (int n = 0; n < 10; ++n) EXPECT_EQ(label(m.sclectBtn[std::size_t(n)]), rb::MatManager::Tex->GetMainSelectMenu(n));
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(label(m.sclectBtn[std::size_t(n)]), rb::MatManager::Tex->GetMainSelectMenu(n));
 }
 
 TEST_F(MainMenuTest, TheLevelListTogglesAndEveryMainButtonTurnsThePage) {

@@ -1,7 +1,6 @@
 // [Persist][Save][Mono] The game's own save file against the .NET runtime's BinaryFormatter (Mono): the
 // C# programs in tools/mono are compiled with mcs when the tests start and run with mono.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -34,7 +33,8 @@ protected:
     static void SetUpTestSuite() {
         std::string out;
         if (run("command -v mcs", out) != 0 || run("command -v mono", out) != 0) {
-            skip_ = "mcs and mono (Debian mono-mcs, mono-runtime) are not installed; the interop tests need them";
+            skip_ =
+                "mcs and mono (Debian mono-mcs, mono-runtime) are not installed; the interop tests need them";
             return;
         }
         tools_ = boottest::freshDir();
@@ -66,16 +66,23 @@ TEST_F(SaveMonoTest, TheRuntimeReadsTheGamesSaveWithItsKeysAndKinds) {
     mis->maxSave = 5;
     ASSERT_TRUE(save->SaveData());
     std::string out;
-    ASSERT_EQ(run("mono " + shellQuote((tools_ / "nrbf_read.exe").string()) + " " + shellQuote(saveFile().string()), out),
-              0)
+    ASSERT_EQ(
+        run("mono " + shellQuote((tools_ / "nrbf_read.exe").string()) + " " + shellQuote(saveFile().string()),
+            out),
+        0)
         << out;
-    EXPECT_EQ(out, "comparer\tGenericEqualityComparer`1\ncount\t6\n"
-                   "entry\tbuildSet\tSystem.String\tStandard\n"
-                   "entry\tidClient\tSystem.String\t" + user->idClient + "\n"
-                   "entry\tuserStamp\tSystem.String\t" + user->userStamp + "\n"
-                   "entry\tprivacyPolicy\tSystem.Boolean\ttrue\n"
-                   "entry\tcurrentPlay\tSystem.Int32\t3\n"
-                   "entry\tmaxSave\tSystem.Int32\t5\n");
+    EXPECT_EQ(out,
+              "comparer\tGenericEqualityComparer`1\ncount\t6\n"
+              "entry\tbuildSet\tSystem.String\tStandard\n"
+              "entry\tidClient\tSystem.String\t" +
+                  user->idClient +
+                  "\n"
+                  "entry\tuserStamp\tSystem.String\t" +
+                  user->userStamp +
+                  "\n"
+                  "entry\tprivacyPolicy\tSystem.Boolean\ttrue\n"
+                  "entry\tcurrentPlay\tSystem.Int32\t3\n"
+                  "entry\tmaxSave\tSystem.Int32\t5\n");
 }
 
 TEST_F(SaveMonoTest, TheGameReadsASaveTheRuntimeWrote) {
@@ -83,15 +90,16 @@ TEST_F(SaveMonoTest, TheGameReadsASaveTheRuntimeWrote) {
         const fs::path planFile = tools_ / "plan.txt";
         std::ofstream(planFile, std::ios::binary) << plan;
         std::string out;
-        EXPECT_EQ(run("mono " + shellQuote((tools_ / "nrbf_write.exe").string()) + " " + shellQuote(planFile.string()) +
-                          " " + shellQuote(saveFile().string()),
+        EXPECT_EQ(run("mono " + shellQuote((tools_ / "nrbf_write.exe").string()) + " " +
+                          shellQuote(planFile.string()) + " " + shellQuote(saveFile().string()),
                       out),
                   0)
             << out;
     };
     // Another program's extra entries, of kinds the game never writes, are ignored.
-    monoWrite("d\tvolume\t0.75\nb\tprivacyPolicy\ttrue\ni\tmaxSave\t6\ns\tidClient\tabc\n"
-              "s\tuserStamp\t2024/5/17 下午 3:04:05\nl\tplayTime\t123456789012\ni\tcurrentPlay\t4\n");
+    monoWrite(
+        "d\tvolume\t0.75\nb\tprivacyPolicy\ttrue\ni\tmaxSave\t6\ns\tidClient\tabc\n"
+        "s\tuserStamp\t2024/5/17 下午 3:04:05\nl\tplayTime\t123456789012\ni\tcurrentPlay\t4\n");
     save->StartUp();
     EXPECT_EQ(log.count(eng::LogLevel::Error, ""), 0);
     EXPECT_FALSE(fs::exists(badFile()));

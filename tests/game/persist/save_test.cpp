@@ -26,8 +26,8 @@ TEST_F(SaveTest, AFirstStartWritesTheNewPlayersFileAndReadsItBack) {
     Dictionary d = readSave();
     std::vector<std::string> keys;
     for (auto& [k, v] : d) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"buildSet", "idClient", "userStamp", "privacyPolicy", "currentPlay",
-                                              "maxSave"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"buildSet", "idClient", "userStamp", "privacyPolicy",
+                                              "currentPlay", "maxSave"}));
     EXPECT_EQ(user->idClient, valueIn<std::string>(d, "idClient"));
     EXPECT_EQ(user->userStamp, valueIn<std::string>(d, "userStamp"));
     EXPECT_FALSE(user->privacyPolicy);
@@ -112,7 +112,8 @@ protected:
         EXPECT_EQ(log.count(eng::LogLevel::Error, ""), 0);
         bool named = false;
         for (auto& l : log.lines())
-            named |= l.level == eng::LogLevel::Error && l.text.find("cannot be used (") != std::string::npos &&
+            named |= l.level == eng::LogLevel::Error &&
+                     l.text.find("cannot be used (") != std::string::npos &&
                      l.text.find("game.data.bad") != std::string::npos;
         EXPECT_TRUE(named) << "one error line says why and where the file went";
         Dictionary fresh = readSave();
@@ -169,8 +170,8 @@ TEST_F(DamagedSaveTest, MissingKeysAndWrongKindsAreMovedAside) {
         const char* key;
         rb::nrbf::Value other;  // another kind for the key
     };
-    const Case cases[] = {{"idClient", 5}, {"userStamp", false}, {"currentPlay", "3"}, {"maxSave", true},
-                          {"privacyPolicy", 1}};
+    const Case cases[] = {
+        {"idClient", 5}, {"userStamp", false}, {"currentPlay", "3"}, {"maxSave", true}, {"privacyPolicy", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Dictionary d = saveOf(true, 1, 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "../shell/boot_fixture.h"
 #include "eng/audio/audio_source.h"
@@ -24,12 +25,27 @@ eng::ClipPtr tone(const char* name, float seconds) {
 void writeWav(const fs::path& path, float seconds) {
     const std::uint32_t rate = 8000, frames = static_cast<std::uint32_t>(seconds * rate), data = frames * 2;
     std::vector<std::uint8_t> b;
-    auto u32 = [&](std::uint32_t v) { for (int s = 0; s < 32; s += 8) b.push_back(std::uint8_t(v >> s)); };
-    auto u16 = [&](std::uint16_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int s = 0; s < 32; s += 8) b.push_back(std::uint8_t(v >> s));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(std::uint8_t(v));
+        b.push_back(std::uint8_t(v >> 8));
+    };
     auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF"); u32(36 + data); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    tag("data"); u32(data);
+    tag("RIFF");
+    u32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(data);
     b.resize(b.size() + data, 0);
     boottest::spill(path, b);
 }
@@ -59,7 +75,8 @@ protected:
             writer.setClip(tone("writer", 3.0f));
             audio->typeWriterSource = &writer;
             // Index 0 long, index 1 short: a cut-off shows as silence once the short one is over.
-            audio->uiClips = audio->levelClips = audio->animSound = {tone("long", 1.0f), tone("short", 0.05f)};
+            audio->uiClips = audio->levelClips =
+                audio->animSound = {tone("long", 1.0f), tone("short", 0.05f)};
         });
         frame();
     }
@@ -83,28 +100,30 @@ TEST_F(AudioTest, TheEditorSetUpTakesTheSourcesInHierarchyOrder) {
 
 TEST_F(AudioTest, ANewSoundCutsOffTheLastOfItsKindAndLeavesTheSourcesClip) {
     struct Kind {
-        void (rb::AudioManager::*play)(int);
-        eng::Ref<eng::AudioSource> rb::AudioManager::*source;
+        std::function<void(int)> play;
+        eng::AudioSource* source;
         const char* line;
     };
-    const Kind kinds[] = {{&rb::AudioManager::UISound, &rb::AudioManager::uiSource, "<color=#44AA44>UI sound </color>"},
-                          {&rb::AudioManager::LevelSound, &rb::AudioManager::levelSource,
-                           "<color=#44AA44>Level sound </color>"},
-                          {&rb::AudioManager::AnimSoundPlay, &rb::AudioManager::animAudioSource,
-                           "<color=#44AA44>Amin sound </color>"}};
+    rb::AudioManager* a = audio;
+    const Kind kinds[] = {
+        {[a](int x) { a->UISound(x); }, a->uiSource.get(), "<color=#44AA44>UI sound </color>"},
+        {[a](int x) { a->LevelSound(x); }, a->levelSource.get(), "<color=#44AA44>Level sound </color>"},
+        {[a](int x) { a->AnimSoundPlay(x); }, a->animAudioSource.get(),
+         "<color=#44AA44>Amin sound </color>"}};
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.line);
-        eng::AudioSource& src = *(audio->*k.source);
+        eng::AudioSource& src = *k.source;
         eng::ClipPtr own = src.clip();
         log.clear();
-        (audio->*k.play)(0);
+        k.play(0);
         frames(6);
         EXPECT_TRUE(src.isPlaying());  // the long one alone sounds on
-        (audio->*k.play)(1);
+        k.play(1);
         EXPECT_EQ(src.clip(), own);
         frames(6);
         EXPECT_FALSE(src.isPlaying()) << "the long sound was not cut off";
-        EXPECT_EQ(log.texts(), (std::vector<std::string>{std::string(k.line) + "0", std::string(k.line) + "1"}));
+        EXPECT_EQ(log.texts(),
+                  (std::vector<std::string>{std::string(k.line) + "0", std::string(k.line) + "1"}));
     }
     audio->UISound(7);
     EXPECT_TRUE(log.containsSubstring("no UI clip 7"));
@@ -163,22 +182,21 @@ TEST_F(AudioTest, MusicStartedDuringAFadeOutPlaysOn) {
 
 TEST_F(AudioTest, TheRunNoiseAndTheTypewriterRestartFromTheirBeginning) {
     struct Loop {
-        void (rb::AudioManager::*play)();
-        void (rb::AudioManager::*stop)();
-        eng::Ref<eng::AudioSource> rb::AudioManager::*source;
+        std::function<void()> play, stop;
+        eng::AudioSource* source;
     };
-    for (const Loop& l : {Loop{&rb::AudioManager::RunNoisePlay, &rb::AudioManager::RunNoiseStop,
-                               &rb::AudioManager::backRunNoise},
-                          Loop{&rb::AudioManager::WriterSourcePlay, &rb::AudioManager::WriterSourceStop,
-                               &rb::AudioManager::typeWriterSource}}) {
-        eng::AudioSource& src = *(audio->*l.source);
-        (audio->*l.play)();
+    rb::AudioManager* a = audio;
+    for (const Loop& l :
+         {Loop{[a] { a->RunNoisePlay(); }, [a] { a->RunNoiseStop(); }, a->backRunNoise.get()},
+          Loop{[a] { a->WriterSourcePlay(); }, [a] { a->WriterSourceStop(); }, a->typeWriterSource.get()}}) {
+        eng::AudioSource& src = *l.source;
+        l.play();
         frames(30);
         EXPECT_GT(src.time(), 0.4);
-        (audio->*l.play)();
+        l.play();
         EXPECT_LT(src.time(), 0.01);
         EXPECT_TRUE(src.isPlaying());
-        (audio->*l.stop)();
+        l.stop();
         EXPECT_FALSE(src.isPlaying());
     }
     EXPECT_EQ(log.count("<color=#44AA44>Run noise sound play.</color>"), 2);

@@ -100,7 +100,9 @@ TEST_F(TextTest, FamiliesBuildTheirKeysFromANumber) {
 }
 
 TEST_F(TextTest, TheTableIsReadAnewFromTheResourceAtEachStartUp) {
-    useTable("\xEF\xBB\xBF" "first]一\nold]旧\n");  // an editor's byte-order mark
+    useTable(
+        "\xEF\xBB\xBF"
+        "first]一\nold]旧\n");  // an editor's byte-order mark
     tex->StartUp();
     EXPECT_EQ(tex->texDict, (Table{{"first", "一"}, {"old", "旧"}}));
     useTable("first]二\n");
@@ -154,8 +156,8 @@ TEST_F(ShippedTableTest, HoldsEveryKeyTheGameAsksFor) {
     for (int i = 0; i <= 9; ++i) keys.insert("MainS" + std::to_string(i));
     for (int i = 1; i <= 7; ++i) keys.insert("Binary" + std::to_string(i));
     for (int i = 0; i <= 2; ++i) keys.insert("Guide" + std::to_string(i));
-    for (const char* tip : {"TipLesson", "TipTable", "TipAND", "TipOR", "TipNOT", "TipNAND", "TipXOR", "TipHalf",
-                            "TipFull", "TipSpeed"})
+    for (const char* tip : {"TipLesson", "TipTable", "TipAND", "TipOR", "TipNOT", "TipNAND", "TipXOR",
+                            "TipHalf", "TipFull", "TipSpeed"})
         keys.insert(tip);
     // Every scene's labels, in the menu and in a level.
     for (int sceneIndex : {1, 2}) {

@@ -2,7 +2,6 @@
 // The real game in a test: the build list, a fresh data directory per test, presses through the real
 // pointer hit test, and save files read and written with the codec.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -94,7 +93,8 @@ protected:
     ::testing::AssertionResult press(eng::Button* b) {
         if (!b) return ::testing::AssertionFailure() << "no button";
         std::string why = eng::UISystem::whyNotPressable(*b);
-        if (!why.empty()) return ::testing::AssertionFailure() << b->displayString() << " not pressable: " << why;
+        if (!why.empty())
+            return ::testing::AssertionFailure() << b->displayString() << " not pressable: " << why;
         eng::Vec2 at = eng::UISystem::screenCenter(*b);
         engine.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
         engine.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});

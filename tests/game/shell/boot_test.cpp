@@ -5,9 +5,9 @@
 
 #include "boot_fixture.h"
 #include "eng/ui/ui.h"
+#include "level_scene.h"
 #include "persist/UserManager.h"
 #include "present/TextManager.h"
-#include "level_scene.h"
 #include "scenes.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
@@ -130,7 +130,9 @@ TEST_F(BrokenBootTest, NoDialogRestartsTheStartUpThreeTimesThenQuits) {
 
 TEST_F(BrokenBootTest, AMissingButtonIsReportedAndRestartedWithoutPilingUpHandlers) {
     open(true);
-    EXPECT_EQ(log.count(eng::LogLevel::Error, "隐私协议出错，重跑启动\nManager (Manager): privacySure is not set"), 4);
+    EXPECT_EQ(
+        log.count(eng::LogLevel::Error, "隐私协议出错，重跑启动\nManager (Manager): privacySure is not set"),
+        4);
     EXPECT_EQ(cancel->onClick.count(), 1u);
     EXPECT_EQ(engine.exitCode(), 1);
 }
@@ -163,7 +165,8 @@ TEST_F(BootTest, TheSceneRegistryPublishesBeforeAnythingInItsSceneRuns) {
     scene(build);
     frame();
     EXPECT_TRUE(probe->inStart);
-    EXPECT_EQ(rb::MatManager::Tex.get(), engine.activeScene().find("Registry")->getComponent<rb::TextManager>());
+    EXPECT_EQ(rb::MatManager::Tex.get(),
+              engine.activeScene().find("Registry")->getComponent<rb::TextManager>());
 }
 
 }  // namespace

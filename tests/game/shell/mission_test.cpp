@@ -1,12 +1,13 @@
 // [Shell][Mission] Moving between scenes: the progress rules, the level-leaving event, the sounds of a
 // scene change and the other ways of loading.
+#include "shell/Mission.h"
+
 #include <gtest/gtest.h>
 
 #include "boot_fixture.h"
 #include "eng/audio/audio_source.h"
 #include "present/AudioManager.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ TEST_F(MissionTest, StartingALevelSavesTheLevelBeingLeftThenLoadsTheNewOne) {
         const char* scene;
     };
     const Case cases[] = {
-        {0, 0, 3, 0, 3, true, "NOT"},       // fresh player: progress rises to the level started
-        {5, 7, 1, 5, 7, true, "AND"},       // a lower level keeps the highest reached
-        {5, 5, 3, 5, 5, true, "NOT"},       // the file holds 5, the level being left
-        {9, 9, 10, 9, 9, false, nullptr},   // beyond the last level: saved, refused, nothing loads
-        {9, 8, 10, 9, 9, false, nullptr},   // ... and the highest level never passes 9
+        {0, 0, 3, 0, 3, true, "NOT"},      // fresh player: progress rises to the level started
+        {5, 7, 1, 5, 7, true, "AND"},      // a lower level keeps the highest reached
+        {5, 5, 3, 5, 5, true, "NOT"},      // the file holds 5, the level being left
+        {9, 9, 10, 9, 9, false, nullptr},  // beyond the last level: saved, refused, nothing loads
+        {9, 8, 10, 9, 9, false, nullptr},  // ... and the highest level never passes 9
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.current << "/" << c.max << " to " << c.target);

@@ -17,19 +17,24 @@ namespace eng::sdl {
 // ---- shaders ----
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iM0;
-layout(location = 3) in vec4 iM1;
-layout(location = 4) in vec4 iM2;
-layout(location = 5) in vec4 iM3;
-layout(location = 6) in vec4 iN0;
-layout(location = 7) in vec4 iN1;
-layout(location = 8) in vec4 iN2;
-layout(location = 9) in vec4 iColor;
-layout(location = 10) in vec4 iEmission;
-layout(location = 11) in float iMetallic;
+// Instance attributes shared by meshes and ray-cast spheres: model (2-5), inverse rows (6-8),
+// colour (9), emission with smoothness (10), metallic (11).
+#define RB_INSTANCE_INPUTS                       \
+    "layout(location = 2) in vec4 iM0;\n"        \
+    "layout(location = 3) in vec4 iM1;\n"        \
+    "layout(location = 4) in vec4 iM2;\n"        \
+    "layout(location = 5) in vec4 iM3;\n"        \
+    "layout(location = 6) in vec4 iInv0;\n"      \
+    "layout(location = 7) in vec4 iInv1;\n"      \
+    "layout(location = 8) in vec4 iInv2;\n"      \
+    "layout(location = 9) in vec4 iColor;\n"     \
+    "layout(location = 10) in vec4 iEmission;\n" \
+    "layout(location = 11) in float iMetallic;\n"
+
+const char* kMeshVs = "#version 330 core\n"
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 1) in vec3 aNormal;\n"
+    RB_INSTANCE_INPUTS R"(
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -39,7 +44,8 @@ flat out float vMetallic;
 void main() {
     vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
+    // The inverse's rows, taken as columns, are the normal matrix.
+    vNormal = mat3(iInv0.xyz, iInv1.xyz, iInv2.xyz) * aNormal;
     vColor = iColor;
     vEmission = iEmission;
     vMetallic = iMetallic;
@@ -47,12 +53,8 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-flat in vec4 vColor;
-flat in vec4 vEmission;
-flat in float vMetallic;
+// Light: a sun, sky and ground ambient, up to eight point lights, a rim.
+const char* kShade = R"(
 uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uSun;
@@ -61,35 +63,111 @@ uniform vec3 uGround;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec3 uLightColor[8];
-out vec4 frag;
-void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
-    float smoothness = vEmission.a;
+vec3 shade(vec3 world, vec3 n, vec3 base, vec4 emission, float metallic) {
+    vec3 v = normalize(uEye - world);
+    float smoothness = emission.a;
     float shininess = exp2(3.0 + 7.0 * smoothness);
     float specLevel = smoothness * (shininess + 8.0) / 64.0;
     vec3 diffuse = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 specular = vec3(0.0);
     float nl = max(dot(n, uSunDir), 0.0);
     diffuse += uSun * nl;
-    specular += uSun * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * specLevel * nl;
+    vec3 spec = uSun * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * specLevel * nl;
     for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPos[i].xyz - vWorld;
+        vec3 d = uLightPos[i].xyz - world;
         float dist = length(d);
         float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
         att *= att;
         vec3 l = d / max(dist, 1e-4);
         float li = max(dot(n, l), 0.0) * att;
         diffuse += uLightColor[i] * li;
-        specular += uLightColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specLevel * li;
+        spec += uLightColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specLevel * li;
     }
-    vec3 base = vColor.rgb;
-    vec3 specColor = mix(vec3(0.35), base, vMetallic);
+    vec3 specColor = mix(vec3(0.35), base, metallic);
     // A faint rim keeps dark balls readable against a dark background.
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
-    vec3 c = base * (1.0 - 0.6 * vMetallic) * diffuse + specColor * specular + vEmission.rgb + rim * uSky;
-    frag = vec4(c, 1.0);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 2.5) * 0.4;
+    return base * (1.0 - 0.6 * metallic) * diffuse + specColor * spec + emission.rgb + rim * uSky;
+}
+)";
+
+const char* kMeshFsMain = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in float vMetallic;
+out vec4 frag;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    frag = vec4(shade(vWorld, n, vColor.rgb, vEmission, vMetallic), 1.0);
+}
+)";
+
+// Spheres (balls, lamps, rail joints, and squashed ones such as plates) are ray cast on a quad facing
+// the eye: four vertices each however close the camera comes, and round at every size.
+const char* kSphereVs = "#version 330 core\n"
+    "layout(location = 0) in vec2 aCorner;\n"
+    RB_INSTANCE_INPUTS R"(
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uCamUp;
+uniform vec3 uCamRight;
+out vec3 vWorld;
+flat out vec4 vInv0;
+flat out vec4 vInv1;
+flat out vec4 vInv2;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out float vMetallic;
+void main() {
+    vec3 c = iM3.xyz;
+    float r = 0.5 * max(length(iM0.xyz), max(length(iM1.xyz), length(iM2.xyz)));
+    vec3 toEye = uEye - c;
+    float d = max(length(toEye), 1e-6);
+    vec3 f = toEye / d;
+    vec3 right = cross(uCamUp, f);
+    right = dot(right, right) < 1e-8 ? uCamRight : normalize(right);
+    vec3 up = cross(f, right);
+    // The quad through the centre that holds the sphere's whole outline seen from the eye.
+    float k = d > r * 1.01 ? d / sqrt(d * d - r * r) : 100.0;
+    vec3 p = c + (right * aCorner.x + up * aCorner.y) * (r * k * 1.02);
+    vWorld = p;
+    vInv0 = iInv0;
+    vInv1 = iInv1;
+    vInv2 = iInv2;
+    vColor = iColor;
+    vEmission = iEmission;
+    vMetallic = iMetallic;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kSphereFsMain = R"(
+uniform mat4 uViewProj;
+in vec3 vWorld;
+flat in vec4 vInv0;
+flat in vec4 vInv1;
+flat in vec4 vInv2;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in float vMetallic;
+out vec4 frag;
+void main() {
+    vec3 rd = normalize(vWorld - uEye);
+    // The ray in the sphere's own space, where it is the sphere of radius 0.5 at the origin.
+    vec3 lo = vec3(dot(vInv0.xyz, uEye) + vInv0.w, dot(vInv1.xyz, uEye) + vInv1.w, dot(vInv2.xyz, uEye) + vInv2.w);
+    vec3 ld = vec3(dot(vInv0.xyz, rd), dot(vInv1.xyz, rd), dot(vInv2.xyz, rd));
+    float a = dot(ld, ld), b = dot(lo, ld), c = dot(lo, lo) - 0.25;
+    float disc = b * b - a * c;
+    if (disc < 0.0 || a < 1e-12) discard;
+    float t = (-b - sqrt(disc)) / a;
+    if (t < 0.0) discard;
+    vec3 hit = uEye + rd * t;
+    vec3 lp = lo + ld * t;
+    vec3 n = normalize(lp.x * vInv0.xyz + lp.y * vInv1.xyz + lp.z * vInv2.xyz);
+    vec4 clip = uViewProj * vec4(hit, 1.0);
+    gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
+    frag = vec4(shade(hit, n, vColor.rgb, vEmission, vMetallic), 1.0);
 }
 )";
 
@@ -116,7 +194,7 @@ flat in vec4 vColor;
 out vec4 frag;
 void main() {
     float r = length(vCorner);
-    float a = exp(-r * r * 5.0) * clamp(1.0 - r, 0.0, 1.0);
+    float a = exp(-r * r * 3.5) * pow(clamp(1.0 - r, 0.0, 1.0), 1.5);
     frag = vec4(vColor.rgb * a * vColor.a, 0.0);
 }
 )";
@@ -215,12 +293,17 @@ void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
-    for (auto& s : shapes_) {
+    auto drop = [](Shape& s) {
         glDeleteVertexArrays(1, &s.vao);
         glDeleteBuffers(1, &s.vbo);
         glDeleteBuffers(1, &s.ebo);
         glDeleteBuffers(1, &s.instances);
-    }
+    };
+    for (auto& s : shapes_) drop(s);
+    drop(thinLeg_);
+    glDeleteVertexArrays(1, &sphereVao_);
+    glDeleteBuffers(1, &sphereCorners_);
+    glDeleteBuffers(1, &sphereInstances_);
     glDeleteVertexArrays(1, &glowVao_);
     glDeleteBuffers(1, &glowCorners_);
     glDeleteBuffers(1, &glowInstances_);
@@ -230,21 +313,40 @@ GlRenderer::~GlRenderer() {
     for (auto& [k, t] : texts_) glDeleteTextures(1, &t.id);
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.id);
     glDeleteProgram(meshProgram_);
+    glDeleteProgram(sphereProgram_);
     glDeleteProgram(glowProgram_);
     glDeleteProgram(quadProgram_);
 }
 
 bool GlRenderer::init(std::string* why) {
-    meshProgram_ = program(kMeshVs, kMeshFs, why);
+    std::string meshFs = std::string("#version 330 core\n") + kShade + kMeshFsMain;
+    std::string sphereFs = std::string("#version 330 core\n") + kShade + kSphereFsMain;
+    meshProgram_ = program(kMeshVs, meshFs.c_str(), why);
+    sphereProgram_ = program(kSphereVs, sphereFs.c_str(), why);
     glowProgram_ = program(kGlowVs, kGlowFs, why);
     quadProgram_ = program(kQuadVs, kQuadFs, why);
-    if (!meshProgram_ || !glowProgram_ || !quadProgram_) return false;
+    if (!meshProgram_ || !sphereProgram_ || !glowProgram_ || !quadProgram_) return false;
 
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Sphere)], makeSphere(32, 16));
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Cube)], makeCube());
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Cylinder)], makeCylinder(20));
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Plane)], makePlane());
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Disc)], makeCylinder(40));
+    buildShape(shapes_[std::size_t(eng::sdl::Shape::Leg)], makeCylinder(16, false));
+    buildShape(thinLeg_, makeCylinder(6, false));
+
+    // Ray-cast spheres: a quad of corners -1..1 with the instance attributes of the meshes.
+    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenVertexArrays(1, &sphereVao_);
+    glBindVertexArray(sphereVao_);
+    glGenBuffers(1, &sphereCorners_);
+    glBindBuffer(GL_ARRAY_BUFFER, sphereCorners_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &sphereInstances_);
+    glBindBuffer(GL_ARRAY_BUFFER, sphereInstances_);
+    instanceAttributes();
 
     // Glows: a quad of corners -1..1, instanced.
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -318,8 +420,13 @@ void GlRenderer::buildShape(Shape& s, const MeshData& m) {
 
     glGenBuffers(1, &s.instances);
     glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+    instanceAttributes();
+    glBindVertexArray(0);
+}
+
+void GlRenderer::instanceAttributes() {
     const GLsizei stride = sizeof(MeshInstance);
-    // model (4 columns), normal matrix (3 columns), colour, emission: 10 vec4s, then metallic.
+    // model (4 columns), inverse (3 rows), colour, emission: 10 vec4s, then metallic.
     for (GLuint a = 0; a < 10; ++a) {
         glEnableVertexAttribArray(2 + a);
         glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride, offset(a * 4 * sizeof(float)));
@@ -328,7 +435,6 @@ void GlRenderer::buildShape(Shape& s, const MeshData& m) {
     glEnableVertexAttribArray(11);
     glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(MeshInstance, metallic)));
     glVertexAttribDivisor(11, 1);
-    glBindVertexArray(0);
 }
 
 void GlRenderer::beginFrame(int width, int height, Color clear) {
@@ -344,6 +450,69 @@ void GlRenderer::beginFrame(int width, int height, Color clear) {
 
 // ---- the scene ----
 
+namespace {
+
+// The six planes of the view (inward normals), to leave out what lies wholly outside it.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool outside(const Vec3& c, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return true;
+        return false;
+    }
+};
+
+// The centre and a radius holding the unit shape under this instance's model.
+float boundingRadius(const MeshInstance& in) {
+    return 0.5f * (glm::length(Vec3(in.model[0])) + glm::length(Vec3(in.model[1])) + glm::length(Vec3(in.model[2])));
+}
+
+}  // namespace
+
+void GlRenderer::setLighting(GLuint prog, const SceneDraw& scene, const CameraView& camera) {
+    glUseProgram(prog);
+    glUniformMatrix4fv(loc(prog, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
+    glUniform3fv(loc(prog, "uEye"), 1, &camera.eye[0]);
+    glUniform3fv(loc(prog, "uCamUp"), 1, &camera.up[0]);
+    glUniform3fv(loc(prog, "uCamRight"), 1, &camera.right[0]);
+    Vec3 sun = glm::normalize(Vec3(-0.35f, 1.0f, -0.55f));
+    glUniform3fv(loc(prog, "uSunDir"), 1, &sun[0]);
+    glUniform3f(loc(prog, "uSun"), 0.72f, 0.70f, 0.66f);
+    glUniform3f(loc(prog, "uSky"), 0.42f, 0.45f, 0.52f);
+    glUniform3f(loc(prog, "uGround"), 0.20f, 0.19f, 0.19f);
+
+    // The brightest lights near the view light the machine; every light still glows.
+    std::vector<const LightItem*> lights;
+    for (auto& l : scene.lights) lights.push_back(&l);
+    auto weight = [&](const LightItem* l) {
+        float d = glm::length(l->position - camera.target);
+        return (l->color.r + l->color.g + l->color.b) / (1 + d * d * 0.01f);
+    };
+    std::stable_sort(lights.begin(), lights.end(), [&](auto* x, auto* y) { return weight(x) > weight(y); });
+    int n = std::min<int>(kMaxLights, int(lights.size()));
+    Vec4 pos[kMaxLights];
+    Vec3 col[kMaxLights];
+    for (int i = 0; i < n; ++i) {
+        pos[i] = Vec4(lights[std::size_t(i)]->position, lights[std::size_t(i)]->range);
+        col[i] = lights[std::size_t(i)]->color;
+    }
+    glUniform1i(loc(prog, "uLightCount"), n);
+    if (n > 0) {
+        glUniform4fv(loc(prog, "uLightPos"), n, &pos[0][0]);
+        glUniform3fv(loc(prog, "uLightColor"), n, &col[0][0]);
+    }
+}
+
 void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     if (!ready_) return;
     glEnable(GL_DEPTH_TEST);
@@ -354,61 +523,65 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(loc(meshProgram_, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
-    glUniform3fv(loc(meshProgram_, "uEye"), 1, &camera.eye[0]);
-    Vec3 sun = glm::normalize(Vec3(-0.35f, 1.0f, -0.55f));
-    glUniform3fv(loc(meshProgram_, "uSunDir"), 1, &sun[0]);
-    glUniform3f(loc(meshProgram_, "uSun"), 0.72f, 0.70f, 0.66f);
-    glUniform3f(loc(meshProgram_, "uSky"), 0.42f, 0.45f, 0.52f);
-    glUniform3f(loc(meshProgram_, "uGround"), 0.20f, 0.19f, 0.19f);
-
-    // The brightest lights near the view light the machine; every light still glows.
-    std::vector<const LightItem*> lights;
-    for (auto& l : scene.lights) lights.push_back(&l);
-    auto weight = [&](const LightItem* l) {
-        float d = glm::length(l->position - camera.target);
-        return (l->color.r + l->color.g + l->color.b) / (1 + d * d * 0.01f);
+    Frustum view(camera.viewProj);
+    // Vertices are what a software renderer pays for most: thin rails need few sides.
+    float pixelsPerUnit = float(height_) / (2 * std::tan(glm::radians(camera.fovY) * 0.5f));
+    auto pixels = [&](const MeshInstance& in, float radius) {
+        float depth = glm::dot(Vec3(in.model[3]) - camera.eye, camera.forward);
+        return depth > 1e-3f ? radius * pixelsPerUnit / depth : 1e9f;
     };
-    std::stable_sort(lights.begin(), lights.end(), [&](auto* a, auto* b) { return weight(a) > weight(b); });
-    int n = std::min<int>(kMaxLights, int(lights.size()));
-    Vec4 pos[kMaxLights];
-    Vec3 col[kMaxLights];
-    for (int i = 0; i < n; ++i) {
-        pos[i] = Vec4(lights[std::size_t(i)]->position, lights[std::size_t(i)]->range);
-        col[i] = lights[std::size_t(i)]->color;
-    }
-    glUniform1i(loc(meshProgram_, "uLightCount"), n);
-    if (n > 0) {
-        glUniform4fv(loc(meshProgram_, "uLightPos"), n, &pos[0][0]);
-        glUniform3fv(loc(meshProgram_, "uLightColor"), n, &col[0][0]);
-    }
+    using S = eng::sdl::Shape;
 
+    setLighting(meshProgram_, scene, camera);
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
+        if (i == std::size_t(S::Sphere) || i == std::size_t(S::Joint)) continue;
         // Planes are seen from both sides (the NOT box's turning plane).
-        if (i == std::size_t(eng::sdl::Shape::Plane))
+        if (i == std::size_t(S::Plane))
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        drawShape(i, scene.shapes[i], camera);
+        visible_.clear();
+        thin_.clear();
+        for (const MeshInstance& in : scene.shapes[i]) {
+            if (view.outside(Vec3(in.model[3]), boundingRadius(in))) continue;
+            bool thin = i == std::size_t(S::Leg) && pixels(in, 0.5f * glm::length(Vec3(in.model[0]))) < 6;
+            (thin ? thin_ : visible_).push_back(in);
+        }
+        drawInstances(shapes_[i], visible_.data(), visible_.size());
+        drawInstances(thinLeg_, thin_.data(), thin_.size());
+    }
+
+    // Spheres, ray cast; rail joints too small to see are left out.
+    visible_.clear();
+    for (S kind : {S::Sphere, S::Joint})
+        for (const MeshInstance& in : scene.of(kind)) {
+            float r = boundingRadius(in);
+            if (view.outside(Vec3(in.model[3]), r)) continue;
+            if (kind == S::Joint && pixels(in, r / 3) < 1.5f) continue;
+            visible_.push_back(in);
+        }
+    if (!visible_.empty()) {
+        glDisable(GL_CULL_FACE);
+        setLighting(sphereProgram_, scene, camera);
+        glBindVertexArray(sphereVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, sphereInstances_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(visible_.size() * sizeof(MeshInstance)), visible_.data(),
+                     GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(visible_.size()));
+        ++drawCalls_;
     }
     glDisable(GL_CULL_FACE);
     drawGlows(scene.lights, camera);
     drawLabels(scene.labels, camera);
 }
 
-void GlRenderer::drawShape(std::size_t i, const std::vector<MeshInstance>& instances, const CameraView&) {
-    if (instances.empty()) return;
-    Shape& s = shapes_[i];
+void GlRenderer::drawInstances(Shape& s, const MeshInstance* instances, std::size_t count) {
+    if (count == 0) return;
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.instances);
-    std::size_t bytes = instances.size() * sizeof(MeshInstance);
-    if (instances.size() > s.capacity) {
-        s.capacity = instances.size() * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.capacity * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
-    glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+    // Fresh storage each draw: a buffer the previous draw still reads is never waited for.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(MeshInstance)), instances, GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++drawCalls_;
 }
 
@@ -419,10 +592,10 @@ void GlRenderer::drawGlows(const std::vector<LightItem>& lights, const CameraVie
     for (const LightItem& l : lights) {
         float strength = std::clamp((l.color.r + l.color.g + l.color.b) / 3, 0.0f, 2.0f);
         if (strength <= 0.01f) continue;
-        float size = std::clamp(l.range * 0.3f, 0.2f, 3.0f);
+        float size = std::clamp(l.range * 0.35f, 0.3f, 4.0f);
         data.insert(data.end(), {l.position.x, l.position.y, l.position.z, size});
         Vec3 c = l.color / std::max({l.color.r, l.color.g, l.color.b, 1e-4f});
-        data.insert(data.end(), {c.r, c.g, c.b, std::min(1.0f, 0.55f * strength)});
+        data.insert(data.end(), {c.r, c.g, c.b, std::min(1.0f, 0.8f * strength)});
     }
     if (data.empty()) return;
     glEnable(GL_DEPTH_TEST);
@@ -552,13 +725,16 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items) {
             tex = t->id;
             mode = it.shadow ? 2 : 1;
             // The raster is laid out unscaled; the widget's scale (a pulse) scales it about the rectangle.
-            Vec2 size = Vec2(float(t->width), float(t->height)) * it.scale;
+            // Within a few percent of its raster's size, a label is drawn pixel for pixel: crisp.
+            bool exact = std::fabs(it.scale - 1) < 0.03f;
+            float scale = exact ? 1 : it.scale;
+            Vec2 size = Vec2(float(t->width), float(t->height)) * scale;
             float kx = horizontal(it.align), ky = vertical(it.align);
             constexpr float kPad = 2;  // the raster's margin, see Fonts::render
-            Vec2 pad(kPad * it.scale, kPad * it.scale);
+            Vec2 pad(kPad * scale, kPad * scale);
             Vec2 room = r.size() + pad * 2.0f - size;
             Vec2 at = r.min - pad + Vec2(room.x * kx, room.y * ky);
-            if (it.scale == 1) at = glm::round(at);  // crisp at the raster's own size
+            if (exact) at = glm::round(at);
             r = {at, at + size};
         } else if (it.kind == UiItem::Kind::Sprite) {
             const Texture* t = sprite(it.sprite);

@@ -46,7 +46,6 @@ private:
     struct Shape {
         GLuint vao = 0, vbo = 0, ebo = 0, instances = 0;
         GLsizei indexCount = 0;
-        std::size_t capacity = 0;
     };
     struct Texture {
         GLuint id = 0;
@@ -60,7 +59,9 @@ private:
     };
 
     void buildShape(Shape& s, const struct MeshData& m);
-    void drawShape(std::size_t i, const std::vector<MeshInstance>& instances, const CameraView& camera);
+    void instanceAttributes();
+    void setLighting(GLuint program, const SceneDraw& scene, const CameraView& camera);
+    void drawInstances(Shape& s, const MeshInstance* instances, std::size_t count);
     void drawGlows(const std::vector<LightItem>& lights, const CameraView& camera);
     void drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera);
     const Texture* text(const std::string& text, int pixelSize, float wrapWidth, TextAlign align, Vec4 ink,
@@ -72,8 +73,11 @@ private:
 
     Fonts& fonts_;
     bool ready_ = false;
-    GLuint meshProgram_ = 0, glowProgram_ = 0, quadProgram_ = 0;
+    GLuint meshProgram_ = 0, sphereProgram_ = 0, glowProgram_ = 0, quadProgram_ = 0;
     std::array<Shape, std::size_t(eng::sdl::Shape::Count)> shapes_{};
+    Shape thinLeg_;
+    GLuint sphereVao_ = 0, sphereCorners_ = 0, sphereInstances_ = 0;
+    std::vector<MeshInstance> visible_, thin_;
     GLuint glowVao_ = 0, glowCorners_ = 0, glowInstances_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     std::size_t quadCapacity_ = 0;

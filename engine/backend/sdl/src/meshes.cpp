@@ -62,26 +62,39 @@ MeshData makeCube() {
     return m;
 }
 
-MeshData makeCylinder(int segments, float height) {
+MeshData makeCylinder(int segments, bool caps) {
     MeshData m;
-    float h = height * 0.5f;
+    const float h = 0.5f;
+    // The side: two rings of shared vertices with smooth normals.
+    for (int s = 0; s <= segments; ++s) {
+        float a = 2 * kPi * float(s) / float(segments);
+        Vec3 d(std::cos(a), 0, std::sin(a));
+        vertex(m, d * 0.5f + Vec3(0, -h, 0), d);
+        vertex(m, d * 0.5f + Vec3(0, h, 0), d);
+    }
     for (int s = 0; s < segments; ++s) {
-        float a0 = 2 * kPi * float(s) / float(segments), a1 = 2 * kPi * float(s + 1) / float(segments);
-        Vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
-        Vec3 p0 = d0 * 0.5f, p1 = d1 * 0.5f;
-        // Side: from a0 to a1 turns x towards z; with y up that is clockwise seen from outside, so
-        // the quad goes down the a1 edge first.
-        auto i = vertex(m, p0 + Vec3(0, -h, 0), d0), j = vertex(m, p0 + Vec3(0, h, 0), d0);
-        auto k = vertex(m, p1 + Vec3(0, h, 0), d1), l = vertex(m, p1 + Vec3(0, -h, 0), d1);
-        tri(m, i, j, k);
-        tri(m, i, k, l);
-        // Caps.
-        auto tc = vertex(m, {0, h, 0}, {0, 1, 0}), t0 = vertex(m, p0 + Vec3(0, h, 0), {0, 1, 0}),
-             t1 = vertex(m, p1 + Vec3(0, h, 0), {0, 1, 0});
-        tri(m, tc, t1, t0);
-        auto bc = vertex(m, {0, -h, 0}, {0, -1, 0}), b0 = vertex(m, p0 + Vec3(0, -h, 0), {0, -1, 0}),
-             b1 = vertex(m, p1 + Vec3(0, -h, 0), {0, -1, 0});
-        tri(m, bc, b0, b1);
+        // Going round turns x towards z: clockwise seen from outside with y up, so each quad goes up
+        // the first edge and down the next.
+        auto lo0 = std::uint32_t(2 * s), hi0 = lo0 + 1, lo1 = lo0 + 2, hi1 = lo0 + 3;
+        tri(m, lo0, hi0, hi1);
+        tri(m, lo0, hi1, lo1);
+    }
+    if (!caps) return m;
+    for (float y : {h, -h}) {
+        Vec3 n(0, y > 0 ? 1.0f : -1.0f, 0);
+        auto centre = vertex(m, {0, y, 0}, n);
+        auto first = std::uint32_t(m.positions.size());
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2 * kPi * float(s) / float(segments);
+            vertex(m, Vec3(std::cos(a) * 0.5f, y, std::sin(a) * 0.5f), n);
+        }
+        for (int s = 0; s < segments; ++s) {
+            auto p0 = first + std::uint32_t(s), p1 = p0 + 1;
+            if (y > 0)
+                tri(m, centre, p1, p0);
+            else
+                tri(m, centre, p0, p1);
+        }
     }
     return m;
 }

@@ -2,7 +2,8 @@
 // The shapes the renderer draws, made in code. Sizes in local units (the object's scale sizes them):
 //   Sphere    diameter 1, centred
 //   Cube      side 1, centred
-//   Cylinder  diameter 1, height 1 along y, centred, capped (rails and wires are chains of these)
+//   Cylinder  diameter 1, height 1 along y, centred, capped (rails and wires are chains of uncapped
+//             ones, their corners and ends rounded by spheres)
 //   Plane     1 x 1 in x and z, facing +y (drawn from both sides)
 //   Disc      diameter 1 in x and z, 0.1 thick, centred
 // Triangles wind counter-clockwise about their outward normal (right-hand rule).
@@ -21,7 +22,7 @@ struct MeshData {
 
 MeshData makeSphere(int segments, int rings);
 MeshData makeCube();
-MeshData makeCylinder(int segments, float height = 1);
+MeshData makeCylinder(int segments, bool caps = true);
 MeshData makePlane();
 
 }  // namespace eng::sdl

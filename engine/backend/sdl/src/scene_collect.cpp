@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include "eng/game_object.h"
@@ -27,12 +26,12 @@ MeshInstance makeInstance(const Mat4& model, const Material* m) {
     MeshInstance in;
     in.model = model;
     glm::mat3 basis(model);
-    // A scale of zero (a ball shrinking away) has no inverse; its normals do not matter then.
+    // A scale of zero (a ball shrinking away) has no inverse; it covers no pixel then anyway.
     if (std::fabs(glm::determinant(basis)) > 1e-12f) {
-        glm::mat3 n = glm::inverseTranspose(basis);
-        in.normal0 = Vec4(n[0], 0);
-        in.normal1 = Vec4(n[1], 0);
-        in.normal2 = Vec4(n[2], 0);
+        Mat4 inv = glm::inverse(model);
+        in.inverse0 = {inv[0][0], inv[1][0], inv[2][0], inv[3][0]};
+        in.inverse1 = {inv[0][1], inv[1][1], inv[2][1], inv[3][1]};
+        in.inverse2 = {inv[0][2], inv[1][2], inv[2][2], inv[3][2]};
     }
     if (m) {
         in.color = {m->color.r, m->color.g, m->color.b, m->color.a};
@@ -72,10 +71,16 @@ void addTube(SceneDraw& out, const MeshRenderer& r, const Mat4& world) {
     pts.reserve(r.points.size());
     for (const Vec3& p : r.points) pts.push_back(Vec3(world * Vec4(p, 1)));
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        Mat4 ball = glm::translate(Mat4(1), pts[i]) * glm::scale(Mat4(1), Vec3(2 * radius));
-        out.of(Shape::Sphere).push_back(makeInstance(ball, mat));
         out.bounds.add(pts[i] - Vec3(radius));
         out.bounds.add(pts[i] + Vec3(radius));
+        // A joint where the tube ends or turns; where it runs straight on, the legs meet flush.
+        bool end = i == 0 || i + 1 == pts.size();
+        bool turn = !end && glm::dot(glm::normalize(pts[i] - pts[i - 1] + Vec3(1e-9f)),
+                                     glm::normalize(pts[i + 1] - pts[i] + Vec3(1e-9f))) < 0.9995f;
+        if (end || turn) {
+            Mat4 ball = glm::translate(Mat4(1), pts[i]) * glm::scale(Mat4(1), Vec3(2 * radius));
+            out.of(Shape::Joint).push_back(makeInstance(ball, mat));
+        }
         if (i + 1 == pts.size()) break;
         Vec3 d = pts[i + 1] - pts[i];
         float len = glm::length(d);
@@ -83,7 +88,7 @@ void addTube(SceneDraw& out, const MeshRenderer& r, const Mat4& world) {
         Quat q = glm::rotation(Vec3(0, 1, 0), d / len);
         Mat4 leg = glm::translate(Mat4(1), (pts[i] + pts[i + 1]) * 0.5f) * glm::mat4_cast(q) *
                    glm::scale(Mat4(1), Vec3(2 * radius, len, 2 * radius));
-        out.of(Shape::Cylinder).push_back(makeInstance(leg, mat));
+        out.of(Shape::Leg).push_back(makeInstance(leg, mat));
     }
 }
 

@@ -3,8 +3,8 @@
 // graphics calls: instances per shape (so every ball is one instanced draw, every rail segment
 // another), the point lights, and the labels of labelled meshes.
 //
-// Tubes (wires and rails) become one cylinder per leg of their polyline and one sphere per point,
-// added to the shared cylinder and sphere instances.
+// Tubes (wires and rails) become one leg per straight piece of their polyline and one joint at each
+// end and corner, shared by every tube of the scene.
 #include <array>
 #include <string>
 #include <vector>
@@ -15,11 +15,15 @@
 
 namespace eng::sdl {
 
-enum class Shape { Sphere, Cube, Cylinder, Plane, Disc, Count };
+// Legs and joints are the pieces of tubes: uncapped cylinders, and spheres rounding corners and ends
+// (drawn only where they are big enough to see).
+enum class Shape { Sphere, Cube, Cylinder, Plane, Disc, Leg, Joint, Count };
 
 struct MeshInstance {
     Mat4 model{1};
-    Vec4 normal0{1, 0, 0, 0}, normal1{0, 1, 0, 0}, normal2{0, 0, 1, 0};  // inverse transpose, by column
+    // The rows of the inverse of `model` (xyz: the 3 x 3 part, w: the translation): they take world
+    // points to the shape's own space (spheres are ray cast there) and, as columns, normals to world.
+    Vec4 inverse0{1, 0, 0, 0}, inverse1{0, 1, 0, 0}, inverse2{0, 0, 1, 0};
     Vec4 color{1, 1, 1, 1};
     Vec4 emission{0, 0, 0, 0.5f};  // rgb glow, a: smoothness
     float metallic = 0;

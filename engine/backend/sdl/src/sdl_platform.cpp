@@ -218,6 +218,7 @@ void SdlPlatform::drawClearOnly(Engine& engine) {
 
 void SdlPlatform::swap() { SDL_GL_SwapWindow(impl_->window); }
 void SdlPlatform::finish() { glFinish(); }
+int SdlPlatform::drawCalls() const { return impl_->renderer->drawCalls(); }
 
 void SdlPlatform::present(Engine& engine) {
     drawFrame(engine);

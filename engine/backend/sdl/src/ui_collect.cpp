@@ -42,6 +42,15 @@ void collectUi(std::vector<UiItem>& out) {
             item.wrapWidth = text->wrap ? std::max(1.0f, layout.width() * f) : 0;
             Rect scaled = rt->canvasRect();
             item.scale = layout.width() > 0 ? scaled.width() / layout.width() : 1;
+            // A shrunken label (a panel drawn small) is laid out at its drawn size, so it stays crisp;
+            // a growing one (a pulse) is the raster drawn bigger, so an animation makes no new rasters.
+            if (item.scale < 0.999f) {
+                float exact = float(text->fontSize) * f * item.scale;
+                int px = std::max(1, int(std::lround(exact)));
+                item.wrapWidth *= item.scale;
+                item.scale = exact / float(px);
+                item.pixelSize = px;
+            }
             item.align = text->alignment;
             item.ink = {text->color.r, text->color.g, text->color.b, 1};
             item.color = Vec4(1, 1, 1, text->color.a) * toVec4(look);

@@ -19,7 +19,8 @@ struct UiItem {
     bool shadow = false;     // drawn in `color` from the shape's coverage only
     float corner = 0;        // rounded corners (pixels) for button faces
     std::string sprite;
-    // Text: laid out at `pixelSize` and `wrapWidth` (pixels, 0: no wrapping), then drawn at `scale`.
+    // Text: laid out at `pixelSize` and `wrapWidth` (pixels, 0: no wrapping), then drawn at `scale`
+    // (the widget's own scale when it grows; about 1 when it shrinks, the size already taking it).
     std::string text;
     int pixelSize = 0;
     float wrapWidth = 0;

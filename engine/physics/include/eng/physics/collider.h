@@ -8,8 +8,8 @@
 // removes it.
 //
 // Shape fields are read when the collider joins the world (so a builder or the code that adds a
-// collider may set them in the same frame). A volume whose fields change after that needs
-// refreshShape(); moving its transform needs nothing.
+// collider may set them in the same frame). A collider whose fields change after that needs
+// refreshShape(); moving, turning or scaling its transform needs nothing.
 #include <cstdint>
 
 #include "eng/component.h"
@@ -36,7 +36,7 @@ public:
     bool inWorld() const { return world_ != nullptr; }
     // Centre of the shape in world space.
     Vec3 worldCenter() const;
-    // Re-reads the shape fields of a volume that is already in the world.
+    // Re-reads the shape fields of a collider that is already in the world.
     void refreshShape();
 
 protected:

@@ -6,14 +6,15 @@
 // Contract of one detection (the engine's contacts phase):
 // - A body is swept along the motions it made since the last detection, in order: a translate is a
 //   segment from where the body was to where it went, a setPosition is a jump that only tests where
-//   it lands. Volumes are reported in the order the body reaches them, so a fast body never
-//   tunnels through a volume thinner than its step.
+//   it lands (of several jumps in a row, only the last lands). Volumes are reported in the order the
+//   body reaches them, so a fast body never tunnels through a volume thinner than its step.
 // - Each body keeps the set of volumes it overlaps. Starting to overlap a volume outside that set is
 //   an entry: crossed while sweeping, landed in by a jump, a volume enabled around a resting body, a
 //   body made inside a volume. Leaving takes the volume out of the set, so coming back is reported
 //   again; a volume crossed completely within one detection is reported once and is not in the set.
 // - An entry calls onTriggerEnter(volume) on every component of the body's object, then
-//   onTriggerEnter(body collider) on every component of the volume's object.
+//   onTriggerEnter(body collider) on every component of the volume's object. A report under way
+//   reaches both objects even if a callback disables one of the colliders.
 // - Callbacks may do anything. Before each report the world checks that both colliders are still in
 //   it. A body that is placed or moved by a callback is not swept further in this detection (its new
 //   motion is handled in the next one). Colliders of objects marked for destruction report nothing.
@@ -39,11 +40,11 @@ class GameObject;
 class PhysicsWorld : public Subsystem {
 public:
     struct Stats {
-        std::size_t bodies = 0;       // bodies processed by the last detection
-        std::size_t cells = 0;        // grid cells looked up
-        std::size_t candidates = 0;   // volumes the broad phase handed to the exact test
-        std::size_t exactTests = 0;   // exact shape tests run
-        std::size_t reports = 0;      // entries reported
+        std::size_t bodies = 0;      // bodies processed by the last detection
+        std::size_t cells = 0;       // grid cells looked up
+        std::size_t candidates = 0;  // volumes the broad phase handed to the exact test
+        std::size_t exactTests = 0;  // exact shape tests run
+        std::size_t reports = 0;     // entries reported
     };
 
     PhysicsWorld();

@@ -48,6 +48,8 @@ public:
     void swap();
     // Waits for the GPU to finish (benchmarks).
     void finish();
+    // Draw calls of the last frame drawn (tests: instancing keeps them flat as machines grow).
+    int drawCalls() const;
 
     struct Impl;
 

@@ -1,0 +1,286 @@
+// bench_render: frame time of the window backend at 1920 x 1080 and the game's start-up.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" env LIBGL_ALWAYS_SOFTWARE=1 build/release/bench/bench_render
+//
+// Frames: an empty clear-and-swap frame, then whole frames (input, simulation, drawing, swap, finish)
+// of the busiest scene of the build list and of a machine the size of the full adder, each reported
+// with its ratio to the empty frame of the same run (goals: under 8 ms and under 3 x empty).
+// Start-up: the game started as a returning player until its first menu frames, as a separate
+// process, with its peak resident memory (goals: under 0.5 s and 150 MB).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "build_list.h"
+#include "eng/backend/sdl.h"
+#include "eng/engine.h"
+#include "eng/game_object.h"
+#include "eng/render.h"
+#include "eng/ui/ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<eng::SdlPlatform> window;
+double emptyFrameNs = 0;
+
+bool openWindow() {
+    if (window) return true;
+    eng::WindowOptions o;
+    o.width = 1920;
+    o.height = 1080;
+    o.vsync = false;
+    o.maxFps = 0;
+    o.audio = false;
+    std::string why;
+    window = eng::SdlPlatform::create(o, &why);
+    if (!window) std::fprintf(stderr, "bench_render: no window (%s); run it under xvfb-run\n", why.c_str());
+    return window != nullptr;
+}
+
+std::size_t meshCount(eng::Engine& e) { return e.findAll<eng::MeshRenderer>().size(); }
+
+// The build-list scene with the most renderers, opened on its own.
+int busiestScene() {
+    eng::Engine e;
+    e.setBuildList(rb::buildList());
+    int best = rb::kMainMenuScene;
+    std::size_t most = 0;
+    for (int i = 1; i < int(e.buildList().size()); ++i) {
+        e.openScene(i);
+        e.runFrames(2, 1.0f / 60);
+        std::size_t n = meshCount(e);
+        if (n > most) most = n, best = i;
+    }
+    return best;
+}
+
+// A machine the size of the full adder: four bit columns of wired gates with their rails, balls on
+// the way, lamps lit, labelled housings and result plates, under a panel of buttons with labels.
+void adderSizedMachine(eng::Scene& s) {
+    auto mat = [](const char* n, eng::Color c, eng::Color e = eng::Color::black()) { return eng::makeMaterial(n, c, e); };
+    auto white = mat("ballWhite", {0.93f, 0.93f, 0.9f, 1}), black = mat("ballBlack", {0.16f, 0.17f, 0.2f, 1});
+    auto rail = mat("rail", {0.6f, 0.5f, 0.38f, 1}), lit = mat("lit", {1, 0.85f, 0.4f, 1}, {1, 0.7f, 0.25f, 1});
+    auto housing = mat("housing", {0.3f, 0.42f, 0.6f, 1});
+    auto& cam = s.createObject("Camera").addComponent<eng::Camera>();
+    cam.target = {0, 0, 0};
+    cam.distance = 34;
+    auto mesh = [](eng::GameObject& go, eng::Mesh m, eng::MaterialPtr p) -> eng::MeshRenderer& {
+        auto& r = go.addComponent<eng::MeshRenderer>();
+        r.mesh = m;
+        r.material = std::move(p);
+        return r;
+    };
+    const char* kinds[] = {"XOR", "AND", "OR", "XOR", "AND"};
+    for (int col = 0; col < 4; ++col) {
+        float x = -15 + 10.0f * float(col);
+        for (int g = 0; g < 5; ++g) {
+            float z = -8 + 4.0f * float(g);
+            auto& gate = s.createObject("Gate");
+            gate.transform().setPosition({x, 0.5f, z});
+            gate.transform().setLocalScale({2, 1, 1.2f});
+            mesh(gate, eng::Mesh::Cube, housing).label = kinds[g];
+            auto& lamp = s.createObject("Lamp");
+            lamp.transform().setPosition({x + 1.4f, 0.6f, z});
+            lamp.transform().setLocalScale(eng::Vec3(0.35f));
+            mesh(lamp, eng::Mesh::Sphere, lit);
+            lamp.addComponent<eng::PointLight>().color = {1, 0.7f, 0.25f, 1};
+            for (int w = 0; w < 2; ++w) {
+                auto& wire = s.createObject("Wire");
+                auto& t = mesh(wire, eng::Mesh::Tube, w ? white : black);
+                t.radius = 0.05f;
+                t.points = {{x - 3, 0.2f, z - 1 + 2.0f * float(w)}, {x - 1, 0.2f, z - 1 + 2.0f * float(w)},
+                            {x - 1, 0.2f, z - 0.3f + 0.6f * float(w)}};
+            }
+        }
+        for (int r = 0; r < 12; ++r) {
+            auto& track = s.createObject("Track");
+            auto& t = mesh(track, eng::Mesh::Tube, rail);
+            t.radius = 0.07f;
+            float z = -9 + 1.6f * float(r);
+            t.points = {{x - 4, 0, z}, {x - 2, 0, z}, {x - 2, 0, z + 0.8f}, {x + 3, 0, z + 0.8f}, {x + 3, -0.5f, z + 1.4f}};
+        }
+        for (int b = 0; b < 16; ++b) {
+            auto& ball = s.createObject("Ball");
+            ball.transform().setPosition({x - 3 + 0.4f * float(b), 0.3f, -9 + 1.2f * float(b)});
+            ball.transform().setLocalScale(eng::Vec3(0.5f));
+            mesh(ball, eng::Mesh::Sphere, b % 2 ? white : black);
+        }
+        for (int k = 0; k < 2; ++k) {
+            auto& plate = s.createObject("Plate");
+            plate.transform().setPosition({x + 2.0f * float(k), -0.9f, 11});
+            plate.transform().setLocalScale({1.5f, 0.1f, 1.5f});
+            mesh(plate, eng::Mesh::Cube, k ? white : black);
+        }
+    }
+    auto& canvas = s.createObject("Canvas");
+    canvas.addComponent<eng::Canvas>();
+    for (int i = 0; i < 24; ++i) {
+        auto& b = canvas.createChild("Bit" + std::to_string(i));
+        auto& rt = b.addComponent<eng::RectTransform>();
+        rt.sizeDelta = {140, 110};
+        rt.setAnchoredPosition({-800 + 140.0f * float(i % 12), -380 - 130.0f * float(i / 12)});
+        b.addComponent<eng::Image>().color = {0.98f, 0.78f, 0.25f, 1};
+        b.addComponent<eng::Button>();
+        b.addComponent<eng::Shadow>();
+        auto& t = b.createChild("Label");
+        t.addComponent<eng::RectTransform>().stretchToParent();
+        auto& text = t.addComponent<eng::Text>();
+        text.text = i % 3 ? "1" : "输入";
+        text.fontSize = 44;
+    }
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    if (!openWindow()) return state.SkipWithError("no window");
+    eng::Engine engine;
+    auto t0 = std::chrono::steady_clock::now();
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        window->drawClearOnly(engine);
+        window->swap();
+        window->finish();
+        ++n;
+    }
+    emptyFrameNs = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()) /
+                   double(std::max<std::int64_t>(n, 1));
+}
+
+void frameBench(benchmark::State& state, const std::function<void(eng::Engine&)>& open) {
+    if (!openWindow()) return state.SkipWithError("no window");
+    eng::Engine engine;
+    engine.setBuildList(rb::buildList());
+    open(engine);
+    window->attach(engine);
+    for (int i = 0; i < 10; ++i) {  // warm the text rasters
+        engine.frame(1.0f / 60);
+        window->present(engine);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        window->pollEvents(engine);
+        engine.frame(1.0f / 60);
+        window->present(engine);
+        window->finish();
+        ++n;
+    }
+    double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()) /
+                double(std::max<std::int64_t>(n, 1));
+    state.counters["draw_calls"] = window->drawCalls();
+    state.counters["renderers"] = double(meshCount(engine));
+    if (emptyFrameNs > 0) state.counters["x_empty_frame"] = ns / emptyFrameNs;
+}
+
+void BM_FrameBusiestScene(benchmark::State& state) {
+    static int scene = busiestScene();
+    state.SetLabel(rb::buildList()[std::size_t(scene)].name);
+    frameBench(state, [](eng::Engine& e) { e.openScene(scene); });
+}
+
+void BM_FrameAdderSizedMachine(benchmark::State& state) {
+    frameBench(state, [](eng::Engine& e) { e.openScene("AdderSized", adderSizedMachine); });
+}
+
+// ---- start-up ----
+
+struct Run {
+    double seconds = 0;
+    long maxRssKb = 0;
+    int status = -1;
+};
+
+Run runGame(const std::vector<std::string>& args) {
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        std::string bin = RB_GAME_BINARY;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    Run r;
+    int status = 0;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.maxRssKb = use.ru_maxrss;
+    r.status = status;
+    return r;
+}
+
+std::string writeScript(const std::string& name, const std::string& text) {
+    auto p = fs::temp_directory_path() / ("rb_bench_" + std::to_string(::getpid()) + "_" + name);
+    std::ofstream(p) << text;
+    return p.string();
+}
+
+void BM_StartupToMenu(benchmark::State& state) {
+    if (!openWindow()) return state.SkipWithError("no window");
+    // A returning player who accepted the notice: the boot goes straight on to the menu.
+    std::string data = (fs::temp_directory_path() / ("rb_bench_data_" + std::to_string(::getpid()))).string();
+    fs::remove_all(data);
+    runGame({"--headless", "--data-dir", data, "--script",
+             writeScript("accept.txt", "wait 0.5\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[0]\nwait 0.5\nquit\n")});
+    std::string script = writeScript("menu.txt", "until-log \"To main.\" 10\nframes 2\nquit\n");
+    long rss = 0;
+    for (auto _ : state) {
+        Run r = runGame({"--window", "1920x1080", "--data-dir", data, "--script", script});
+        if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
+            state.SkipWithError("the game did not reach the menu");
+            break;
+        }
+        state.SetIterationTime(r.seconds);
+        rss = std::max(rss, r.maxRssKb);
+    }
+    state.counters["peak_rss_MB"] = double(rss) / 1024;
+    fs::remove_all(data);
+}
+
+void BM_PeakMemoryBusiestScene(benchmark::State& state) {
+    if (!openWindow()) return state.SkipWithError("no window");
+    static int scene = busiestScene();
+    std::string data = (fs::temp_directory_path() / ("rb_bench_mem_" + std::to_string(::getpid()))).string();
+    std::string script = writeScript("level.txt", "frames 120\nquit\n");
+    long rss = 0;
+    for (auto _ : state) {
+        Run r = runGame({"--window", "1920x1080", "--scene", std::to_string(scene), "--data-dir", data, "--script",
+                         script});
+        state.SetIterationTime(r.seconds);
+        rss = std::max(rss, r.maxRssKb);
+    }
+    state.SetLabel(rb::buildList()[std::size_t(scene)].name);
+    state.counters["peak_rss_MB"] = double(rss) / 1024;
+    fs::remove_all(data);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FrameBusiestScene)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FrameAdderSizedMachine)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PeakMemoryBusiestScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    window.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "levels/ControlGame.h"
+
+#include "eng/log.h"
+#include "eng/reflect.h"
+#include "present/AudioManager.h"
+#include "shell/Manager.h"
+#include "shell/Mission.h"
+
+namespace rb {
+
+namespace {
+
+void runNoiseStop() {
+    if (auto* audio = Manager::Audio.get()) audio->RunNoiseStop();
+}
+
+void emptyOrSay(eng::Event<>& e) {
+    if (e.empty()) {
+        eng::Log::info("Event null.");
+        return;
+    }
+    e.clear();
+}
+
+}  // namespace
+
+void ControlGame::start() {
+    // Subscribed through the virtual slot, so a derived controller's clear step runs.
+    if (Manager::Mis) Manager::Mis->ClearEvents.subscribe(this, &ControlGame::ClearAllEvent);
+    if (auto* audio = Manager::Audio.get()) audio->UISound(4);
+}
+
+void ControlGame::ClearAllEvent() {
+    eng::Log::info(displayString() + " <color=#00AAFF>Clear all event.</color>");
+    emptyOrSay(ResetPass);
+    emptyOrSay(PassEnd);
+    emptyOrSay(ResetLot);
+    if (!ResetLotForBall.empty()) ResetLotForBall.clear();
+}
+
+void ControlGame::OnClickResetPassBtu() {
+    ResetPass.raise();
+    if (auto* audio = Manager::Audio.get()) {
+        audio->UISound(4);
+        audio->RunNoiseStop();
+    }
+    OnClickResetTheLot();
+}
+
+void ControlGame::OnClickStartUpBtu() {
+    if (auto* audio = Manager::Audio.get()) {
+        audio->UISound(3);
+        audio->RunNoisePlay();
+    }
+    eng::Log::info("Start. 依次出发");
+}
+
+void ControlGame::OnClickPassEnd() {
+    runNoiseStop();
+    if (isDestroyed()) {
+        eng::Log::warning("This is Null.");
+        return;
+    }
+    PassEnd.raise();
+}
+
+void ControlGame::OnClickPassEnd(const eng::Ref<ControlGame>& controller) {
+    if (!controller) {
+        runNoiseStop();
+        eng::Log::warning("This is Null.");
+        return;
+    }
+    controller->OnClickPassEnd();
+}
+
+void ControlGame::OnClickResetTheLot() {
+    ResetLot.raise();
+    ResetLotForBall.raise();
+}
+
+void ControlGame::reflect(eng::Reflector& r) {
+    r.event("ResetPass", ResetPass, true, true);
+    r.event("ResetLot", ResetLot, true, true);
+    r.event("ResetLotForBall", ResetLotForBall, true, true);
+    r.event("PassEnd", PassEnd, true, true);
+}
+
+}  // namespace rb

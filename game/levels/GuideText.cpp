@@ -1,0 +1,110 @@
+#include "levels/GuideText.h"
+
+#include "eng/game_object.h"
+#include "eng/log.h"
+#include "eng/reflect.h"
+#include "eng/ui/widgets.h"
+#include "levels/SoloLogicUI.h"
+#include "present/TextManager.h"
+#include "shell/Manager.h"
+#include "shell/MatManager.h"
+#include "shell/Mission.h"
+
+namespace rb {
+
+namespace {
+constexpr const char* kLateShow = "LateShow";
+constexpr int kLastPanel = 2;  // the guide has three panels
+}  // namespace
+
+// ---------------------------------------------------------------- GuideText
+void GuideText::editorSetup() {
+    panelObj.clear();
+    for (const auto& child : gameObject().children()) panelObj.emplace_back(child.get());
+    texts.clear();
+    for (eng::Text* t : gameObject().getComponentsInChildren<eng::Text>(true)) texts.emplace_back(t);
+}
+
+void GuideText::start() {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i] && MatManager::Tex) texts[i]->text = MatManager::Tex->GetGuideText(int(i));
+        if (i < panelObj.size() && panelObj[i]) panelObj[i]->setActive(false);
+    }
+    SoloLogicUI::StartEvent.subscribe(this, &GuideText::OnClickStart);
+    if (Manager::Mis) Manager::Mis->ClearEvents.subscribe(this, &GuideText::OnClearEvents);
+    index = 0;
+    invoke(kLateShow, 1.0f, [this] { LateShow(); });
+}
+
+void GuideText::LateShow() {
+    if (std::size_t(index) < panelObj.size() && panelObj[std::size_t(index)])
+        panelObj[std::size_t(index)]->setActive(true);
+    ++index;
+    if (index <= kLastPanel) invoke(kLateShow, 1.0f, [this] { LateShow(); });
+}
+
+void GuideText::OnClickStart() {
+    if (isDestroyed() || gameObject().isDestroyed()) return;
+    eng::Log::info("GuideText close.");
+    cancelInvoke(kLateShow);
+    for (const auto& p : panelObj)
+        if (p) p->setActive(false);
+}
+
+void GuideText::OnClearEvents() {
+    SoloLogicUI::StartEvent.unsubscribe(this, &GuideText::OnClickStart);
+    if (Manager::Mis) Manager::Mis->ClearEvents.unsubscribe(this, &GuideText::OnClearEvents);
+}
+
+void GuideText::reflect(eng::Reflector& r) {
+    r.list("panelObj", panelObj);
+    r.list("texts", texts);
+}
+
+// ---------------------------------------------------------------- TipsBtu
+void TipsBtu::editorSetup() {
+    button = gameObject().getComponent<eng::Button>();
+    eng::GameObject* backdrop = gameObject().child(1);
+    eng::GameObject* label = gameObject().child(2);
+    plane = backdrop ? backdrop->getComponent<eng::Image>() : nullptr;
+    text = label ? label->getComponent<eng::Text>() : nullptr;
+}
+
+void TipsBtu::start() {
+    if (text) text->gameObject().setActive(true);
+    if (plane) plane->gameObject().setActive(true);
+    if (button) button->onClick.subscribe(this, &TipsBtu::OnClickText);
+    if (text && MatManager::Tex) text->text = MatManager::Tex->GetTextForDictionary(strKey);
+    show(false);
+    SoloLogicUI::InputEvent.subscribe(this, &TipsBtu::OnClickInput);
+    if (Manager::Mis) Manager::Mis->ClearEvents.subscribe(this, &TipsBtu::OnClearEvents);
+}
+
+bool TipsBtu::IsShown() const { return text && text->enabled(); }
+
+void TipsBtu::show(bool on) {
+    if (text) text->setEnabled(on);
+    if (plane) plane->setEnabled(on);
+}
+
+void TipsBtu::OnClickText() {
+    eng::Log::info(displayString() + "Tips.");
+    show(!IsShown());
+}
+
+void TipsBtu::OnClickInput(bool, bool) {
+    if (IsShown()) show(false);
+}
+
+void TipsBtu::OnClearEvents() {
+    SoloLogicUI::InputEvent.unsubscribe(this, &TipsBtu::OnClickInput);
+    if (Manager::Mis) Manager::Mis->ClearEvents.unsubscribe(this, &TipsBtu::OnClearEvents);
+}
+
+void TipsBtu::reflect(eng::Reflector& r) {
+    r.ref("button", button);
+    r.ref("text", text);
+    r.ref("plane", plane);
+}
+
+}  // namespace rb

@@ -1,0 +1,145 @@
+#include "sim/TrakeMove.h"
+
+#include "eng/game_object.h"
+#include "eng/log.h"
+#include "eng/physics/collider.h"
+#include "eng/reflect.h"
+#include "levels/ControlGame.h"
+#include "present/GetMaterial.h"
+#include "shell/Manager.h"
+#include "shell/MatManager.h"
+#include "shell/Mission.h"
+
+namespace rb {
+
+void TrakeMove::start() { SetUpTrake(); }
+
+void TrakeMove::SetUpTrake() {
+    colli = gameObject().getComponent<eng::Collider>();
+    ResetTheLot();
+    pointAmount = std::int32_t(turnPoint.size()) + 2;
+    ControlGame::ResetLot.subscribe(this, &TrakeMove::ResetTheLot);
+    ControlGame::ResetPass.subscribe(this, &TrakeMove::ResetThePass);
+    if (otherParent) otherParent->ActionEndTrake().subscribe(this, &TrakeMove::otherEndEvent);
+    if (Manager::Mis) Manager::Mis->ClearEvents.subscribe(this, &TrakeMove::NextSceneClearEvent);
+}
+
+void TrakeMove::OnClickBallIn(eng::GameObject& other) {
+    if (colli) colli->setEnabled(false);
+    if (setCopyBall) {
+        CopyBall(other);
+    } else {
+        InputBall(other);
+    }
+}
+
+void TrakeMove::CopyBall(eng::GameObject& other) {
+    auto* ball = other.getComponent<IBall>();
+    if (!MatManager::Mat || !ball) {
+        eng::Log::error(displayString() + ": cannot copy " + other.name() +
+                        (ball ? " (no GetMaterial to make balls)" : " (not a ball)"));
+        return;
+    }
+    InfoToBall(MatManager::Mat->GetBallObj(ball->GetBool(), other.transform().position()));
+}
+
+void TrakeMove::InfoToBall(eng::GameObject& ball) {
+    ballObj = ball;
+    if (inPoint) ball.transform().setPosition(inPoint->transform().position());
+    if (!moveNow) {
+        inBallOk = true;
+        if (!parentOk) return;
+    }
+    MoveBall(ball);
+}
+
+void TrakeMove::OnClickStart(const eng::Ref<TrakeMove>& track, bool open) {
+    if (!track) {
+        eng::Log::warning("This is Null.");
+        return;
+    }
+    track->OnClickStart(open);
+}
+
+void TrakeMove::OnClickStart(bool open) {
+    if (isDestroyed()) {
+        eng::Log::warning("This is Null.");
+        return;
+    }
+    if (!open) {
+        parentOk = false;
+        return;
+    }
+    if (parentOk) return;
+    parentOk = true;
+    if (!inBallOk) return;
+    if (ballObj) {
+        MoveBall(*ballObj);
+    } else if (ballObj.isDestroyed()) {
+        eng::Log::warning("This is Null.");
+    } else {
+        MoveBall(gameObject());  // subclasses that keep their own balls ignore the argument
+    }
+}
+
+void TrakeMove::MoveBall(eng::GameObject& ball) {
+    b = ball.getComponent<IBall>();
+    if (!b) {
+        eng::Log::error(displayString() + ": " + ball.name() + " is not a ball");
+        return;
+    }
+    b->ActionEndBall().subscribe(this, &TrakeMove::OnClickMoveEnd);
+    b->BallMoveStart(GetTrakePoint(pointAmount), turboSpeed, lotDestroyBall);
+}
+
+PointPath TrakeMove::GetTrakePoint(std::int32_t count) const {
+    PointPath p;
+    if (!inPoint || !outPoint) {
+        eng::Log::error(displayString() + ": the entry or exit point is not set");
+        return p;
+    }
+    p.push_back(inPoint->transform().position());
+    auto turn = [&](std::size_t i) {
+        if (i < turnPoint.size() && turnPoint[i]) p.push_back(turnPoint[i]->transform().position());
+    };
+    if (count == 4) {
+        turn(0);
+        turn(1);
+    } else if (count == 3) {
+        turn(0);
+    }
+    p.push_back(outPoint->transform().position());
+    return p;
+}
+
+void TrakeMove::OnClickMoveEnd() {
+    if (b) b->ActionEndBall().unsubscribe(this, &TrakeMove::OnClickMoveEnd);
+    actionEndTrake_.raise();
+}
+
+void TrakeMove::ResetTheLot() {
+    if (colli) colli->setEnabled(true);
+    parentOk = false;
+    inBallOk = false;
+}
+
+void TrakeMove::ResetThePass() { eng::Log::info(displayString() + " Reset the pass."); }
+
+void TrakeMove::NextSceneClearEvent() {
+    ControlGame::ResetLot.unsubscribe(this, &TrakeMove::ResetTheLot);
+    ControlGame::ResetPass.unsubscribe(this, &TrakeMove::ResetThePass);
+    if (otherParent) otherParent->ActionEndTrake().unsubscribe(this, &TrakeMove::otherEndEvent);
+    if (Manager::Mis) Manager::Mis->ClearEvents.unsubscribe(this, &TrakeMove::NextSceneClearEvent);
+}
+
+void TrakeMove::reflect(eng::Reflector& r) {
+    r.ref("inPoint", inPoint);
+    r.ref("outPoint", outPoint);
+    r.list("turnPoint", turnPoint);
+    r.ref("otherParent", otherParent);
+    r.ref("ballObj", ballObj);
+    r.ref("colli", colli);
+    r.event("ActionEndTrake", actionEndTrake_, true, false);
+}
+
+}  // namespace rb
