@@ -1,27 +1,8 @@
 #include "cli.h"
 
-#include <charconv>
-#include <cmath>
+#include "numbers.h"
 
 namespace rb::app {
-namespace {
-
-bool parseInt(const std::string& s, int& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool parseFloat(const std::string& s, float& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
-
-}  // namespace
 
 std::string usage() {
     return "usage: rollingbits [--headless] [--scene N] [--script FILE] [--fixed-dt S] [--data-dir DIR]\n"

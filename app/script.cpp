@@ -1,8 +1,9 @@
 #include "script.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
+
+#include "numbers.h"
 
 #include "eng/component.h"
 #include "eng/engine.h"
@@ -35,21 +36,6 @@ std::vector<std::string> words(std::string_view s) {
     return out;
 }
 
-bool number(const std::string& s, float& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
-
-bool integer(std::string_view s, int& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
 bool identifier(std::string_view s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
     for (char c : s)
@@ -66,7 +52,7 @@ bool pathStep(std::string_view s, PathStep& out) {
     }
     if (s.back() != ']') return false;
     int idx = 0;
-    if (!identifier(s.substr(0, open)) || !integer(s.substr(open + 1, s.size() - open - 2), idx) || idx < 0)
+    if (!identifier(s.substr(0, open)) || !parseInt(s.substr(open + 1, s.size() - open - 2), idx) || idx < 0)
         return false;
     out = {std::string(s.substr(0, open)), idx};
     return true;
@@ -135,18 +121,18 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             c.kind = K::Press;
             c.text = w[1];
         } else if (verb == "tap") {
-            if (w.size() != 3 || !number(w[1], c.x) || !number(w[2], c.y)) return bad("tap needs X and Y");
+            if (w.size() != 3 || !parseFloat(w[1], c.x) || !parseFloat(w[2], c.y)) return bad("tap needs X and Y");
             c.kind = K::Tap;
         } else if (verb == "key") {
             if (w.size() != 2 || !eng::keyFromName(w[1])) return bad("key needs a key name such as P or Space");
             c.kind = K::Key;
             c.text = w[1];
         } else if (verb == "wait") {
-            if (w.size() != 2 || !number(w[1], c.seconds) || c.seconds < 0 || c.seconds > 86400)
+            if (w.size() != 2 || !parseFloat(w[1], c.seconds) || c.seconds < 0 || c.seconds > 86400)
                 return bad("wait needs a number of seconds");
             c.kind = K::Wait;
         } else if (verb == "frames") {
-            if (w.size() != 2 || !integer(w[1], c.frames) || c.frames < 0 || c.frames > 10000000)
+            if (w.size() != 2 || !parseInt(w[1], c.frames) || c.frames < 0 || c.frames > 10000000)
                 return bad("frames needs a number of frames");
             c.kind = K::Frames;
         } else if (verb == "until-log") {
@@ -154,7 +140,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             if (!quoted(line.substr(verb.size()), c.text, after)) return bad("until-log needs a \"quoted text\"");
             auto rest = words(after);
             c.seconds = kDefaultUntilTimeout;
-            if (rest.size() > 1 || (rest.size() == 1 && (!number(rest[0], c.seconds) || c.seconds <= 0)))
+            if (rest.size() > 1 || (rest.size() == 1 && (!parseFloat(rest[0], c.seconds) || c.seconds <= 0)))
                 return bad("until-log takes a text and at most a timeout in seconds");
             c.kind = K::UntilLog;
         } else if (verb == "count") {

@@ -6,6 +6,7 @@
 #include "eng/render.h"
 #include "eng/ui/ui.h"
 #include "menus/SceneSytem.h"
+#include "prefabs/Palette.h"
 #include "present/GetMaterial.h"
 #include "present/TextManager.h"
 #include "shell/MatManager.h"
@@ -17,7 +18,8 @@ namespace rb::scenes {
 eng::GameObject& makeRegistry(eng::Scene& scene) {
     auto& go = scene.createObject("Registry");
     go.addComponent<MatManager>();
-    go.addComponent<GetMaterial>();
+    // Every scene makes balls the same way: the shared ball template and bit materials.
+    prefabs::fillMaterials(go.addComponent<GetMaterial>());
     go.addComponent<Setting>();
     go.addComponent<TextManager>();
     return go;

@@ -5,7 +5,7 @@
 //
 //   void buildAndLevel(eng::Scene& s) {
 //       LevelScene level = makeLevelScene(s, 1);
-//       ... place the machine, its panels on *level.canvas, fill *level.materials ...
+//       ... place the machine and its panels on *level.canvas ...
 //   }
 #include "eng/scene.h"
 
@@ -26,7 +26,7 @@ struct LevelScene {
     eng::Camera* camera = nullptr;
     eng::GameObject* canvas = nullptr;    // the level's own interface goes here
     eng::GameObject* registry = nullptr;  // MatManager, GetMaterial, Setting, TextManager
-    GetMaterial* materials = nullptr;     // the ball template and the bit materials are the level's to set
+    GetMaterial* materials = nullptr;     // filled with the shared ball template and bit materials
     Setting* setting = nullptr;
     SceneSytem* system = nullptr;
 };

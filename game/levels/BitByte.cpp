@@ -11,9 +11,13 @@
 namespace rb {
 
 // ---------------------------------------------------------------- BitByte
-bool BitByte::isGone() const { return isDestroyed() || gameObject().isDestroyed(); }
+bool BitByte::isGone() const {
+    return isDestroyed() || gameObject().isDestroyed();
+}
 
-void BitByte::editorSetup() { GetChildImage(); }
+void BitByte::editorSetup() {
+    GetChildImage();
+}
 
 void BitByte::GetChildImage() {
     btuImages.clear();
@@ -50,7 +54,9 @@ void BitByte::ButtonInteractable(const std::vector<eng::Ref<eng::Button>>& btus,
         if (s) s->setEnabled(x);
 }
 
-std::uint8_t BitByte::BoolToByte(const std::vector<bool>& b) { return Tools::BoolToByte(b); }
+std::uint8_t BitByte::BoolToByte(const std::vector<bool>& b) {
+    return Tools::BoolToByte(b);
+}
 
 void BitByte::reflect(eng::Reflector& r) {
     r.list("btuImages", btuImages);
@@ -75,7 +81,9 @@ void InputBtuTow::OnClickB() {
     InputEvent.raise(a, b);
 }
 
-void InputBtuTow::ButtonInteractable(bool x) { ButtonInteractable({A_Btu, B_Btu}, btuShadow, x); }
+void InputBtuTow::ButtonInteractable(bool x) {
+    ButtonInteractable({A_Btu, B_Btu}, btuShadow, x);
+}
 
 void InputBtuTow::reflect(eng::Reflector& r) {
     BitByte::reflect(r);

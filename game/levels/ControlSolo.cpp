@@ -115,7 +115,9 @@ void ControlSolo::OnClickPassEnd() {
     passEnd = true;
 }
 
-void ControlSolo::OnClickResetTheLot() { ControlGame::OnClickResetTheLot(); }
+void ControlSolo::OnClickResetTheLot() {
+    ControlGame::OnClickResetTheLot();
+}
 
 void ControlSolo::OnClickScoreAction() {
     ScoreAction.raise(result);

@@ -80,7 +80,9 @@ void TipsBtu::start() {
     if (Manager::Mis) Manager::Mis->ClearEvents.subscribe(this, &TipsBtu::OnClearEvents);
 }
 
-bool TipsBtu::IsShown() const { return text && text->enabled(); }
+bool TipsBtu::IsShown() const {
+    return text && text->enabled();
+}
 
 void TipsBtu::show(bool on) {
     if (text) text->setEnabled(on);

@@ -20,8 +20,8 @@ class GuideText : public eng::Component {
     RB_COMPONENT(GuideText)
 public:
     std::vector<eng::Ref<eng::GameObject>> panelObj;  // the direct children, in child order
-    std::vector<eng::Ref<eng::Text>> texts;          // every label of the subtree; label i is on panel i
-    int index = 0;                                   // the next panel to show
+    std::vector<eng::Ref<eng::Text>> texts;           // every label of the subtree; label i is on panel i
+    int index = 0;                                    // the next panel to show
 
     void start() override;
     void editorSetup() override;

@@ -18,9 +18,13 @@ namespace rb {
 
 namespace {
 
-const char* trueFalse(bool v) { return v ? "True" : "False"; }
+const char* trueFalse(bool v) {
+    return v ? "True" : "False";
+}
 
-std::string activeSceneName() { return eng::engine().activeScene().name(); }
+std::string activeSceneName() {
+    return eng::engine().activeScene().name();
+}
 
 void setShown(const eng::Ref<eng::Button>& b, bool on) {
     if (b) b->gameObject().setActive(on);
@@ -42,7 +46,8 @@ void SoloLogicUI::editorSetup() {
     BitByte::editorSetup();
     auto buttons = gameObject().getComponentsInChildren<eng::Button>(true);
     eng::Ref<eng::Button>* fields[] = {&resetBtu, &A_Btu, &B_Btu, &startBtu, &nextSceneBtu, &resetSceneBtu};
-    for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = i < buttons.size() ? buttons[i] : nullptr;
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = i < buttons.size() ? buttons[i] : nullptr;
     const eng::Ref<eng::Button>* shadowed[] = {&A_Btu, &B_Btu, &startBtu, &resetBtu};
     for (std::size_t i = 0; i < btuShadow.size(); ++i)
         btuShadow[i] = *shadowed[i] ? (*shadowed[i])->gameObject().getComponent<eng::Shadow>() : nullptr;
@@ -103,10 +108,13 @@ void SoloLogicUI::OnClickStart() {
     ButtonInteractable(false);
 }
 
-void SoloLogicUI::PassEndAction() { ButtonInteractable(true); }
+void SoloLogicUI::PassEndAction() {
+    ButtonInteractable(true);
+}
 
 void SoloLogicUI::SceneEndAction(bool x) {
-    eng::Log::info(std::string("<color=#00AA00>Scene end. Have min scene </color>") + trueFalse(haveMinScene));
+    eng::Log::info(std::string("<color=#00AA00>Scene end. Have min scene </color>") +
+                   trueFalse(haveMinScene));
     haveMinScene = x;
     setShown(nextSceneBtu, true);
     setShown(resetSceneBtu, true);
@@ -127,8 +135,10 @@ void SoloLogicUI::NextScene() {
                    trueFalse(haveMinScene));
     eng::Log::info("Next scene 未验证");
     ClearAllEvent();
-    if (SceneSytem* sys = findSystemMenu(gameObject())) sys->NextScene();
-    else eng::Log::warning(displayString() + ": no SceneSytem in the scene to go on with");
+    if (SceneSytem* sys = findSystemMenu(gameObject()))
+        sys->NextScene();
+    else
+        eng::Log::warning(displayString() + ": no SceneSytem in the scene to go on with");
 }
 
 void SoloLogicUI::ClearAllEvent() {
@@ -155,7 +165,9 @@ void SoloLogicUI::ButtonInteractable(bool x) {
     }
 }
 
-void SoloLogicUI::OnClickSoundInput(bool, bool) { OnClickSound(2); }
+void SoloLogicUI::OnClickSoundInput(bool, bool) {
+    OnClickSound(2);
+}
 
 void SoloLogicUI::OnClickSound(int x) {
     if (Manager::Audio) Manager::Audio->UISound(x);

@@ -21,7 +21,7 @@ public:
     eng::Ref<eng::Button> nextSceneBtu;
     eng::Ref<eng::Button> resetSceneBtu;
     std::array<eng::Ref<eng::Shadow>, 4> btuShadow;  // A, B, start, reset
-    bool openReset = true;  // the reset button stays usable during a run
+    bool openReset = true;                           // the reset button stays usable during a run
     bool a = false;
     bool b = false;
     bool haveMinScene = false;  // the last completed table had a further table after it

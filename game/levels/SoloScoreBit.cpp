@@ -74,7 +74,8 @@ void SoloScoreBit::SetReset() {
 }
 
 eng::Image* SoloScoreBit::image(int i) {
-    if (i >= 0 && std::size_t(i) < images.size() && images[std::size_t(i)]) return images[std::size_t(i)].get();
+    if (i >= 0 && std::size_t(i) < images.size() && images[std::size_t(i)])
+        return images[std::size_t(i)].get();
     eng::Log::error(displayString() + ": no image " + std::to_string(i));
     return nullptr;
 }
@@ -113,7 +114,9 @@ eng::Routine SoloScoreBit::AnimImage(eng::Ref<eng::Image> image) {
     }
 }
 
-void SoloScoreBit::reflect(eng::Reflector& r) { r.list("images", images); }
+void SoloScoreBit::reflect(eng::Reflector& r) {
+    r.list("images", images);
+}
 
 // ---------------------------------------------------------------- SoloScoreBitHalf
 void SoloScoreBitHalf::editorSetup() {

@@ -48,7 +48,9 @@ void Ball::awake() {
 }
 
 // The factory names the ball after awake, so the name is logged here.
-void Ball::start() { eng::Log::info(gameObject().name()); }
+void Ball::start() {
+    eng::Log::info(gameObject().name());
+}
 
 void Ball::BallMoveStart(const PointPath& p, float turboSpeed, bool lotDestroyBall) {
     if (lotDestroyBall) ControlGame::ResetLotForBall.subscribe(this, &Ball::ResetTheLot);
@@ -60,7 +62,9 @@ void Ball::BallMoveStart(const PointPath& p, float turboSpeed, bool lotDestroyBa
     mover->MoveStart([this] { OnClickMoveEnd(); }, gameObject(), p, turboSpeed);
 }
 
-void Ball::OnClickMoveEnd() { actionEndBall_.raise(); }
+void Ball::OnClickMoveEnd() {
+    actionEndBall_.raise();
+}
 
 void Ball::onTriggerEnter(eng::Collider& other) {
     eng::GameObject& o = other.gameObject();
@@ -114,8 +118,12 @@ void Ball::RemoveSelf() {
     gameObject().destroy();
 }
 
-void Ball::ResetPass() { RemoveSelf(); }
-void Ball::ResetTheLot() { RemoveSelf(); }
+void Ball::ResetPass() {
+    RemoveSelf();
+}
+void Ball::ResetTheLot() {
+    RemoveSelf();
+}
 
 void Ball::NextSceneClearEvent() {
     ControlGame::ResetPass.unsubscribe(this, &Ball::ResetPass);
@@ -123,7 +131,9 @@ void Ball::NextSceneClearEvent() {
     if (Manager::Mis) Manager::Mis->ClearEvents.unsubscribe(this, &Ball::NextSceneClearEvent);
 }
 
-void Ball::DestroyAnim() { startRoutine(ShrinkRoutine(1.0f)); }
+void Ball::DestroyAnim() {
+    startRoutine(ShrinkRoutine(1.0f));
+}
 
 // Not paced by the run speed: the shrink always takes its duration.
 eng::Routine Ball::ShrinkRoutine(float duration) {

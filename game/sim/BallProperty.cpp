@@ -11,7 +11,9 @@
 
 namespace rb {
 
-void BallProperty::awake() { meshRend = gameObject().getComponent<eng::MeshRenderer>(); }
+void BallProperty::awake() {
+    meshRend = gameObject().getComponent<eng::MeshRenderer>();
+}
 
 void BallProperty::SetBool(bool x) {
     value = x;
@@ -22,9 +24,15 @@ void BallProperty::notImplemented(const char* what) const {
     eng::Log::error(displayString() + " " + what + ": not implemented");
 }
 
-void BallProperty::BallMoveStart(const PointPath&, float, bool) { notImplemented("BallMoveStart"); }
-void BallProperty::BallMoveStart(bool, const PointPath&, float) { notImplemented("BallMoveStart"); }
-void BallProperty::ResetPass() { notImplemented("ResetPass"); }
+void BallProperty::BallMoveStart(const PointPath&, float, bool) {
+    notImplemented("BallMoveStart");
+}
+void BallProperty::BallMoveStart(bool, const PointPath&, float) {
+    notImplemented("BallMoveStart");
+}
+void BallProperty::ResetPass() {
+    notImplemented("ResetPass");
+}
 
 void BallProperty::reflect(eng::Reflector& r) {
     r.ref("meshRend", meshRend);

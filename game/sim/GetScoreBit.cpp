@@ -10,7 +10,9 @@
 
 namespace rb {
 
-void GetScoreBit::editorSetup() { colli = gameObject().getComponent<eng::Collider>(); }
+void GetScoreBit::editorSetup() {
+    colli = gameObject().getComponent<eng::Collider>();
+}
 
 void GetScoreBit::awake() {
     if (!colli) colli = gameObject().getComponent<eng::Collider>();

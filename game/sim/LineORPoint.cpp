@@ -18,6 +18,8 @@ void LineORPoint::LineAction() {
     lines[2]->SetBool(lines[0]->GetBool() || lines[1]->GetBool());
 }
 
-void LineORPoint::reflect(eng::Reflector& r) { r.list("lineObj", lineObj); }
+void LineORPoint::reflect(eng::Reflector& r) {
+    r.list("lineObj", lineObj);
+}
 
 }  // namespace rb

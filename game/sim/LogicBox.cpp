@@ -44,9 +44,13 @@ void LogicBox::ImportStart(IBall& ballA, IBall& ballB, const Export& exportBall)
     AnimationWork(ballA, ballB, [this] { OnClickExportTowOne(); });
 }
 
-void LogicBox::AnimationWork(IBall&, const std::function<void()>& onClickExport) { onClickExport(); }
+void LogicBox::AnimationWork(IBall&, const std::function<void()>& onClickExport) {
+    onClickExport();
+}
 
-void LogicBox::AnimationWork(IBall&, IBall&, const std::function<void()>& onClickAnimEnd) { onClickAnimEnd(); }
+void LogicBox::AnimationWork(IBall&, IBall&, const std::function<void()>& onClickAnimEnd) {
+    onClickAnimEnd();
+}
 
 void LogicBox::OnClickExportOneOne() {
     if (haveOutput() && exportOneOne) exportOneOne(*exA);

@@ -11,6 +11,8 @@ void LogicIITrigger::onTriggerEnter(eng::Collider& other) {
     if (auto* ball = other.gameObject().getComponent<IBall>()) ballIn.raise(ball->GetBool());
 }
 
-void LogicIITrigger::reflect(eng::Reflector& r) { r.event("ballIn", ballIn, true, false); }
+void LogicIITrigger::reflect(eng::Reflector& r) {
+    r.event("ballIn", ballIn, true, false);
+}
 
 }  // namespace rb

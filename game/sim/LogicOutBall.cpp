@@ -21,7 +21,9 @@ void LogicOutBall::start() {
     ResetTheLot();
 }
 
-bool LogicOutBall::wireValue() const { return lineSet && lineSet->currentValue; }
+bool LogicOutBall::wireValue() const {
+    return lineSet && lineSet->currentValue;
+}
 
 void LogicOutBall::GetValue() {
     value = wireValue();

@@ -33,7 +33,9 @@ void Logic_AND_OR::InBallReady(const eng::Event<>::Handler& action, std::int32_t
     if (a && b) AnimationSetOff();
 }
 
-void Logic_AND_OR::AnimationSetOff() { OnTrickSetOff(); }
+void Logic_AND_OR::AnimationSetOff() {
+    OnTrickSetOff();
+}
 
 // The second pass runs A's switches before B's, so power entering on A's side reaches past B's switch
 // whichever ball came first.

@@ -11,7 +11,9 @@ namespace rb {
 
 namespace {
 
-bool finite(const eng::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const eng::Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -67,13 +69,18 @@ void MoveWork::MoveObjWork(Report report, eng::GameObject& obj, eng::Vec3 p1, en
 eng::Routine MoveWork::Leg(Report report, eng::Ref<eng::GameObject> obj, eng::Vec3 p1, eng::Vec3 p2,
                            float turbo) {
     if (!obj) co_return;
+    if (!finite(p1) || !finite(p2)) {
+        // A damaged point: the object stays where it is and the leg ends on its next step.
+        eng::Log::error(displayString() + " MoveObjWork: a path point is not a finite number");
+        co_await eng::nextFrame();
+        if (obj && report) report();
+        co_return;
+    }
     obj->transform().setPosition(p1);
     const eng::Vec3 d = p2 - obj->transform().position();
     const float len = glm::length(d);
-    // A zero (or broken) leg has no direction; it ends on its next step instead of never.
-    bool exit = !(len > 0.0f) || !std::isfinite(len);
-    if (exit && !(finite(p1) && finite(p2)))
-        eng::Log::error(displayString() + " MoveObjWork: a path point is not a finite number");
+    // A zero leg has no direction; it ends on its next step instead of never.
+    bool exit = !(len > 0.0f);
     const eng::Vec3 direction = exit ? eng::Vec3(0) : d / len;
     const bool x = p2.x - p1.x >= 0, y = p2.y - p1.y >= 0, z = p2.z - p1.z >= 0;
     auto move = [&] {

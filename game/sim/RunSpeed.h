@@ -7,6 +7,8 @@
 
 namespace rb {
 
-inline std::int32_t RunSpeed() { return MatManager::Set ? MatManager::Set->GetSpeed() : 1; }
+inline std::int32_t RunSpeed() {
+    return MatManager::Set ? MatManager::Set->GetSpeed() : 1;
+}
 
 }  // namespace rb

@@ -12,7 +12,9 @@
 
 namespace rb {
 
-void TrakeMove::start() { SetUpTrake(); }
+void TrakeMove::start() {
+    SetUpTrake();
+}
 
 void TrakeMove::SetUpTrake() {
     colli = gameObject().getComponent<eng::Collider>();
@@ -123,7 +125,9 @@ void TrakeMove::ResetTheLot() {
     inBallOk = false;
 }
 
-void TrakeMove::ResetThePass() { eng::Log::info(displayString() + " Reset the pass."); }
+void TrakeMove::ResetThePass() {
+    eng::Log::info(displayString() + " Reset the pass.");
+}
 
 void TrakeMove::NextSceneClearEvent() {
     ControlGame::ResetLot.unsubscribe(this, &TrakeMove::ResetTheLot);

@@ -5,7 +5,8 @@
 // setCopyBall it moves a new ball of the entering ball's value and lets the entering ball go on.
 //
 // Per column: entry accepting (colli), gate open (parentOk), ball held (inBallOk). ResetTheLot restores
-// all three. A track never destroys a ball.
+// all three; the set-up at the track's first frame runs it too, so a gate opened before then closes
+// again. A track never destroys a ball.
 #include <cstdint>
 #include <vector>
 

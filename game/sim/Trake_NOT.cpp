@@ -31,7 +31,9 @@ void Trake_NOT::OnClickBallIn(eng::GameObject& other) {
     MoveBall(other);
 }
 
-void Trake_NOT::MoveBall(eng::GameObject&) { AnimMove(outValue); }
+void Trake_NOT::MoveBall(eng::GameObject&) {
+    AnimMove(outValue);
+}
 
 void Trake_NOT::AnimMove(bool x) {
     turning_.stop();
@@ -70,7 +72,8 @@ void Trake_NOT::UpOutBall() {
 
 void Trake_NOT::MoveOutBall() {
     if (!MatManager::Mat || !outStartPoint) {
-        eng::Log::error(displayString() + ": cannot make the output ball (no GetMaterial or no outStartPoint)");
+        eng::Log::error(displayString() +
+                        ": cannot make the output ball (no GetMaterial or no outStartPoint)");
         return;
     }
     outBallObj = MatManager::Mat->GetBallObj(outValue, outStartPoint->transform().position());

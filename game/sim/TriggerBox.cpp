@@ -12,7 +12,9 @@
 namespace rb {
 
 namespace {
-const char* word(bool v) { return v ? "True" : "False"; }
+const char* word(bool v) {
+    return v ? "True" : "False";
+}
 }  // namespace
 
 void TriggerBox::start() {

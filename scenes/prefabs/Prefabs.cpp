@@ -71,9 +71,12 @@ GameObject& partRoot(GameObject& parent, const std::string& name, Vec3 origin, f
     return root;
 }
 
-Vec3 world(GameObject& root, Vec3 local) { return root.transform().transformPoint(local); }
+Vec3 world(GameObject& root, Vec3 local) {
+    return root.transform().transformPoint(local);
+}
 
-GameObject& cube(GameObject& parent, const std::string& name, Vec3 local, Vec3 size, const eng::MaterialPtr& m) {
+GameObject& cube(GameObject& parent, const std::string& name, Vec3 local, Vec3 size,
+                 const eng::MaterialPtr& m) {
     auto& go = localAt(parent, name, local);
     go.transform().setLocalScale(size);
     shape(go, eng::Mesh::Cube, m);
@@ -126,7 +129,8 @@ TrakeMove& makeTrack(GameObject& parent, const TrackSpec& spec) {
     go.setTag("Trake");
     go.transform().setPosition(spec.in);
     pointAt(go, "In", spec.in);
-    for (std::size_t i = 0; i < spec.turns.size(); ++i) pointAt(go, "Turn" + std::to_string(i), spec.turns[i]);
+    for (std::size_t i = 0; i < spec.turns.size(); ++i)
+        pointAt(go, "Turn" + std::to_string(i), spec.turns[i]);
     pointAt(go, "Out", spec.out);
 
     auto& t = go.addComponent<TrakeMove>();
@@ -173,17 +177,17 @@ WiredGate makeWiredGate(GameObject& parent, const WiredGateSpec& spec) {
 
     LinePower* lampWire = nullptr;
     if (kind == Logic::AND) {
-        cube(root, "Power", {-3.4f, 0, 0}, {0.4f, 0.4f, 0.4f}, p.power);
+        cube(root, "Source", {-3.4f, 0, 0}, {0.4f, 0.4f, 0.4f}, p.power);
         g.wires.push_back(&makeWire(root, "Power", true, 0, {a0}, {{-3.2f, 0, 0}, {-2.1f, 0, 0}}));
         g.wires.push_back(&makeWire(root, "Middle", false, 2, {a1, b0},
                                     {{-0.9f, 0, 1}, {0, 0, 1}, {0, 0, 0}, {0.9f, 0, 0}}));
         lampWire = &makeWire(root, "Lamp", false, 1, {b1},
                              {{2.1f, 0, 1}, {2.7f, 0, 1}, {2.7f, 0, 3.6f}, {0.4f, 0.2f, 3.6f}});
     } else {
-        cube(root, "Power", {0, 0, -1.2f}, {0.4f, 0.4f, 0.4f}, p.power);
-        g.wires.push_back(&makeWire(root, "Power", true, 2, {a0, b0},
-                                    {{-2.1f, 0, 0}, {-2.6f, 0, 0}, {-2.6f, 0, -1.2f}, {2.6f, 0, -1.2f},
-                                     {2.6f, 0, 0}, {2.1f, 0, 0}}));
+        cube(root, "Source", {0, 0, -1.2f}, {0.4f, 0.4f, 0.4f}, p.power);
+        g.wires.push_back(&makeWire(
+            root, "Power", true, 2, {a0, b0},
+            {{-2.1f, 0, 0}, {-2.6f, 0, 0}, {-2.6f, 0, -1.2f}, {2.6f, 0, -1.2f}, {2.6f, 0, 0}, {2.1f, 0, 0}}));
         auto& branchA = makeWire(root, "BranchA", false, 0, {a1},
                                  {{-0.9f, 0, 1}, {-0.5f, 0, 1}, {-0.5f, 0, 2.4f}, {0, 0, 2.4f}});
         auto& branchB = makeWire(root, "BranchB", false, 1, {b1},
@@ -307,8 +311,8 @@ LogicIIBox makeLogicII(GameObject& parent, const LogicIISpec& spec) {
     for (std::size_t i = 0; i < 3; ++i)
         box.lines[i] = &tube(root.createChild("Line" + std::to_string(i)), *shapes[i], p.wireIdle);
     box.outBall = &shape(localAt(root, "OutBall", bulbAt), eng::Mesh::Sphere, p.lampIdle);
-    box.pointOut = spec.pointOut ? &pointAt(root, "PointOut", *spec.pointOut)
-                                 : &localAt(root, "PointOut", {0, 0, 2.5f});
+    box.pointOut =
+        spec.pointOut ? &pointAt(root, "PointOut", *spec.pointOut) : &localAt(root, "PointOut", {0, 0, 2.5f});
     out.box = &box;
     return out;
 }

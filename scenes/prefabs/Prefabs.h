@@ -10,15 +10,16 @@
 // Feeding a machine (what the balls' own contacts require):
 // - A ball hands itself to the first track entry it enters (radius GetSetPoint::kRadius around `in`),
 //   so on its way to a gate a ball may cross copy tracks' entries but no other entry.
-// - A wired gate is fed by one input track per lane: the track's last leg runs from lane.from to lane.to
-//   (feedTrack(lane) is such a track with nothing before the lane). Along the lane the ball touches
-//   exactly its input's two wires; then it reports to the gate, touches nothing more and rests at
-//   lane.to. Keep every other track's path and resting ball at least 1.5 units from a lane.
+// - A wired gate is fed by one input track per lane: the track's last leg runs along the lane's line
+//   through lane.from and ends at lane.to (feedTrack(lane) is the shortest such track). Along the lane
+//   the ball touches exactly its input's two wires; then it reports to the gate, touches nothing more
+//   and rests at lane.to. Keep every other ball's path at least 1.5 units from a lane.
 // - The gate's output ball is made at spec.ballOut: put it on the next track's `in` (inside its entry
 //   volume) or inside a result slot. Tracks that are not started by the controller need moveNow or an
 //   otherParent.
 // - A ball runs up to two steps past a track's exit before it jumps back onto it: leave 1.5 units free
 //   beyond every exit, and put a result slot's centre on the exit of the track that feeds it.
+// - A track's set-up at its first frame closes its gate: open gates from the first frame on.
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ SimRegistry makeSimRegistry(eng::Scene& scene);
 struct TrackSpec {
     std::string name = "Trake";
     eng::Vec3 in{0, 0, 0};
-    std::vector<eng::Vec3> turns;  // at most two are used
+    std::vector<eng::Vec3> turns{};  // two at most are used; three or more make a straight track
     eng::Vec3 out{0, 0, 0};
     float turboSpeed = 1;
     bool setCopyBall = false;
@@ -113,9 +114,9 @@ TrackSpec feedTrack(const Lane& lane, std::string name = "Trake");
 // ---------------------------------------------------------------- NOT track
 struct NotTrackSpec {
     std::string name = "TrakeNOT";
-    eng::Vec3 origin{0, 0, 0};       // the box centre; the entry lies 2.5 units before it
+    eng::Vec3 origin{0, 0, 0};  // the box centre; the entry lies 2.5 units before it
     float yaw = 0;
-    std::optional<eng::Vec3> out;    // world exit; 3 units past the centre when not given
+    std::optional<eng::Vec3> out{};  // world exit; 3 units past the centre when not given
     float turboSpeed = 1;
     bool lotDestroyBall = true;
     bool moveNow = false;
@@ -132,7 +133,7 @@ NotTrack makeNotTrack(eng::GameObject& parent, const NotTrackSpec& spec);
 struct SlotSpec {
     std::string name = "ScoreBit";
     eng::Vec3 at{0, 0, 0};
-    float radius = 1.2f;  // holds a ball that runs past the exit and back
+    float radius = 2.0f;  // holds a ball that runs up to two steps past the exit and back
     bool armed = true;
 };
 // The slot object carries its volume and a plate renderer (the plate a controller colours).
@@ -144,7 +145,7 @@ struct LogicIISpec {
     bool isOR = false;
     eng::Vec3 origin{0, 0, 0};
     float yaw = 0;
-    std::optional<eng::Vec3> pointOut;  // 2.5 units past the centre when not given
+    std::optional<eng::Vec3> pointOut{};  // 2.5 units past the centre when not given
 };
 struct LogicIIBox {
     LogicII* box = nullptr;
@@ -159,7 +160,7 @@ struct TriggerBoxSpec {
     Logic logicSet = Logic::AND;
     eng::Vec3 origin{0, 0, 0};
     eng::Vec3 size{2, 1, 2};
-    std::optional<eng::Vec3> outBallAt;  // beside the box when not given
+    std::optional<eng::Vec3> outBallAt{};  // beside the box when not given
     bool outValue = false;
 };
 struct TriggerBoxParts {

@@ -232,4 +232,28 @@ TEST_F(UiGather, ItemsCarryLooksShadowsAndScaledText) {
     EXPECT_EQ(items[2].pixelSize, 20);  // laid out once, drawn bigger
 }
 
+TEST_F(UiGather, AScreenFillingBackdropHidesWhatIsBehindIt) {
+    std::vector<UiItem> items;
+    collectUi(items);
+    eng::Vec4 clear(0.1f, 0.1f, 0.1f, 1);
+    EXPECT_EQ(firstVisible(items, {960, 540}, &clear), 0u);  // nothing covers the screen
+    EXPECT_EQ(clear, eng::Vec4(0.1f, 0.1f, 0.1f, 1));
+
+    UiItem backdrop;
+    backdrop.rect = {{0, 0}, {960, 540}};
+    backdrop.color = {0.2f, 0.3f, 0.4f, 1};
+    items.insert(items.begin(), backdrop);
+    EXPECT_EQ(firstVisible(items, {960, 540}, &clear), 1u);  // drawn from the button's shadow on
+    EXPECT_EQ(clear, backdrop.color);
+
+    // See-through, rounded or smaller, it hides nothing.
+    for (auto change : {+[](UiItem& b) { b.color.a = 0.9f; }, +[](UiItem& b) { b.corner = 4; },
+                        +[](UiItem& b) { b.rect.max.x = 900; }}) {
+        UiItem b = backdrop;
+        change(b);
+        items[0] = b;
+        EXPECT_EQ(firstVisible(items, {960, 540}, &clear), 0u);
+    }
+}
+
 }  // namespace

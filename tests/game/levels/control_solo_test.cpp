@@ -140,7 +140,7 @@ TEST_F(ControlSoloTest, StartSendsAThenBAndScoresTheRowWhenTheOutputArrives) {
     ASSERT_EQ(scored.count(), 1u);
     EXPECT_EQ(std::get<0>(scored.calls[0]), (Row{1, 1, 1}));
     EXPECT_EQ(log.count("<color=#FFAA00>Result </color> 1 1 1"), 1);
-    EXPECT_TRUE(rows[0]->done);              // the scoring took the row
+    EXPECT_TRUE(rows[0]->done);               // the scoring took the row
     EXPECT_TRUE(ui->startBtu->interactable);  // and the panel is usable again
     frames(60);
     EXPECT_EQ(passEnds.count(), 1u);
@@ -241,11 +241,16 @@ TEST_F(ControlSoloTest, LeavingTheLevelEmptiesEveryLevelEventButTheControllersOw
     rb::Manager::Mis->ClearEvents.raise();
     EXPECT_TRUE(log.contains("Machine (ControlSolo) <color=#00AAFF>Clear all event.</color>"));
     const std::pair<const char*, eng::EventBase*> events[] = {
-        {"ResetPass", &rb::ControlGame::ResetPass},     {"ResetLot", &rb::ControlGame::ResetLot},
-        {"ResetLotForBall", &rb::ControlGame::ResetLotForBall}, {"PassEnd", &rb::ControlGame::PassEnd},
-        {"ScoreAction", &rb::ControlSolo::ScoreAction}, {"InputEvent", &rb::SoloLogicUI::InputEvent},
-        {"ResetEvent", &rb::SoloLogicUI::ResetEvent},   {"StartEvent", &rb::SoloLogicUI::StartEvent},
-        {"ResetScene", &rb::SoloLogicUI::ResetScene},   {"SceneEnd", &rb::SoloScore::SceneEnd},
+        {"ResetPass", &rb::ControlGame::ResetPass},
+        {"ResetLot", &rb::ControlGame::ResetLot},
+        {"ResetLotForBall", &rb::ControlGame::ResetLotForBall},
+        {"PassEnd", &rb::ControlGame::PassEnd},
+        {"ScoreAction", &rb::ControlSolo::ScoreAction},
+        {"InputEvent", &rb::SoloLogicUI::InputEvent},
+        {"ResetEvent", &rb::SoloLogicUI::ResetEvent},
+        {"StartEvent", &rb::SoloLogicUI::StartEvent},
+        {"ResetScene", &rb::SoloLogicUI::ResetScene},
+        {"SceneEnd", &rb::SoloScore::SceneEnd},
         {"resultSend", &rb::SoloScore::resultSend}};
     for (auto& [name, e] : events) EXPECT_EQ(e->count(), 0u) << name;
     // What stays is the controller's own clear step, which goes with the controller.
@@ -288,7 +293,7 @@ protected:
 };
 
 TEST_F(ControlSoloTwoTest, BothBallsLeaveTogetherAndTheRunEndsWithTheSecondOutput) {
-    EXPECT_EQ(control->planeMat->material, mat->matWhite);  // row entry 2
+    EXPECT_EQ(control->planeMat->material, mat->matWhite);   // row entry 2
     EXPECT_EQ(control->planeMat2->material, mat->matBlack);  // row entry 3
     rbtest::Recorder<Row&> scored(rb::ControlSolo::ScoreAction);
     ASSERT_TRUE(press(ui->B_Btu));

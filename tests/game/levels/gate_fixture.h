@@ -46,7 +46,8 @@ inline rb::SoloScoreBit& rowPanel(eng::GameObject& parent, const std::string& na
 
 // A half adder row: images 1 A, 2 B, 3 sum, 4 carry (each with its digit), 5 wrong, 6 right; text 4 the
 // value.
-inline rb::SoloScoreBitHalf& halfRowPanel(eng::GameObject& parent, const std::string& name, rb::Row expected) {
+inline rb::SoloScoreBitHalf& halfRowPanel(eng::GameObject& parent, const std::string& name,
+                                          rb::Row expected) {
     auto& go = parent.createChild(name);
     auto& row = go.addComponent<rb::SoloScoreBitHalf>();
     row.setResult = std::move(expected);

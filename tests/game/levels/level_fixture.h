@@ -43,7 +43,8 @@ inline eng::Text& label(eng::GameObject& parent, const std::string& text = "") {
 }
 
 // An image tile; with a digit label when asked.
-inline eng::Image& tile(eng::GameObject& parent, const std::string& name, eng::Vec2 pos, bool withText = false) {
+inline eng::Image& tile(eng::GameObject& parent, const std::string& name, eng::Vec2 pos,
+                        bool withText = false) {
     auto& go = rect(parent, name, pos);
     auto& im = go.addComponent<eng::Image>();
     im.color = {0.5f, 0.5f, 0.5f, 1};
@@ -69,8 +70,12 @@ inline rb::TextManager& publishTexts(eng::Scene& s, std::string_view table) {
     return tm;
 }
 
-inline std::string describe() { return ""; }
-inline std::string describe(bool v) { return v ? "1" : "0"; }
+inline std::string describe() {
+    return "";
+}
+inline std::string describe(bool v) {
+    return v ? "1" : "0";
+}
 inline std::string describe(const std::vector<bool>& row) {
     std::string s;
     for (bool v : row) s += v ? "1" : "0";
@@ -109,7 +114,8 @@ protected:
     ::testing::AssertionResult press(eng::Button* b) {
         if (!b) return ::testing::AssertionFailure() << "no button";
         std::string why = eng::UISystem::whyNotPressable(*b);
-        if (!why.empty()) return ::testing::AssertionFailure() << b->displayString() << " not pressable: " << why;
+        if (!why.empty())
+            return ::testing::AssertionFailure() << b->displayString() << " not pressable: " << why;
         eng::Vec2 at = eng::UISystem::screenCenter(*b);
         engine.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
         engine.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});

@@ -38,7 +38,8 @@ protected:
             freeObj.editorSetupAll();
             auto& guideObj = s.createObject("Guide");
             guideObj.addComponent<rb::GuideText>();
-            for (int i = 0; i < 3; ++i) guideObj.createChild("P" + std::to_string(i)).addComponent<eng::Text>();
+            for (int i = 0; i < 3; ++i)
+                guideObj.createChild("P" + std::to_string(i)).addComponent<eng::Text>();
             guideObj.editorSetupAll();
             auto& tipObj = leveltest::button(c, "Tip", {800, 400}).gameObject();
             leveltest::tile(tipObj, "Plane", {0, 0});
@@ -67,9 +68,9 @@ TEST_F(LevelFlowTest, LeavingTheLevelTakesEveryHandlerOutOfTheLevelEvents) {
     EXPECT_GT(rb::Manager::Mis->ClearEvents.count(), 0u);
     rb::Manager::Mis->ClearEvents.raise();
     const std::pair<const char*, eng::EventBase*> events[] = {
-        {"InputEvent", &rb::SoloLogicUI::InputEvent}, {"ResetEvent", &rb::SoloLogicUI::ResetEvent},
-        {"StartEvent", &rb::SoloLogicUI::StartEvent}, {"ResetScene", &rb::SoloLogicUI::ResetScene},
-        {"SceneEnd", &rb::SoloScore::SceneEnd},       {"resultSend", &rb::SoloScore::resultSend},
+        {"InputEvent", &rb::SoloLogicUI::InputEvent},   {"ResetEvent", &rb::SoloLogicUI::ResetEvent},
+        {"StartEvent", &rb::SoloLogicUI::StartEvent},   {"ResetScene", &rb::SoloLogicUI::ResetScene},
+        {"SceneEnd", &rb::SoloScore::SceneEnd},         {"resultSend", &rb::SoloScore::resultSend},
         {"ScoreAction", &rb::ControlSolo::ScoreAction}, {"PassEnd", &rb::ControlGame::PassEnd},
         {"ClearEvents", &rb::Manager::Mis->ClearEvents}};
     for (auto& [name, e] : events) EXPECT_EQ(e->count(), 0u) << name;
@@ -94,8 +95,9 @@ TEST_F(LevelFlowTest, EveryButtonFieldCanBePressedByName) {
         eng::Component* owner;
         std::vector<std::string_view> fields;
     };
-    for (const Case& c : {Case{ui, {"resetBtu", "A_Btu", "B_Btu", "startBtu", "nextSceneBtu", "resetSceneBtu"}},
-                          Case{tip, {"button"}}, Case{free, {"nextBtn", "resetBtn"}}}) {
+    for (const Case& c :
+         {Case{ui, {"resetBtu", "A_Btu", "B_Btu", "startBtu", "nextSceneBtu", "resetSceneBtu"}},
+          Case{tip, {"button"}}, Case{free, {"nextBtn", "resetBtn"}}}) {
         for (std::string_view f : c.fields) {
             FieldProbe probe(f);
             c.owner->reflect(probe);

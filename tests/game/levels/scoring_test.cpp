@@ -220,7 +220,9 @@ class HalfRowTest : public leveltest::LevelTest {};
 
 TEST_F(HalfRowTest, AResetShowsTheExpectedSumCarryAndValueAndHidesTheInputs) {
     rb::SoloScoreBitHalf* row = nullptr;
-    scene([&](eng::Scene& s) { row = &leveltest::halfRowPanel(s.createObject("Table"), "Row", {1, 1, 0, 1}); });
+    scene([&](eng::Scene& s) {
+        row = &leveltest::halfRowPanel(s.createObject("Table"), "Row", {1, 1, 0, 1});
+    });
     frame();
     ASSERT_EQ(row->texts.size(), 5u);
     rb::SoloLogicUI::ResetScene.raise();
@@ -339,7 +341,8 @@ TEST_F(HalfFreeTest, InputsShowAtOnceAndARunShowsItsResultUntilTheNextInput) {
 TEST_F(HalfFreeTest, AShortRowIsReportedAndShowsNothing) {
     Row r{1, 1, 0};
     rb::ControlSolo::ScoreAction.raise(r);
-    EXPECT_EQ(log.count(eng::LogLevel::Error, "Free (SoloScoreHalfFree): a half adder row has four bits, this one 3"),
+    EXPECT_EQ(log.count(eng::LogLevel::Error,
+                        "Free (SoloScoreHalfFree): a half adder row has four bits, this one 3"),
               1);
     EXPECT_FALSE(resultShown());
 }

@@ -37,7 +37,8 @@ TEST_F(SoloLogicUITest, TheSetUpFindsTheTilesTheSixButtonsAndFourShadows) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ((*fields[i])->gameObject().name(), names[i]);
     const eng::Ref<eng::Button>* shadowed[] = {&ui->A_Btu, &ui->B_Btu, &ui->startBtu, &ui->resetBtu};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(ui->btuShadow[std::size_t(i)].get(), (*shadowed[i])->gameObject().getComponent<eng::Shadow>());
+        EXPECT_EQ(ui->btuShadow[std::size_t(i)].get(),
+                  (*shadowed[i])->gameObject().getComponent<eng::Shadow>());
     EXPECT_EQ(ui->btuImages.at(1)->gameObject().name(), "A");
     EXPECT_EQ(ui->btuImages.at(2)->gameObject().name(), "B");
 }
@@ -60,7 +61,8 @@ TEST_F(SoloLogicUITest, EachPressFlipsItsBitReportsThePairAndRedrawsTheTile) {
     journal.entries.clear();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(press(ui->A_Btu));
     ASSERT_TRUE(press(ui->B_Btu));
-    EXPECT_EQ(journal.entries, (Entries{"InputEvent(10)", "InputEvent(00)", "InputEvent(10)", "InputEvent(11)"}));
+    EXPECT_EQ(journal.entries,
+              (Entries{"InputEvent(10)", "InputEvent(00)", "InputEvent(10)", "InputEvent(11)"}));
     EXPECT_EQ(ui->btuImages[1]->color, Color::white());
     EXPECT_EQ(ui->btuTexts[1]->text, "1");
     EXPECT_EQ(ui->btuTexts[1]->color, Color::black());
@@ -138,9 +140,9 @@ TEST_F(SoloLogicUITest, TheLastTableLeadsToTheNextLevelThroughTheSystemMenu) {
     EXPECT_EQ(lines[1], "Next scene 未验证");
     EXPECT_EQ(lines[2], "4");  // the system menu asks for the level after level 4
     // The panel's four events were emptied before the level is left.
-    for (eng::EventBase* e : std::initializer_list<eng::EventBase*>{
-             &rb::SoloLogicUI::InputEvent, &rb::SoloLogicUI::ResetEvent, &rb::SoloLogicUI::StartEvent,
-             &rb::SoloLogicUI::ResetScene})
+    for (eng::EventBase* e :
+         std::initializer_list<eng::EventBase*>{&rb::SoloLogicUI::InputEvent, &rb::SoloLogicUI::ResetEvent,
+                                                &rb::SoloLogicUI::StartEvent, &rb::SoloLogicUI::ResetScene})
         EXPECT_TRUE(e->empty());
 }
 

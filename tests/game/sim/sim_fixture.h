@@ -76,7 +76,11 @@ protected:
     const rb::prefabs::Palette& pal() const { return rb::prefabs::palette(); }
 };
 
-inline eng::Vec3 pos(const eng::GameObject& go) { return go.transform().position(); }
-inline eng::Vec3 pos(const eng::Component& c) { return c.transform().position(); }
+inline eng::Vec3 pos(const eng::GameObject& go) {
+    return go.transform().position();
+}
+inline eng::Vec3 pos(const eng::Component& c) {
+    return c.transform().position();
+}
 
 }  // namespace simtest

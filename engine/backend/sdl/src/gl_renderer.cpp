@@ -71,7 +71,7 @@ vec3 shade(vec3 world, vec3 n, vec3 base, vec4 emission, float metallic) {
     vec3 diffuse = mix(uGround, uSky, n.y * 0.5 + 0.5);
     float nl = max(dot(n, uSunDir), 0.0);
     diffuse += uSun * nl;
-    vec3 spec = uSun * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * specLevel * nl;
+    vec3 specular = uSun * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * specLevel * nl;
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - world;
         float dist = length(d);
@@ -80,12 +80,12 @@ vec3 shade(vec3 world, vec3 n, vec3 base, vec4 emission, float metallic) {
         vec3 l = d / max(dist, 1e-4);
         float li = max(dot(n, l), 0.0) * att;
         diffuse += uLightColor[i] * li;
-        spec += uLightColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specLevel * li;
+        specular += uLightColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specLevel * li;
     }
     vec3 specColor = mix(vec3(0.35), base, metallic);
     // A faint rim keeps dark balls readable against a dark background.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 2.5) * 0.4;
-    return base * (1.0 - 0.6 * metallic) * diffuse + specColor * spec + emission.rgb + rim * uSky;
+    return base * (1.0 - 0.6 * metallic) * diffuse + specColor * specular + emission.rgb + rim * uSky;
 }
 )";
 
@@ -293,14 +293,14 @@ void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
-    auto drop = [](Shape& s) {
+    auto dropShape = [](Shape& s) {
         glDeleteVertexArrays(1, &s.vao);
         glDeleteBuffers(1, &s.vbo);
         glDeleteBuffers(1, &s.ebo);
         glDeleteBuffers(1, &s.instances);
     };
-    for (auto& s : shapes_) drop(s);
-    drop(thinLeg_);
+    for (auto& s : shapes_) dropShape(s);
+    dropShape(thinLeg_);
     glDeleteVertexArrays(1, &sphereVao_);
     glDeleteBuffers(1, &sphereCorners_);
     glDeleteBuffers(1, &sphereInstances_);
@@ -310,7 +310,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteTextures(1, &white_);
-    for (auto& [k, t] : texts_) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : texts_) drop(t);
+    for (auto& page : pages_) glDeleteTextures(1, &page.id);
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.id);
     glDeleteProgram(meshProgram_);
     glDeleteProgram(sphereProgram_);
@@ -622,6 +623,7 @@ void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraVi
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     int skip = fonts_.lineSkip(kPixels);
+    GLuint batch = 0;
     for (const LabelItem& l : labels) {
         const Texture* t = text(l.text, kPixels, 0, TextAlign::MiddleCenter, {1, 1, 1, 1}, kOutline);
         if (!t) continue;
@@ -631,9 +633,11 @@ void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraVi
         Vec3 c = l.center + towardEye * (l.radius * 1.05f);
         Vec3 r = camera.right * (w * 0.5f), u = camera.up * (h * 0.5f);
         const Vec3 corners[4] = {c - r + u, c + r + u, c + r - u, c - r - u};
-        addQuad(corners, {0, 0}, {1, 1}, {1, 1, 1, 1}, 1, {0, 0}, 0);
-        flushQuads(t->id, camera.viewProj);
+        if (t->id != batch) flushQuads(batch, camera.viewProj);
+        batch = t->id;
+        addQuad(corners, t->uv0, t->uv1, {1, 1, 1, 1}, 1, {0, 0}, 0);
     }
+    flushQuads(batch, camera.viewProj);
     glDepthMask(GL_TRUE);
 }
 
@@ -701,7 +705,7 @@ float vertical(TextAlign a) {
 
 }  // namespace
 
-void GlRenderer::drawUi(const std::vector<UiItem>& items) {
+void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
     if (!ready_) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -714,8 +718,10 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items) {
     ortho[3][0] = -1;
     ortho[3][1] = 1;
     GLuint batchTexture = 0;
-    for (const UiItem& it : items) {
+    for (std::size_t i = first; i < items.size(); ++i) {
+        const UiItem& it = items[i];
         GLuint tex = 0;
+        Vec2 uv0(0, 0), uv1(1, 1);
         Rect r = it.rect;
         float mode = 0;
         Vec2 half = r.size() * 0.5f;
@@ -723,6 +729,8 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items) {
             const Texture* t = text(it.text, it.pixelSize, it.wrapWidth, it.align, it.ink, 0);
             if (!t) continue;
             tex = t->id;
+            uv0 = t->uv0;
+            uv1 = t->uv1;
             mode = it.shadow ? 2 : 1;
             // The raster is laid out unscaled; the widget's scale (a pulse) scales it about the rectangle.
             // Within a few percent of its raster's size, a label is drawn pixel for pixel: crisp.
@@ -742,28 +750,38 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items) {
             mode = tex ? (it.shadow ? 2 : 1) : 0;
         }
         if (mode == 0 && it.corner > 0) mode = 3;
-        if (tex != batchTexture) {
+        // Fills sample nothing, so they join whatever batch is open.
+        if (tex && tex != batchTexture) {
             flushQuads(batchTexture, ortho);
             batchTexture = tex;
         }
         const Vec3 corners[4] = {{r.min.x, r.min.y, 0}, {r.max.x, r.min.y, 0}, {r.max.x, r.max.y, 0},
                                  {r.min.x, r.max.y, 0}};
-        addQuad(corners, {0, 0}, {1, 1}, it.color, mode, half, it.corner);
+        addQuad(corners, uv0, uv1, it.color, mode, half, it.corner);
     }
     flushQuads(batchTexture, ortho);
 }
+
+namespace {
+
+// Premultiplied, so filtering never darkens the edges of glyphs.
+std::vector<std::uint8_t> premultiplied(const Bitmap& bmp) {
+    std::vector<std::uint8_t> pm(bmp.rgba.size());
+    for (std::size_t i = 0; i + 3 < bmp.rgba.size(); i += 4) {
+        unsigned a = bmp.rgba[i + 3];
+        for (std::size_t k = 0; k < 3; ++k) pm[i + k] = std::uint8_t((bmp.rgba[i + k] * a + 127) / 255);
+        pm[i + 3] = std::uint8_t(a);
+    }
+    return pm;
+}
+
+}  // namespace
 
 GlRenderer::Texture GlRenderer::upload(const Bitmap& bmp) {
     Texture t;
     t.width = bmp.width;
     t.height = bmp.height;
-    // Premultiplied, so filtering never darkens the edges of glyphs.
-    std::vector<std::uint8_t> pm(bmp.rgba.size());
-    for (std::size_t i = 0; i + 3 < bmp.rgba.size(); i += 4) {
-        unsigned a = bmp.rgba[i + 3];
-        for (int k = 0; k < 3; ++k) pm[i + std::size_t(k)] = std::uint8_t((bmp.rgba[i + std::size_t(k)] * a + 127) / 255);
-        pm[i + 3] = std::uint8_t(a);
-    }
+    std::vector<std::uint8_t> pm = premultiplied(bmp);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -773,6 +791,61 @@ GlRenderer::Texture GlRenderer::upload(const Bitmap& bmp) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t;
+}
+
+GlRenderer::Texture GlRenderer::place(const Bitmap& bmp) {
+    constexpr int kGap = 2;  // transparent pixels between neighbours, so filtering never bleeds
+    int w = bmp.width + kGap, h = bmp.height + kGap;
+    if (w > kAtlasSize || h > kAtlasSize) return upload(bmp);
+    AtlasPage* page = nullptr;
+    for (auto& p : pages_) {
+        if (p.x + w > kAtlasSize) {  // the next shelf
+            p.y += p.shelf;
+            p.x = 0;
+            p.shelf = 0;
+        }
+        if (p.y + h <= kAtlasSize) {
+            page = &p;
+            break;
+        }
+    }
+    if (!page && int(pages_.size()) < kAtlasPages) {
+        AtlasPage p;
+        std::vector<std::uint8_t> clear(std::size_t(kAtlasSize) * kAtlasSize * 4, 0);
+        glGenTextures(1, &p.id);
+        glBindTexture(GL_TEXTURE_2D, p.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        pages_.push_back(p);
+        page = &pages_.back();
+    }
+    if (!page) {
+        // Full: this one gets a texture of its own, and the pages start afresh after this frame.
+        atlasFull_ = true;
+        return upload(bmp);
+    }
+    std::vector<std::uint8_t> pm = premultiplied(bmp);
+    glBindTexture(GL_TEXTURE_2D, page->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, page->x, page->y, bmp.width, bmp.height, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
+    Texture t;
+    t.id = page->id;
+    t.own = false;
+    t.width = bmp.width;
+    t.height = bmp.height;
+    t.uv0 = Vec2(float(page->x), float(page->y)) / float(kAtlasSize);
+    t.uv1 = Vec2(float(page->x + bmp.width), float(page->y + bmp.height)) / float(kAtlasSize);
+    page->x += w;
+    page->shelf = std::max(page->shelf, h);
+    return t;
+}
+
+void GlRenderer::drop(Texture& t) {
+    if (t.own && t.id) glDeleteTextures(1, &t.id);
+    t.id = 0;
 }
 
 const GlRenderer::Texture* GlRenderer::text(const std::string& s, int pixelSize, float wrapWidth, TextAlign align,
@@ -787,7 +860,7 @@ const GlRenderer::Texture* GlRenderer::text(const std::string& s, int pixelSize,
         Bitmap bmp = fonts_.render(parseMarkup(s), {ink.r, ink.g, ink.b, 1}, pixelSize, wrapWidth, align, outline,
                                    {0.05f, 0.06f, 0.08f, 1});
         Texture t;
-        if (bmp.width > 0 && bmp.height > 0) t = upload(bmp);
+        if (bmp.width > 0 && bmp.height > 0) t = place(bmp);
         it = texts_.emplace(std::move(key), t).first;
     }
     it->second.lastUsed = frame_;
@@ -814,17 +887,22 @@ const GlRenderer::Texture* GlRenderer::sprite(const std::string& name) {
 
 void GlRenderer::endFrame() {
     // Texts not drawn for ten seconds or so go; a label that changes every frame (a counter) does not
-    // pile up rasters.
+    // pile up rasters. Full atlas pages start again empty, refilled by the next frame's texts.
     constexpr std::uint64_t kKeepFrames = 600;
     constexpr std::size_t kMaxTexts = 512;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        bool old = frame_ - it->second.lastUsed > kKeepFrames || (texts_.size() > kMaxTexts && it->second.lastUsed < frame_);
+        bool old = frame_ - it->second.lastUsed > kKeepFrames ||
+                   (texts_.size() > kMaxTexts && it->second.lastUsed < frame_) || (atlasFull_ && !it->second.own);
         if (old) {
-            glDeleteTextures(1, &it->second.id);
+            drop(it->second);
             it = texts_.erase(it);
         } else {
             ++it;
         }
+    }
+    if (atlasFull_) {
+        for (auto& p : pages_) p.x = p.y = p.shelf = 0;
+        atlasFull_ = false;
     }
 }
 

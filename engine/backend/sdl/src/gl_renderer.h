@@ -31,7 +31,8 @@ public:
 
     void beginFrame(int width, int height, Color clear);
     void drawScene(const SceneDraw& scene, const CameraView& camera);
-    void drawUi(const std::vector<UiItem>& items);
+    // The interface from item `first` on.
+    void drawUi(const std::vector<UiItem>& items, std::size_t first = 0);
     // Frees text rasters not drawn for a while.
     void endFrame();
 
@@ -50,8 +51,16 @@ private:
     struct Texture {
         GLuint id = 0;
         int width = 0, height = 0;
+        Vec2 uv0{0, 0}, uv1{1, 1};
+        bool own = true;  // a texture of its own, not a place in an atlas page
         std::uint64_t lastUsed = 0;
     };
+    // Texts share a few large textures, packed in shelves, so the interface draws in a call or two.
+    struct AtlasPage {
+        GLuint id = 0;
+        int x = 0, y = 0, shelf = 0;
+    };
+    static constexpr int kAtlasSize = 1024, kAtlasPages = 4;
     struct QuadVertex {
         float x, y, z, u, v;
         float r, g, b, a;
@@ -68,6 +77,9 @@ private:
                         int outline);
     const Texture* sprite(const std::string& name);
     Texture upload(const Bitmap& bmp);
+    // A place in an atlas page, or a texture of its own when the pages are full or it is too big.
+    Texture place(const Bitmap& bmp);
+    void drop(Texture& t);
     void addQuad(const Vec3 corners[4], Vec2 uv0, Vec2 uv1, Vec4 color, float mode, Vec2 half, float corner);
     void flushQuads(GLuint texture, const Mat4& matrix);
 
@@ -84,6 +96,8 @@ private:
     GLuint white_ = 0;
     std::vector<QuadVertex> quads_;
     std::unordered_map<std::string, Texture> texts_;
+    std::vector<AtlasPage> pages_;
+    bool atlasFull_ = false;
     std::unordered_map<std::string, Texture> sprites_;
     std::uint64_t frame_ = 0;
     int width_ = 0, height_ = 0;

@@ -203,10 +203,13 @@ void SdlPlatform::drawFrame(Engine& engine) {
     CameraParams base = cameraFor(m.scene.camera, m.scene.bounds, size.x / size.y);
     m.view.setLimits(std::max(m.scene.bounds.radius(), base.distance * 0.5f), 0.3f, 3.0f);
     m.camera = makeCameraView(base, m.view.state(), size);
-    m.renderer->beginFrame(int(size.x), int(size.y), base.background);
-    m.renderer->drawScene(m.scene, m.camera);
     collectUi(m.ui);
-    m.renderer->drawUi(m.ui);
+    // A screen-filling backdrop (a menu) hides the machine: no need to draw it, nor to fill twice.
+    Vec4 backdrop = toVec4(base.background);
+    std::size_t first = firstVisible(m.ui, size, &backdrop);
+    m.renderer->beginFrame(int(size.x), int(size.y), {backdrop.r, backdrop.g, backdrop.b, 1});
+    if (first == 0) m.renderer->drawScene(m.scene, m.camera);
+    m.renderer->drawUi(m.ui, first);
     m.renderer->endFrame();
 }
 

@@ -32,6 +32,11 @@ struct UiItem {
 // The interface of every open canvas, for the engine's current screen size.
 void collectUi(std::vector<UiItem>& out);
 
+// Where drawing may start: the last plain opaque fill that covers the whole screen hides the scene and
+// everything drawn before it, so the frame is cleared to its colour (in *clear) and drawn from the
+// item after it. 0 (and *clear untouched) when nothing covers the screen.
+std::size_t firstVisible(const std::vector<UiItem>& items, Vec2 screen, Vec4* clear);
+
 inline Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace eng::sdl

@@ -26,6 +26,11 @@ inline MaterialPtr makeMaterial(std::string name, Color color, Color emission = 
     return m;
 }
 
+// The shapes a window backend draws, in local units (the object's scale sizes them): Sphere diameter 1;
+// Cube side 1; Cylinder diameter 1 and height 1 along y; Plane 1 x 1 in x and z facing +y, seen from
+// both sides; Disc diameter 1 in x and z, 0.1 thick; Tube the polyline `points` with `radius` (wires,
+// rails); Label the text `label` facing the camera, one unit high. A non-empty `label` on any other
+// shape stands in front of it (a gate housing's kind).
 enum class Mesh { Sphere, Cube, Cylinder, Plane, Disc, Tube, Label };
 
 class MeshRenderer : public Component {
