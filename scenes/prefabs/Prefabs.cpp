@@ -124,21 +124,21 @@ SimRegistry makeSimRegistry(eng::Scene& scene) {
 }
 
 // ---------------------------------------------------------------- tracks
-TrakeMove& makeTrack(GameObject& parent, const TrackSpec& spec) {
-    auto& go = parent.createChild(spec.name);
+TrakeMove& makeTrack(GameObject& parent, const TrackSpec& desc) {
+    auto& go = parent.createChild(desc.name);
     go.setTag("Trake");
-    go.transform().setPosition(spec.in);
-    pointAt(go, "In", spec.in);
-    for (std::size_t i = 0; i < spec.turns.size(); ++i)
-        pointAt(go, "Turn" + std::to_string(i), spec.turns[i]);
-    pointAt(go, "Out", spec.out);
+    go.transform().setPosition(desc.in);
+    pointAt(go, "In", desc.in);
+    for (std::size_t i = 0; i < desc.turns.size(); ++i)
+        pointAt(go, "Turn" + std::to_string(i), desc.turns[i]);
+    pointAt(go, "Out", desc.out);
 
     auto& t = go.addComponent<TrakeMove>();
-    t.turboSpeed = spec.turboSpeed;
-    t.setCopyBall = spec.setCopyBall;
-    t.lotDestroyBall = spec.lotDestroyBall;
-    t.moveNow = spec.moveNow;
-    t.otherParent = spec.otherParent;
+    t.turboSpeed = desc.turboSpeed;
+    t.setCopyBall = desc.setCopyBall;
+    t.lotDestroyBall = desc.lotDestroyBall;
+    t.moveNow = desc.moveNow;
+    t.otherParent = desc.otherParent;
 
     auto& points = go.addComponent<GetSetPoint>();
     points.trakePoint = points.GetChildPoint();
@@ -146,7 +146,7 @@ TrakeMove& makeTrack(GameObject& parent, const TrackSpec& spec) {
     points.AddColliderToInPoint();
 
     std::vector<Vec3> rail;
-    for (const Vec3& p : t.GetTrakePoint(std::int32_t(spec.turns.size()) + 2))
+    for (const Vec3& p : t.GetTrakePoint(std::int32_t(desc.turns.size()) + 2))
         rail.push_back(go.transform().inverseTransformPoint(p) - Vec3(0, kRailDrop, 0));
     tube(go, std::move(rail), palette().rail, 0.06f);
     return t;
@@ -155,14 +155,14 @@ TrakeMove& makeTrack(GameObject& parent, const TrackSpec& spec) {
 // ---------------------------------------------------------------- wired gates
 // Gate frame: lane A at x = -1.5, lane B at x = +1.5, both along +z. Each lane touches its first wire
 // at z = 0 and its second at z = 1; touch volumes are 3 units apart across the lanes.
-WiredGate makeWiredGate(GameObject& parent, const WiredGateSpec& spec) {
+WiredGate makeWiredGate(GameObject& parent, const WiredGateSpec& desc) {
     WiredGate g;
-    Logic kind = spec.kind;
+    Logic kind = desc.kind;
     if (kind != Logic::AND && kind != Logic::OR) {
-        eng::Log::error(spec.name + ": a wired gate is AND or OR; built as AND");
+        eng::Log::error(desc.name + ": a wired gate is AND or OR; built as AND");
         kind = Logic::AND;
     }
-    auto& root = partRoot(parent, spec.name, spec.origin, spec.yaw);
+    auto& root = partRoot(parent, desc.name, desc.origin, desc.yaw);
     g.root = &root;
     g.gate = &root.addComponent<Logic_AND_OR>();
     const Palette& p = palette();
@@ -205,8 +205,8 @@ WiredGate makeWiredGate(GameObject& parent, const WiredGateSpec& spec) {
     auto& lamp = lampWire->gameObject().addComponent<LogicOutBall>();
     lamp.meshRend = &bulb;
     lamp.pointLight = &light;
-    lamp.lightOpen = spec.lightOpen;
-    lamp.ballOutPoint = &pointAt(root, "BallOut", spec.ballOut);
+    lamp.lightOpen = desc.lightOpen;
+    lamp.ballOutPoint = &pointAt(root, "BallOut", desc.ballOut);
     g.lamp = &lamp;
 
     g.laneA = {world(root, {-1.5f, 0, -1.5f}), world(root, {-1.5f, 0, 2.5f})};
@@ -223,9 +223,9 @@ TrackSpec feedTrack(const Lane& lane, std::string name) {
 }
 
 // ---------------------------------------------------------------- NOT track
-NotTrack makeNotTrack(GameObject& parent, const NotTrackSpec& spec) {
+NotTrack makeNotTrack(GameObject& parent, const NotTrackSpec& desc) {
     NotTrack n;
-    auto& root = partRoot(parent, spec.name, spec.origin, spec.yaw);
+    auto& root = partRoot(parent, desc.name, desc.origin, desc.yaw);
     root.setTag("Trake");
     const Palette& p = palette();
     // The entry volume first: it is the track's colli.
@@ -235,7 +235,7 @@ NotTrack makeNotTrack(GameObject& parent, const NotTrackSpec& spec) {
     auto& inEnd = localAt(root, "InEnd", {0, 0, -0.8f});
     auto& back = localAt(root, "Back", {0, -1.2f, 0.9f});
     auto& outStart = localAt(root, "OutStart", {0, 0, 0.9f});
-    auto& out = spec.out ? pointAt(root, "Out", *spec.out) : localAt(root, "Out", {0, 0, 3});
+    auto& out = desc.out ? pointAt(root, "Out", *desc.out) : localAt(root, "Out", {0, 0, 3});
     auto& plane = localAt(root, "Plane", {0, 0, 0});
     plane.transform().setLocalScale({1.6f, 1.4f, 0.08f});
     shape(plane, eng::Mesh::Cube, p.notPlane);
@@ -256,10 +256,10 @@ NotTrack makeNotTrack(GameObject& parent, const NotTrackSpec& spec) {
     t.backPoint = &back;
     t.outStartPoint = &outStart;
     t.notPlane = &plane;
-    t.turboSpeed = spec.turboSpeed;
-    t.lotDestroyBall = spec.lotDestroyBall;
-    t.moveNow = spec.moveNow;
-    t.otherParent = spec.otherParent;
+    t.turboSpeed = desc.turboSpeed;
+    t.lotDestroyBall = desc.lotDestroyBall;
+    t.moveNow = desc.moveNow;
+    t.otherParent = desc.otherParent;
     n.track = &t;
     n.plane = &plane;
     n.in = in.transform().position();
@@ -267,12 +267,12 @@ NotTrack makeNotTrack(GameObject& parent, const NotTrackSpec& spec) {
 }
 
 // ---------------------------------------------------------------- result slot
-GetScoreBit& makeResultSlot(GameObject& parent, const SlotSpec& spec) {
+GetScoreBit& makeResultSlot(GameObject& parent, const SlotSpec& desc) {
     // The object (and its plate) sits under the ball; the volume is centred on the ball.
-    auto& go = pointAt(parent, spec.name, spec.at - Vec3(0, 0.5f, 0));
-    auto& c = go.addComponent<eng::SphereCollider>(Vec3(0, 0.5f, 0), spec.radius);
+    auto& go = pointAt(parent, desc.name, desc.at - Vec3(0, 0.5f, 0));
+    auto& c = go.addComponent<eng::SphereCollider>(Vec3(0, 0.5f, 0), desc.radius);
     c.isTrigger = true;
-    c.setEnabled(spec.armed);
+    c.setEnabled(desc.armed);
     shape(go, eng::Mesh::Disc, palette().slot);
     auto& slot = go.addComponent<GetScoreBit>();
     slot.editorSetup();
@@ -280,9 +280,9 @@ GetScoreBit& makeResultSlot(GameObject& parent, const SlotSpec& spec) {
 }
 
 // ---------------------------------------------------------------- gate boxes
-LogicIIBox makeLogicII(GameObject& parent, const LogicIISpec& spec) {
+LogicIIBox makeLogicII(GameObject& parent, const LogicIISpec& desc) {
     LogicIIBox out;
-    auto& root = partRoot(parent, spec.name, spec.origin, spec.yaw);
+    auto& root = partRoot(parent, desc.name, desc.origin, desc.yaw);
     const Palette& p = palette();
     cube(root, "Base", {0, -0.6f, 0.6f}, {3.2f, 0.12f, 3.0f}, p.housing);
     auto input = [&](const char* name, Vec3 at) -> LogicIITrigger& {
@@ -296,14 +296,14 @@ LogicIIBox makeLogicII(GameObject& parent, const LogicIISpec& spec) {
     out.inBAt = world(root, {1, 0, 0});
 
     auto& box = root.addComponent<LogicII>();
-    box.isOR = spec.isOR;
+    box.isOR = desc.isOR;
     box.inA = out.inA;
     box.inB = out.inB;
     const Vec3 centre{0, 0, 0.8f}, bulbAt{0, 0, 1.4f};
     const std::vector<Vec3> fromA{{-0.6f, 0, 0}, centre}, fromB{{0.6f, 0, 0}, centre}, toBulb{centre, bulbAt};
     // Painting order of the pieces differs by kind: AND [out, A, B], OR [A, B, out].
     const std::vector<Vec3>* shapes[3] = {&toBulb, &fromA, &fromB};
-    if (spec.isOR) {
+    if (desc.isOR) {
         shapes[0] = &fromA;
         shapes[1] = &fromB;
         shapes[2] = &toBulb;
@@ -312,27 +312,27 @@ LogicIIBox makeLogicII(GameObject& parent, const LogicIISpec& spec) {
         box.lines[i] = &tube(root.createChild("Line" + std::to_string(i)), *shapes[i], p.wireIdle);
     box.outBall = &shape(localAt(root, "OutBall", bulbAt), eng::Mesh::Sphere, p.lampIdle);
     box.pointOut =
-        spec.pointOut ? &pointAt(root, "PointOut", *spec.pointOut) : &localAt(root, "PointOut", {0, 0, 2.5f});
+        desc.pointOut ? &pointAt(root, "PointOut", *desc.pointOut) : &localAt(root, "PointOut", {0, 0, 2.5f});
     out.box = &box;
     return out;
 }
 
-TriggerBoxParts makeTriggerBox(GameObject& parent, const TriggerBoxSpec& spec) {
+TriggerBoxParts makeTriggerBox(GameObject& parent, const TriggerBoxSpec& desc) {
     TriggerBoxParts out;
-    auto& go = pointAt(parent, spec.name, spec.origin);
-    go.addComponent<eng::BoxCollider>(Vec3(0, 0, 0), spec.size).isTrigger = true;
-    auto& body = localAt(go, "Housing", {0, -0.5f * spec.size.y, 0});
-    body.transform().setLocalScale({spec.size.x, 0.1f, spec.size.z});
+    auto& go = pointAt(parent, desc.name, desc.origin);
+    go.addComponent<eng::BoxCollider>(Vec3(0, 0, 0), desc.size).isTrigger = true;
+    auto& body = localAt(go, "Housing", {0, -0.5f * desc.size.y, 0});
+    body.transform().setLocalScale({desc.size.x, 0.1f, desc.size.z});
     shape(body, eng::Mesh::Cube, palette().housing);
 
-    Vec3 at = spec.outBallAt ? *spec.outBallAt : spec.origin + Vec3(spec.size.x * 0.5f + 1.0f, 0, 0);
+    Vec3 at = desc.outBallAt ? *desc.outBallAt : desc.origin + Vec3(desc.size.x * 0.5f + 1.0f, 0, 0);
     auto& ballGo = pointAt(go, "OutBall", at);
-    shape(ballGo, eng::Mesh::Sphere, spec.outValue ? palette().ballWhite : palette().ballBlack);
+    shape(ballGo, eng::Mesh::Sphere, desc.outValue ? palette().ballWhite : palette().ballBlack);
     auto& ball = ballGo.addComponent<BallProperty>();
-    ball.value = spec.outValue;
+    ball.value = desc.outValue;
 
     auto& box = go.addComponent<TriggerBox>();
-    box.logicSet = spec.logicSet;
+    box.logicSet = desc.logicSet;
     box.ball = &ballGo;
     out.box = &box;
     out.outBall = &ball;

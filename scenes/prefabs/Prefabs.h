@@ -14,7 +14,7 @@
 //   through lane.from and ends at lane.to (feedTrack(lane) is the shortest such track). Along the lane
 //   the ball touches exactly its input's two wires; then it reports to the gate, touches nothing more
 //   and rests at lane.to. Keep every other ball's path at least 1.5 units from a lane.
-// - The gate's output ball is made at spec.ballOut: put it on the next track's `in` (inside its entry
+// - The gate's output ball is made at desc.ballOut: put it on the next track's `in` (inside its entry
 //   volume) or inside a result slot. Tracks that are not started by the controller need moveNow or an
 //   otherParent.
 // - A ball runs up to two steps past a track's exit before it jumps back onto it: leave 1.5 units free
@@ -77,7 +77,7 @@ struct TrackSpec {
     TrakeMove* otherParent = nullptr;
 };
 // A track object tagged "Trake" at `in`, children In/Turn*/Out, its entry volume around `in`, a rail.
-TrakeMove& makeTrack(eng::GameObject& parent, const TrackSpec& spec);
+TrakeMove& makeTrack(eng::GameObject& parent, const TrackSpec& desc);
 
 // ---------------------------------------------------------------- wired gates
 struct Lane {
@@ -106,7 +106,7 @@ struct WiredGate {
 // AND: power wire (true) - switch A - middle wire - switch B - lamp wire.
 // OR: power wire (true) to both switches; branch wires A and B joined by the junction into the lamp wire.
 // Any other kind is built as AND, with an error line.
-WiredGate makeWiredGate(eng::GameObject& parent, const WiredGateSpec& spec);
+WiredGate makeWiredGate(eng::GameObject& parent, const WiredGateSpec& desc);
 
 // A straight input track along the lane, its ball waiting at lane.from.
 TrackSpec feedTrack(const Lane& lane, std::string name = "Trake");
@@ -127,7 +127,7 @@ struct NotTrack {
     eng::GameObject* plane = nullptr;
     eng::Vec3 in;  // where a ball is fed (an upstream exit or ballOut)
 };
-NotTrack makeNotTrack(eng::GameObject& parent, const NotTrackSpec& spec);
+NotTrack makeNotTrack(eng::GameObject& parent, const NotTrackSpec& desc);
 
 // ---------------------------------------------------------------- result slot
 struct SlotSpec {
@@ -137,7 +137,7 @@ struct SlotSpec {
     bool armed = true;
 };
 // The slot object carries its volume and a plate renderer (the plate a controller colours).
-GetScoreBit& makeResultSlot(eng::GameObject& parent, const SlotSpec& spec);
+GetScoreBit& makeResultSlot(eng::GameObject& parent, const SlotSpec& desc);
 
 // ---------------------------------------------------------------- gate boxes
 struct LogicIISpec {
@@ -153,7 +153,7 @@ struct LogicIIBox {
     LogicIITrigger* inB = nullptr;
     eng::Vec3 inAAt, inBAt;  // centres of the input volumes
 };
-LogicIIBox makeLogicII(eng::GameObject& parent, const LogicIISpec& spec);
+LogicIIBox makeLogicII(eng::GameObject& parent, const LogicIISpec& desc);
 
 struct TriggerBoxSpec {
     std::string name = "TriggerBox";
@@ -167,7 +167,7 @@ struct TriggerBoxParts {
     TriggerBox* box = nullptr;
     BallProperty* outBall = nullptr;
 };
-TriggerBoxParts makeTriggerBox(eng::GameObject& parent, const TriggerBoxSpec& spec);
+TriggerBoxParts makeTriggerBox(eng::GameObject& parent, const TriggerBoxSpec& desc);
 
 // A call-driven box with its output ball as child "OutBall".
 LogicBox& makeLogicBox(eng::GameObject& parent, const std::string& name, Logic setLogic, eng::Vec3 origin);

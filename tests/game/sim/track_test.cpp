@@ -19,9 +19,9 @@ protected:
     std::unique_ptr<rbtest::Recorder<>> arrivals;
 
     // One track from (0,0,0) to (8,0,0): at speed 1 its ball arrives ten steps after it starts.
-    void openTrack(TrackSpec spec = {}) {
-        spec.out = spec.out == Vec3(0) ? Vec3(8, 0, 0) : spec.out;
-        open([&](eng::GameObject& m) { t = &rb::prefabs::makeTrack(m, spec); });
+    void openTrack(TrackSpec desc = {}) {
+        desc.out = desc.out == Vec3(0) ? Vec3(8, 0, 0) : desc.out;
+        open([&](eng::GameObject& m) { t = &rb::prefabs::makeTrack(m, desc); });
         arrivals = std::make_unique<rbtest::Recorder<>>(t->ActionEndTrake());
     }
     void TearDown() override {
