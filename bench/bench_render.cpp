@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::unique_ptr<eng::SdlPlatform> window;
-double emptyFrameNs = 0;
+double emptyFrameNs = 0;  // the median of the empty frame's rounds
+std::vector<double> emptyRounds;
 
 bool openWindow() {
     if (window) return true;
@@ -152,11 +155,15 @@ void BM_EmptyFrame(benchmark::State& state) {
         window->finish();
         ++n;
     }
-    emptyFrameNs = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()) /
-                   double(std::max<std::int64_t>(n, 1));
+    emptyRounds.push_back(
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()) /
+        double(std::max<std::int64_t>(n, 1)));
+    std::vector<double> sorted = emptyRounds;
+    std::sort(sorted.begin(), sorted.end());
+    emptyFrameNs = sorted[sorted.size() / 2];
 }
 
-void frameBench(benchmark::State& state, const std::function<void(eng::Engine&)>& open) {
+void frameBench(benchmark::State& state, const std::string& name, const std::function<void(eng::Engine&)>& open) {
     if (!openWindow()) return state.SkipWithError("no window");
     eng::Engine engine;
     engine.setBuildList(rb::buildList());
@@ -165,6 +172,11 @@ void frameBench(benchmark::State& state, const std::function<void(eng::Engine&)>
     for (int i = 0; i < 10; ++i) {  // warm the text rasters
         engine.frame(1.0f / 60);
         window->present(engine);
+    }
+    // RB_BENCH_SHOTS=DIR keeps a picture of each benchmarked scene, to see what was measured.
+    if (const char* dir = std::getenv("RB_BENCH_SHOTS")) {
+        std::string why;
+        window->screenshot(std::string(dir) + "/" + name + ".png", &why);
     }
     auto t0 = std::chrono::steady_clock::now();
     std::int64_t n = 0;
@@ -185,11 +197,11 @@ void frameBench(benchmark::State& state, const std::function<void(eng::Engine&)>
 void BM_FrameBusiestScene(benchmark::State& state) {
     static int scene = busiestScene();
     state.SetLabel(rb::buildList()[std::size_t(scene)].name);
-    frameBench(state, [](eng::Engine& e) { e.openScene(scene); });
+    frameBench(state, "busiest", [](eng::Engine& e) { e.openScene(scene); });
 }
 
 void BM_FrameAdderSizedMachine(benchmark::State& state) {
-    frameBench(state, [](eng::Engine& e) { e.openScene("AdderSized", adderSizedMachine); });
+    frameBench(state, "adder_sized", [](eng::Engine& e) { e.openScene("AdderSized", adderSizedMachine); });
 }
 
 // ---- start-up ----
@@ -271,9 +283,15 @@ void BM_PeakMemoryBusiestScene(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_FrameBusiestScene)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_FrameAdderSizedMachine)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Three rounds each, reported by their median: the software renderer shares the machine's cores, so
+// single runs wander with whatever else is running.
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameBusiestScene)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameAdderSizedMachine)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PeakMemoryBusiestScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

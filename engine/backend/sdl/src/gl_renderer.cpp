@@ -142,6 +142,57 @@ void main() {
 }
 )";
 
+// Thin rails and wires: a ribbon along the leg facing the eye, shaded as the round tube it stands for.
+// Two triangles a leg instead of a dozen long slivers.
+const char* kRibbonVs = "#version 330 core\n"
+    "layout(location = 0) in vec2 aCorner;\n"
+    RB_INSTANCE_INPUTS R"(
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uCamRight;
+out vec3 vWorld;
+out float vAcross;
+flat out vec3 vSide;
+flat out vec3 vFront;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out float vMetallic;
+void main() {
+    vec3 c = iM3.xyz;
+    vec3 axis = iM1.xyz;  // the leg's length along its local y
+    float r = 0.5 * length(iM0.xyz);
+    vec3 dir = normalize(axis);
+    vec3 side = cross(dir, uEye - c);
+    side = dot(side, side) < 1e-10 ? uCamRight : normalize(side);
+    vec3 p = c + axis * aCorner.x + side * (r * aCorner.y);
+    vWorld = p;
+    vAcross = aCorner.y;
+    vSide = side;
+    vFront = normalize(cross(side, dir));
+    if (dot(vFront, uEye - c) < 0.0) vFront = -vFront;
+    vColor = iColor;
+    vEmission = iEmission;
+    vMetallic = iMetallic;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kRibbonFsMain = R"(
+in vec3 vWorld;
+in float vAcross;
+flat in vec3 vSide;
+flat in vec3 vFront;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in float vMetallic;
+out vec4 frag;
+void main() {
+    float s = clamp(vAcross, -1.0, 1.0);
+    vec3 n = normalize(vSide * s + vFront * sqrt(1.0 - s * s));
+    frag = vec4(shade(vWorld, n, vColor.rgb, vEmission, vMetallic), 1.0);
+}
+)";
+
 const char* kSphereFsMain = R"(
 uniform mat4 uViewProj;
 in vec3 vWorld;
@@ -300,7 +351,9 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &s.instances);
     };
     for (auto& s : shapes_) dropShape(s);
-    dropShape(thinLeg_);
+    glDeleteVertexArrays(1, &ribbonVao_);
+    glDeleteBuffers(1, &ribbonCorners_);
+    glDeleteBuffers(1, &ribbonInstances_);
     glDeleteVertexArrays(1, &sphereVao_);
     glDeleteBuffers(1, &sphereCorners_);
     glDeleteBuffers(1, &sphereInstances_);
@@ -315,6 +368,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.id);
     glDeleteProgram(meshProgram_);
     glDeleteProgram(sphereProgram_);
+    glDeleteProgram(ribbonProgram_);
     glDeleteProgram(glowProgram_);
     glDeleteProgram(quadProgram_);
 }
@@ -322,11 +376,13 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string* why) {
     std::string meshFs = std::string("#version 330 core\n") + kShade + kMeshFsMain;
     std::string sphereFs = std::string("#version 330 core\n") + kShade + kSphereFsMain;
+    std::string ribbonFs = std::string("#version 330 core\n") + kShade + kRibbonFsMain;
+    ribbonProgram_ = program(kRibbonVs, ribbonFs.c_str(), why);
     meshProgram_ = program(kMeshVs, meshFs.c_str(), why);
     sphereProgram_ = program(kSphereVs, sphereFs.c_str(), why);
     glowProgram_ = program(kGlowVs, kGlowFs, why);
     quadProgram_ = program(kQuadVs, kQuadFs, why);
-    if (!meshProgram_ || !sphereProgram_ || !glowProgram_ || !quadProgram_) return false;
+    if (!meshProgram_ || !sphereProgram_ || !ribbonProgram_ || !glowProgram_ || !quadProgram_) return false;
 
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Sphere)], makeSphere(32, 16));
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Cube)], makeCube());
@@ -334,7 +390,6 @@ bool GlRenderer::init(std::string* why) {
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Plane)], makePlane());
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Disc)], makeCylinder(40));
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Leg)], makeCylinder(16, false));
-    buildShape(thinLeg_, makeCylinder(6, false));
 
     // Ray-cast spheres: a quad of corners -1..1 with the instance attributes of the meshes.
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -347,6 +402,19 @@ bool GlRenderer::init(std::string* why) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glGenBuffers(1, &sphereInstances_);
     glBindBuffer(GL_ARRAY_BUFFER, sphereInstances_);
+    instanceAttributes();
+
+    // Ribbons: x along the leg (-0.5..0.5), y across it (-1..1).
+    const float ribbon[] = {-0.5f, -1, 0.5f, -1, -0.5f, 1, 0.5f, 1};
+    glGenVertexArrays(1, &ribbonVao_);
+    glBindVertexArray(ribbonVao_);
+    glGenBuffers(1, &ribbonCorners_);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonCorners_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof ribbon, ribbon, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &ribbonInstances_);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonInstances_);
     instanceAttributes();
 
     // Glows: a quad of corners -1..1, instanced.
@@ -525,7 +593,7 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     glCullFace(GL_BACK);
 
     Frustum view(camera.viewProj);
-    // Vertices are what a software renderer pays for most: thin rails need few sides.
+    // Vertices and long thin triangles are what a software renderer pays for most.
     float pixelsPerUnit = float(height_) / (2 * std::tan(glm::radians(camera.fovY) * 0.5f));
     auto pixels = [&](const MeshInstance& in, float radius) {
         float depth = glm::dot(Vec3(in.model[3]) - camera.eye, camera.forward);
@@ -534,6 +602,7 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     using S = eng::sdl::Shape;
 
     setLighting(meshProgram_, scene, camera);
+    thin_.clear();
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         if (i == std::size_t(S::Sphere) || i == std::size_t(S::Joint)) continue;
         // Planes are seen from both sides (the NOT box's turning plane).
@@ -542,15 +611,16 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
         else
             glEnable(GL_CULL_FACE);
         visible_.clear();
-        thin_.clear();
         for (const MeshInstance& in : scene.shapes[i]) {
             if (view.outside(Vec3(in.model[3]), boundingRadius(in))) continue;
             bool thin = i == std::size_t(S::Leg) && pixels(in, 0.5f * glm::length(Vec3(in.model[0]))) < 6;
             (thin ? thin_ : visible_).push_back(in);
         }
-        drawInstances(shapes_[i], visible_.data(), visible_.size());
-        drawInstances(thinLeg_, thin_.data(), thin_.size());
+        if (!(getenv("RB_EXP") && strstr(getenv("RB_EXP"), "nomeshes"))) drawInstances(shapes_[i], visible_.data(), visible_.size());
     }
+    glDisable(GL_CULL_FACE);
+    if (getenv("RB_EXP") && strstr(getenv("RB_EXP"), "nolegs")) thin_.clear();
+    drawQuads(ribbonProgram_, ribbonVao_, ribbonInstances_, thin_, scene, camera);
 
     // Spheres, ray cast; rail joints too small to see are left out.
     visible_.clear();
@@ -561,19 +631,22 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
             if (kind == S::Joint && pixels(in, r / 3) < 1.5f) continue;
             visible_.push_back(in);
         }
-    if (!visible_.empty()) {
-        glDisable(GL_CULL_FACE);
-        setLighting(sphereProgram_, scene, camera);
-        glBindVertexArray(sphereVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, sphereInstances_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(visible_.size() * sizeof(MeshInstance)), visible_.data(),
-                     GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(visible_.size()));
-        ++drawCalls_;
-    }
+    if (getenv("RB_EXP") && strstr(getenv("RB_EXP"), "nospheres")) visible_.clear();
+    drawQuads(sphereProgram_, sphereVao_, sphereInstances_, visible_, scene, camera);
     glDisable(GL_CULL_FACE);
-    drawGlows(scene.lights, camera);
-    drawLabels(scene.labels, camera);
+    if (!(getenv("RB_EXP") && strstr(getenv("RB_EXP"), "noglow"))) drawGlows(scene.lights, camera);
+    if (!(getenv("RB_EXP") && strstr(getenv("RB_EXP"), "nolabels"))) drawLabels(scene.labels, camera);
+}
+
+void GlRenderer::drawQuads(GLuint prog, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
+                           const SceneDraw& scene, const CameraView& camera) {
+    if (instances.empty()) return;
+    setLighting(prog, scene, camera);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances.size()));
+    ++drawCalls_;
 }
 
 void GlRenderer::drawInstances(Shape& s, const MeshInstance* instances, std::size_t count) {

@@ -71,6 +71,9 @@ private:
     void instanceAttributes();
     void setLighting(GLuint program, const SceneDraw& scene, const CameraView& camera);
     void drawInstances(Shape& s, const MeshInstance* instances, std::size_t count);
+    // Instanced quads of a shape drawn in its shader (ray-cast spheres, ribbons).
+    void drawQuads(GLuint program, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
+                   const SceneDraw& scene, const CameraView& camera);
     void drawGlows(const std::vector<LightItem>& lights, const CameraView& camera);
     void drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera);
     const Texture* text(const std::string& text, int pixelSize, float wrapWidth, TextAlign align, Vec4 ink,
@@ -85,10 +88,10 @@ private:
 
     Fonts& fonts_;
     bool ready_ = false;
-    GLuint meshProgram_ = 0, sphereProgram_ = 0, glowProgram_ = 0, quadProgram_ = 0;
+    GLuint meshProgram_ = 0, sphereProgram_ = 0, ribbonProgram_ = 0, glowProgram_ = 0, quadProgram_ = 0;
     std::array<Shape, std::size_t(eng::sdl::Shape::Count)> shapes_{};
-    Shape thinLeg_;
     GLuint sphereVao_ = 0, sphereCorners_ = 0, sphereInstances_ = 0;
+    GLuint ribbonVao_ = 0, ribbonCorners_ = 0, ribbonInstances_ = 0;
     std::vector<MeshInstance> visible_, thin_;
     GLuint glowVao_ = 0, glowCorners_ = 0, glowInstances_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;

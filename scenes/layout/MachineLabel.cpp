@@ -1,0 +1,15 @@
+#include "layout/MachineLabel.h"
+
+#include "eng/game_object.h"
+#include "eng/render.h"
+#include "present/TextManager.h"
+#include "shell/MatManager.h"
+
+namespace rb::layout {
+
+void MachineLabel::start() {
+    if (!MatManager::Tex) return;
+    if (auto* r = gameObject().getComponent<eng::MeshRenderer>()) r->label = MatManager::Tex->GetTextForDictionary(key);
+}
+
+}  // namespace rb::layout

@@ -1,0 +1,391 @@
+// Sections: screen plan · machine and controller · camera · input panel · truth tables · free-play
+// display · guide and tips · the level.
+#include "levels/gate_level.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "eng/game_object.h"
+#include "eng/log.h"
+#include "eng/render.h"
+#include "eng/scene.h"
+#include "eng/ui/ui.h"
+#include "level_scene.h"
+#include "levels/ControlSolo.h"
+#include "levels/GuideText.h"
+#include "levels/SoloLogicUI.h"
+#include "levels/SoloScore.h"
+#include "levels/SoloScoreBit.h"
+#include "levels/board.h"
+#include "prefabs/Palette.h"
+#include "sim/GetScoreBit.h"
+#include "sim/TrakeMove.h"
+#include "ui_kit.h"
+
+namespace rb::scenes {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+
+namespace {
+
+// ---------------------------------------------------------------- screen plan
+// Canvas units, centre origin, y up.
+constexpr float kBarY = -400;                                   // the bottom bar's buttons
+constexpr Vec2 kTile{200, 200};                                 // A and B
+constexpr Vec2 kAAt{-800, kBarY}, kBAt{-560, kBarY};
+constexpr Vec2 kStartAt{-250, kBarY}, kStartSize{340, 170};
+constexpr Vec2 kResetAt{40, kBarY}, kResetSize{240, 130};
+constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};        // the truth table's column
+constexpr Vec2 kGuideAt{636, -270};                             // the guide, below the table
+constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};         // the table-complete card, below it
+constexpr Vec2 kTipAt{-420, 456}, kTipSize{220, 120};           // beside the system button
+constexpr float kTipPitch = 244;
+// What the panels leave of the screen for the machine, in canvas units.
+constexpr Vec2 kViewCentre{-320, 60}, kViewSize{1280, 640};
+
+namespace colour {
+constexpr Color kStart{0.36f, 0.78f, 0.42f, 1};
+constexpr Color kTable{0.16f, 0.19f, 0.25f, 0.92f};
+constexpr Color kRow{0.27f, 0.31f, 0.39f, 1};
+constexpr Color kTileIdle{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kCover{0.46f, 0.56f, 0.72f, 1};
+constexpr Color kRight{0.30f, 0.72f, 0.38f, 1};
+constexpr Color kWrong{0.86f, 0.30f, 0.28f, 1};
+constexpr Color kBubble{1.0f, 0.97f, 0.84f, 0.97f};
+constexpr Color kCard{0.98f, 0.96f, 0.90f, 0.97f};
+}  // namespace colour
+
+eng::Text& tableText(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& key,
+                     int fontSize, Color c = palette::kLight) {
+    eng::Text& t = makeLabel(parent, name, pos, size, "", fontSize, c);
+    fromTable(t, key);
+    return t;
+}
+
+// A label that shows the digit of the tile it lies on.
+void digitOn(GameObject& tile, int fontSize) {
+    auto& t = makeLabel(tile, "Digit", {0, 0}, {100, 100}, "0", fontSize, palette::kLight);
+    t.gameObject().getComponent<eng::RectTransform>()->stretchToParent();
+    t.gameObject().addComponent<BitDigit>().editorSetup();
+}
+
+GameObject& tile(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color c) {
+    auto& go = makePanel(parent, name, pos, size, c);
+    go.getComponent<eng::Image>()->raycastTarget = false;
+    return go;
+}
+
+// ---------------------------------------------------------------- machine and controller
+struct Built {
+    layout::Machine machine;
+    ControlSolo* controller = nullptr;
+};
+
+Built makeMachine(eng::Scene& scene, const GateLevelDesign& d) {
+    Built b;
+    auto& root = scene.createObject("Machine");
+    switch (d.controller) {
+        case GateController::Solo: b.controller = &root.addComponent<ControlSolo>(); break;
+        case GateController::SoloTwo: b.controller = &root.addComponent<ControlSoloTwo>(); break;
+        case GateController::Lesson: b.controller = &root.addComponent<LessonOne>(); break;
+    }
+    b.machine = layout::build(root, d.machine);
+    const layout::Machine& m = b.machine;
+    ControlSolo& c = *b.controller;
+    c.editorSetup();
+    // Balls are laid at the machine's inputs only: a one-input machine has no ball B.
+    c.points.clear();
+    for (GameObject* p : m.inputPoints) c.points.emplace_back(p);
+    if (!m.slots.empty()) {
+        c.bits = m.slots[0];
+        c.planeMat = m.slots[0]->gameObject().getComponent<eng::MeshRenderer>();
+    }
+    if (auto* two = dynamic_cast<ControlSoloTwo*>(&c); two && m.slots.size() > 1) {
+        two->bits2 = m.slots[1];
+        two->planeMat2 = m.slots[1]->gameObject().getComponent<eng::MeshRenderer>();
+    }
+    if (auto* lesson = dynamic_cast<LessonOne*>(&c); lesson && !m.relays.empty()) {
+        const layout::RelayParts& r = m.relays[0];
+        lesson->inBit = r.reader;
+        lesson->line01 = r.line01;
+        lesson->line02 = r.line02;
+        lesson->outLight = r.lamp;
+        lesson->pointLight = r.light;
+        lesson->outBallPoint = r.outPoint;
+    }
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- camera
+void frameMachine(eng::Camera& cam, const layout::Plan& plan) {
+    // A narrow field keeps the machine square on although it stands left of the screen's centre.
+    constexpr float kPitch = 60, kFov = 12, kMinPerPixel = 0.012f, kRoom = 1.08f;
+    const float s = std::sin(glm::radians(kPitch));
+    const eng::Vec3 size = plan.max - plan.min, centre = (plan.min + plan.max) * 0.5f;
+    // World units per pixel at the target: the machine's length across, its depth (foreshortened) up.
+    float perPixel = std::max({size.z / kViewSize.x, size.x * s / kViewSize.y, kMinPerPixel}) * kRoom;
+    cam.yaw = -90;  // +z runs to the right, a smaller x stands higher
+    cam.pitch = kPitch;
+    cam.fovY = kFov;
+    cam.distance = perPixel * 1080 / (2 * std::tan(glm::radians(kFov * 0.5f)));
+    // The machine's centre at the centre of its part of the screen.
+    cam.target = centre + eng::Vec3(kViewCentre.y * perPixel / s, 0, -kViewCentre.x * perPixel);
+    cam.background = palette::kBackdrop;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- input panel
+struct Panel {
+    SoloLogicUI* ui = nullptr;
+    eng::Text* nextLabel = nullptr;
+    GameObject* card = nullptr;
+    eng::Text* cardText = nullptr;
+};
+
+eng::Button& bitButton(GameObject& panel, const std::string& name, Vec2 pos, const char* captionKey) {
+    auto& b = makeButton(panel, name, pos, kTile, Color::black());
+    labelOf(b).fontSize = 110;
+    labelOf(b).text = "0";
+    labelOf(b).color = Color::white();
+    tableText(b.gameObject(), "Caption", {0, 140}, {200, 70}, captionKey, 56);
+    return b;
+}
+
+Panel makeInputPanel(GameObject& canvas, bool showB) {
+    Panel p;
+    auto& root = makeFill(canvas, "SoloLogicUI");
+    auto& ui = root.addComponent<SoloLogicUI>();
+    // Child 0 holds reset, children 1 and 2 are the A and B tiles; then start, next and reset-scene.
+    auto& reset = makeButton(root, "ResetBtn", kResetAt, kResetSize, palette::kQuiet);
+    fromTable(labelOf(reset), "PanelReset");
+    bitButton(root, "ABtn", kAAt, "LabelA");
+    auto& b = bitButton(root, "BBtn", kBAt, "LabelB");
+    auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, colour::kStart);
+    fromTable(labelOf(start), "PanelStart");
+    labelOf(start).fontSize = 60;
+
+    // The card behind the next and reset-scene buttons; the board shows it with them.
+    auto& card = makePanel(root, "DoneCard", kCardAt, kCardSize, colour::kCard);
+    p.card = &card;
+    p.cardText = &makeLabel(card, "Done", {0, 160}, {560, 90}, "", 52);
+    auto& next = makeButton(root, "NextBtn", kCardAt + Vec2(0, 20), {540, 140});
+    p.nextLabel = &labelOf(next);
+    fromTable(*p.nextLabel, "PanelNextTable");
+    auto& again = makeButton(root, "ResetSceneBtn", kCardAt + Vec2(0, -150), {540, 110}, palette::kQuiet);
+    fromTable(labelOf(again), "PanelResetScene");
+    labelOf(again).fontSize = 40;
+
+    ui.editorSetup();
+    // Reset only between runs: a reset while balls roll would let a NOT box that is half-way through
+    // its turn finish it, and its late output ball would run into the next run.
+    ui.openReset = false;
+    if (!showB) b.gameObject().setActive(false);
+    card.setActive(false);
+    p.ui = &ui;
+    return p;
+}
+
+// ---------------------------------------------------------------- truth tables
+constexpr Vec2 kRowSize{560, 88};
+constexpr Vec2 kCell{70, 70};
+constexpr float kRowTop = 100, kRowPitch = 98;
+
+// Columns of a single-output row.
+constexpr float kColA = -200, kColB = -100, kColOut = 60, kColMark = 190;
+// Columns of a half adder row: A + B = carry sum =N, mark.
+constexpr float kHalfA = -230, kHalfPlus = -178, kHalfB = -126, kHalfEq = -74, kHalfCarry = -20, kHalfSum = 62,
+                kHalfValue = 150, kHalfMark = 232;
+
+GameObject& mark(GameObject& row, const char* name, float x, Color c, const char* glyph) {
+    auto& m = tile(row, name, {x, 0}, kCell, c);
+    makeLabel(m, "Glyph", {0, 0}, kCell, glyph, 46, palette::kLight);
+    return m;
+}
+
+// Images in child order: 0 background, 1 output, 2 right mark, 3 wrong mark, 4 A, 5 B, 6 and 7 covers.
+SoloScoreBit& singleRow(GameObject& table, const std::string& name, Vec2 pos, const Row& expected, bool showB) {
+    auto& row = makeRect(table, name, pos, kRowSize);
+    auto& r = row.addComponent<SoloScoreBit>();
+    r.setResult = expected;
+    tile(row, "Bg", {0, 0}, kRowSize, colour::kRow);
+    digitOn(tile(row, "Out", {kColOut, 0}, kCell, colour::kTileIdle), 46);
+    mark(row, "Right", kColMark, colour::kRight, "✔").addComponent<RightMark>();
+    mark(row, "Wrong", kColMark, colour::kWrong, "✘").addComponent<WrongMark>();
+    // Without a B the B tile and its cover take no room.
+    const float a = showB ? kColA : (kColA + kColB) / 2;
+    const Vec2 bSize = showB ? kCell : Vec2(0, 0);
+    digitOn(tile(row, "A", {a, 0}, kCell, colour::kTileIdle), 46);
+    digitOn(tile(row, "B", {kColB, 0}, bSize, colour::kTileIdle), 46);
+    for (auto [n, x, size] : {std::tuple{"CoverA", a, kCell}, std::tuple{"CoverB", kColB, bSize}}) {
+        auto& cover = tile(row, n, {x, 0}, size + Vec2(6, 6) * (size.x > 0 ? 1.0f : 0.0f), colour::kCover);
+        if (size.x > 0) makeLabel(cover, "Ask", {0, 0}, kCell, "?", 46, palette::kLight);
+    }
+    r.editorSetup();
+    return r;
+}
+
+// Images in child order: 0 background, 1 A, 2 B, 3 sum, 4 carry, 5 wrong mark, 6 right mark; texts in
+// hierarchy order: 0 A, 1 B, 2 sum, 3 carry, 4 the value.
+SoloScoreBitHalf& halfRow(GameObject& table, const std::string& name, Vec2 pos, const Row& expected) {
+    auto& row = makeRect(table, name, pos, kRowSize);
+    auto& r = row.addComponent<SoloScoreBitHalf>();
+    r.setResult = expected;
+    tile(row, "Bg", {0, 0}, kRowSize, colour::kRow);
+    for (auto [n, x] : {std::pair{"A", kHalfA}, {"B", kHalfB}, {"Sum", kHalfSum}, {"Carry", kHalfCarry}}) {
+        auto& t = tile(row, n, {x, 0}, kCell, colour::kTileIdle);
+        makeLabel(t, "Digit", {0, 0}, kCell, "?", 46, palette::kLight);
+    }
+    makeLabel(row, "Value", {kHalfValue, 0}, {90, 80}, "=", 48, palette::kLight);
+    mark(row, "Wrong", kHalfMark, colour::kWrong, "✘").addComponent<WrongMark>();
+    mark(row, "Right", kHalfMark, colour::kRight, "✔").addComponent<RightMark>();
+    makeLabel(row, "Plus", {kHalfPlus, 0}, {30, 80}, "+", 44, palette::kLight);
+    makeLabel(row, "Equals", {kHalfEq, 0}, {30, 80}, "=", 44, palette::kLight);
+    r.editorSetup();
+    return r;
+}
+
+SoloScore& makeTables(GameObject& canvas, const GateLevelDesign& d, eng::Text*& heading) {
+    const bool half = !d.tables.empty() && !d.tables[0].empty() && d.tables[0][0].size() == 4;
+    auto& table = makePanel(canvas, "TruthTable", kTableAt, kTableSize, colour::kTable);
+    table.getComponent<eng::Image>()->raycastTarget = false;
+    auto& score = table.addComponent<SoloScore>();
+    heading = &makeLabel(table, "Heading", {0, 220}, {560, 60}, "", 46, palette::kLight);
+    const float headY = 165;
+    if (half) {
+        tableText(table, "HeadA", {kHalfA, headY}, {90, 44}, "LabelA", 36);
+        tableText(table, "HeadB", {kHalfB, headY}, {90, 44}, "LabelB", 36);
+        tableText(table, "HeadCarry", {kHalfCarry, headY}, {110, 44}, "TableCarry", 32);
+        tableText(table, "HeadSum", {kHalfSum, headY}, {90, 44}, "TableSum", 32);
+    } else {
+        const float a = d.showB ? kColA : (kColA + kColB) / 2;
+        tableText(table, "HeadA", {a, headY}, {90, 44}, "LabelA", 36);
+        if (d.showB) tableText(table, "HeadB", {kColB, headY}, {90, 44}, "LabelB", 36);
+        tableText(table, "HeadOut", {kColOut, headY}, {140, 44}, "TableOut", 32);
+    }
+
+    std::vector<std::vector<eng::Ref<SoloScoreBit>>> tables;
+    for (std::size_t t = 0; t < d.tables.size() && t < 4; ++t) {
+        tables.emplace_back();
+        for (std::size_t i = 0; i < d.tables[t].size(); ++i) {
+            const std::string name = "Table" + std::to_string(t) + "Row" + std::to_string(i);
+            const Vec2 pos{0, kRowTop - kRowPitch * float(i)};
+            SoloScoreBit& row = half ? halfRow(table, name, pos, d.tables[t][i])
+                                     : singleRow(table, name, pos, d.tables[t][i], d.showB);
+            tables.back().emplace_back(&row);
+        }
+    }
+    score.editorSetup();  // every table holds every row; each table keeps its own
+    std::vector<eng::Ref<SoloScoreBit>>* fields[] = {&score.setBit0, &score.setBit1, &score.setBit2, &score.setBit3};
+    for (std::size_t t = 0; t < 4; ++t) *fields[t] = t < tables.size() ? tables[t] : std::vector<eng::Ref<SoloScoreBit>>{};
+    return score;
+}
+
+// ---------------------------------------------------------------- free-play display
+// Images of the subtree: 0 this object, 1 band, 2 frame, 3 A, 4 B, 5 sum, 6 carry; texts: 0 to 3 on the
+// tiles, 4 the value, then the captions and the two buttons.
+void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
+    auto& board = makePanel(canvas, "HalfFree", kTableAt, kTableSize, colour::kTable);
+    board.getComponent<eng::Image>()->raycastTarget = false;
+    auto& show = board.addComponent<SoloScoreHalfFree>();
+    tile(board, "Band", {0, 195}, {600, 110}, colour::kRow);
+    tile(board, "Frame", {-10, 40}, {560, 150}, Color{0.22f, 0.25f, 0.32f, 1});
+    const float y = 40;
+    for (auto [n, x] : {std::pair{"A", -225.0f}, {"B", -105.0f}, {"Sum", 115.0f}, {"Carry", 25.0f}}) {
+        auto& t = tile(board, n, {x, y}, {86, 86}, colour::kTileIdle);
+        makeLabel(t, "Digit", {0, 0}, {86, 86}, "?", 56, palette::kLight);
+    }
+    makeLabel(board, "Value", {210, y}, {110, 86}, "=?", 52, palette::kLight);
+    tableText(board, "Title", {0, 195}, {560, 90}, "HalfFreeTitle", 48);
+    makeLabel(board, "Plus", {-165, y}, {34, 86}, "+", 48, palette::kLight);
+    makeLabel(board, "Equals", {-40, y}, {34, 86}, "=", 48, palette::kLight);
+    tableText(board, "CapA", {-225, y - 80}, {100, 50}, "LabelA", 34);
+    tableText(board, "CapB", {-105, y - 80}, {100, 50}, "LabelB", 34);
+    tableText(board, "CapCarry", {25, y - 80}, {100, 50}, "TableCarry", 30);
+    tableText(board, "CapSum", {115, y - 80}, {100, 50}, "TableSum", 30);
+    auto& next = makeButton(board, "NextBtn", {-145, -175}, {270, 130});
+    fromTable(labelOf(next), "HalfFreeNext");
+    auto& again = makeButton(board, "AgainBtn", {145, -175}, {270, 130}, palette::kQuiet);
+    fromTable(labelOf(again), "HalfFreeAgain");
+    show.editorSetup();
+    show.nextBtn = &next;
+    show.resetBtn = &again;
+    // What the two buttons do is the level's to say: on to the next level, or a fresh run.
+    next.onClick.subscribe(&panel, &SoloLogicUI::NextScene);
+    again.onClick.subscribe(&panel, &SoloLogicUI::ResetThePass);
+    next.gameObject().setActive(false);
+    again.gameObject().setActive(false);
+}
+
+// ---------------------------------------------------------------- guide and tips
+void makeGuide(GameObject& canvas) {
+    auto& root = makeFill(canvas, "GuideText");
+    auto& guide = root.addComponent<GuideText>();
+    // Stacked below the table, clear of the machine and the buttons.
+    const Vec2 size{600, 150};
+    for (int i = 0; i < 3; ++i) {
+        auto& panel = tile(root, "Guide" + std::to_string(i), kGuideAt + Vec2(0, 162 - 162 * float(i)), size,
+                           colour::kBubble);
+        auto& t = makeLabel(panel, "Text", {0, 0}, size - Vec2(36, 20), "", 30);
+        t.alignment = eng::TextAlign::MiddleLeft;
+    }
+    guide.editorSetup();
+}
+
+void makeTip(GameObject& canvas, const std::string& key, int i) {
+    // Child 0 the button's label, 1 the backdrop, 2 the tip's text.
+    auto& b = makeButton(canvas, "Tip" + std::to_string(i), kTipAt + Vec2(kTipPitch * float(i), 0), kTipSize);
+    fromTable(labelOf(b), "TipsButton");
+    const Vec2 bubble{780, 250};
+    const Vec2 at = Vec2(420 - kTipPitch * float(i), -220);
+    tile(b.gameObject(), "Backdrop", at, bubble, colour::kBubble);
+    auto& text = makeLabel(b.gameObject(), "TipText", at, bubble - Vec2(40, 30), "", 36);
+    text.alignment = eng::TextAlign::MiddleLeft;
+    auto& tip = b.gameObject().addComponent<TipsBtu>();
+    tip.strKey = key;
+    tip.editorSetup();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the level
+std::vector<Row> rows(std::initializer_list<const char*> digits) {
+    std::vector<Row> out;
+    for (const char* d : digits) {
+        Row r;
+        for (const char* c = d; *c; ++c) r.push_back(*c == '1');
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
+    LevelScene level = makeLevelScene(scene, d.level);
+    prefabs::fillMaterials(*level.materials);
+    Built machine = makeMachine(scene, d);
+    frameMachine(*level.camera, machine.machine.plan);
+
+    GameObject& canvas = *level.canvas;
+    Panel panel = makeInputPanel(canvas, d.showB);
+    if (d.tables.empty()) {
+        makeHalfFree(canvas, *panel.ui);
+    } else {
+        eng::Text* heading = nullptr;
+        SoloScore& score = makeTables(canvas, d, heading);
+        auto& board = canvas.createChild("LevelBoard").addComponent<LevelBoard>();
+        board.score = &score;
+        board.heading = heading;
+        board.doneCard = panel.card;
+        board.doneText = panel.cardText;
+        board.nextLabel = panel.nextLabel;
+    }
+    if (d.guide) makeGuide(canvas);
+    for (std::size_t i = 0; i < d.tips.size(); ++i) makeTip(canvas, d.tips[i], int(i));
+}
+
+}  // namespace rb::scenes

@@ -1,0 +1,17 @@
+// Level 4, NAND: an AND gate feeding a NOT track.
+#include "levels/gate_level.h"
+#include "levels/levels.h"
+#include "levels/machines.h"
+
+namespace rb::scenes {
+
+void buildNandLevel(eng::Scene& scene) {
+    GateLevelDesign d;
+    d.level = 4;
+    d.machine = machines::nandGate();
+    d.tables = {rows({"110", "001"}), rows({"001", "011", "101", "110"})};
+    d.tips = {"TipNAND"};
+    buildGateLevel(scene, d);
+}
+
+}  // namespace rb::scenes

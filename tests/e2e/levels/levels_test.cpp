@@ -1,0 +1,113 @@
+// [E2E][Levels] Every gate level played through from the menu by the real program, headless, through
+// the real buttons only, each in a fresh data directory: every table completed (a wrong run included,
+// its mark shown and cleared at the next start), the next-table and next-level offers taken, and the
+// next level reached. Each level's script says, in its "#>" lines, what the game must log, in order.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LevelCase {
+    const char* name;
+    const char* script;
+};
+
+const LevelCase kLevels[] = {
+    {"Lesson", "level0_lesson.txt"}, {"AND", "level1_and.txt"},          {"OR", "level2_or.txt"},
+    {"NOT", "level3_not.txt"},       {"NAND", "level4_nand.txt"},        {"XOR", "level5_xor.txt"},
+    {"HalfFree", "level7_half_free.txt"}, {"Half", "level8_half.txt"},
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> expectations(const fs::path& script) {
+    std::vector<std::string> out;
+    std::ifstream in(script);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("#> ", 0) == 0) out.push_back(l.substr(3));
+    return out;
+}
+
+struct GameRun {
+    int code = -1;
+    std::vector<std::string> lines;
+    std::string all() const {
+        std::string s;
+        for (const auto& l : lines) s += l + "\n";
+        return s;
+    }
+};
+
+class LevelPlay : public ::testing::TestWithParam<LevelCase> {
+protected:
+    fs::path data;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "rb_levels_XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        data = pattern;
+    }
+    void TearDown() override { fs::remove_all(data); }
+
+    GameRun play(const fs::path& script) {
+        std::string cmd = std::string(RB_GAME_BINARY) + " --headless --data-dir '" + data.string() + "' --script '" +
+                          script.string() + "' 2>&1";
+        GameRun r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::string out;
+        std::array<char, 4096> buf{};
+        while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+        int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) r.lines.push_back(l);
+        return r;
+    }
+};
+
+TEST_P(LevelPlay, EveryTableIsCompletedThroughTheButtonsAndTheNextLevelOpens) {
+    const fs::path script = fs::path(RB_LEVEL_SCRIPTS) / GetParam().script;
+    const std::vector<std::string> want = expectations(script);
+    ASSERT_FALSE(want.empty()) << script;
+    GameRun r = play(script);
+    ASSERT_EQ(r.code, 0) << r.all();
+
+    std::size_t at = 0;
+    for (const std::string& w : want) {
+        while (at < r.lines.size() && r.lines[at].find(w) == std::string::npos) ++at;
+        ASSERT_LT(at, r.lines.size()) << "not logged (in this order): " << w << "\n" << r.all();
+        ++at;
+    }
+    // From the level on (the boot scene reports the missing ads SDK as an error of its own).
+    std::size_t level = 0;
+    while (level < r.lines.size() && r.lines[level].find(want.front()) == std::string::npos) ++level;
+    for (std::size_t i = level; i < r.lines.size(); ++i) {
+        const std::string& l = r.lines[i];
+        EXPECT_NE(l.rfind("error: ", 0), 0u) << l;
+        EXPECT_EQ(l.find("This is Null."), std::string::npos) << l;
+        EXPECT_EQ(l.find("未解除事件"), std::string::npos) << l;
+        // A refused press is one the script meant to be refused.
+        if (l.find(" refused: ") != std::string::npos) {
+            bool meant = false;
+            for (const std::string& w : want) meant = meant || l.find(w) != std::string::npos;
+            EXPECT_TRUE(meant) << l;
+        }
+    }
+}
+
+std::string levelName(const ::testing::TestParamInfo<LevelCase>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels), levelName);
+
+}  // namespace
