@@ -116,6 +116,10 @@ void Ball::RemoveSelf() {
         return;
     }
     gameObject().destroy();
+    // A ball on its way out finishes no motion: otherwise a leg ending later in this frame would report
+    // into the run that was just discarded (a NOT box half-way through its turn would still make its
+    // output ball, and that ball would run into the next run).
+    if (auto* mover = gameObject().getComponent<MoveWork>()) mover->e.stop();
 }
 
 void Ball::ResetPass() {

@@ -274,7 +274,8 @@ private:
             if (dx(cs[k]) < dx(cs[mainAt]) - 1e-4f) mainAt = k;
         Consumer mainC = cs[mainAt];
         cs.erase(cs.begin() + std::ptrdiff_t(mainAt));
-        std::stable_sort(cs.begin(), cs.end(), [&](const Consumer& a, const Consumer& b) { return dx(a) > dx(b); });
+        std::stable_sort(cs.begin(), cs.end(),
+                         [&](const Consumer& a, const Consumer& b) { return dx(a) > dx(b); });
         std::vector<int> out;
         auto add = [&](const Consumer& c, bool copy) {
             RoutePlan r;
@@ -323,7 +324,8 @@ private:
             std::vector<int> sources;
             for (std::size_t i = 0; i < net_.nodes.size(); ++i)
                 if (at(int(i)).stage == s && node(int(i)).kind != NodeKind::Output) sources.push_back(int(i));
-            std::stable_sort(sources.begin(), sources.end(), [&](int a, int b) { return node(a).row < node(b).row; });
+            std::stable_sort(sources.begin(), sources.end(),
+                             [&](int a, int b) { return node(a).row < node(b).row; });
             struct Slot {
                 float z;
                 std::vector<std::pair<float, float>> ranges;
@@ -487,7 +489,8 @@ private:
             case NodeKind::Not: {
                 const RoutePlan& r = feeding(n, 0);
                 double in = travel(r, pathLength(r.points) - (kEntry + kBall));
-                float inside = kNotInRun + kNotRise + (kStageOut - kNotCentre - kNotOutStart) - (kEntry + kBall);
+                float inside =
+                    kNotInRun + kNotRise + (kStageOut - kNotCentre - kNotOutStart) - (kEntry + kBall);
                 return in + inside / kSpeed;
             }
             case NodeKind::Relay: {
@@ -498,7 +501,8 @@ private:
                 const RoutePlan& r = feeding(n, 0);
                 return travel(r, pathLength(r.points) - (kSlot + kBall));
             }
-            case NodeKind::Input: break;
+            case NodeKind::Input:
+                break;
         }
         return 0;
     }
@@ -506,7 +510,8 @@ private:
     void timing() {
         for (std::size_t k = 0; k < p_.inputs.size(); ++k) {
             double ready = 0;
-            if (k == 1 && net_.departure == Departure::BAfterA && !p_.routes.empty()) ready = p_.routes[0].end;
+            if (k == 1 && net_.departure == Departure::BAfterA && !p_.routes.empty())
+                ready = p_.routes[0].end;
             launch(p_.inputs[k], ready);
         }
         for (std::size_t i = 0; i < net_.nodes.size(); ++i) {
@@ -553,10 +558,17 @@ private:
             volumes.push_back({p_.routes[r].points.front(), kEntry, int(r), -1, "the entry of"});
         for (std::size_t i = 0; i < net_.nodes.size(); ++i) {
             switch (node(int(i)).kind) {
-                case NodeKind::Not: volumes.push_back({at(int(i)).end, kEntry, -1, int(i), "the entry of"}); break;
-                case NodeKind::Output: volumes.push_back({at(int(i)).end, kSlot, -1, int(i), "the slot"}); break;
-                case NodeKind::Relay: volumes.push_back({at(int(i)).end, kReader, -1, int(i), "the reader"}); break;
-                default: break;
+                case NodeKind::Not:
+                    volumes.push_back({at(int(i)).end, kEntry, -1, int(i), "the entry of"});
+                    break;
+                case NodeKind::Output:
+                    volumes.push_back({at(int(i)).end, kSlot, -1, int(i), "the slot"});
+                    break;
+                case NodeKind::Relay:
+                    volumes.push_back({at(int(i)).end, kReader, -1, int(i), "the reader"});
+                    break;
+                default:
+                    break;
             }
         }
         auto nameOf = [&](const Volume& v) {
@@ -577,7 +589,9 @@ private:
             const NodePlan& n = at(int(i));
             Vec3 c = n.origin;
             paths.push_back({node(int(i)).name, {n.end, c + Vec3(0, 0, -0.8f)}, -1, int(i)});
-            paths.push_back({node(int(i)).name, {c + Vec3(0, -1.2f, kNotOutStart), c + Vec3(0, 0, kNotOutStart)}, -1,
+            paths.push_back({node(int(i)).name,
+                             {c + Vec3(0, -1.2f, kNotOutStart), c + Vec3(0, 0, kNotOutStart)},
+                             -1,
                              int(i)});
             paths.push_back({node(int(i)).name, {c + Vec3(0, 0, kNotOutStart), n.source}, -1, int(i)});
         }
@@ -616,7 +630,8 @@ private:
             for (const Volume& v : volumes) {
                 if (v.route >= 0 && p_.routes[std::size_t(v.route)].source == int(i)) continue;
                 if (glm::length(v.centre - at(int(i)).source) < v.radius + kBall + kClearance)
-                    problem(node(int(i)).name + ": its output ball is made inside " + v.what + " " + nameOf(v));
+                    problem(node(int(i)).name + ": its output ball is made inside " + v.what + " " +
+                            nameOf(v));
             }
         }
 
@@ -633,7 +648,8 @@ private:
         if (net_.departure == Departure::BAfterA && p_.inputs.size() == 2 && !p_.routes.empty()) {
             NodeKind k = node(p_.routes[0].target).kind;
             if (k != NodeKind::Wired && k != NodeKind::Output && k != NodeKind::Relay)
-                problem(p_.routes[0].name + ": B leaves when this track arrives, so it must end in a gate or a slot");
+                problem(p_.routes[0].name +
+                        ": B leaves when this track arrives, so it must end in a gate or a slot");
         }
     }
 
@@ -652,7 +668,9 @@ private:
         for (std::size_t i = 0; i < net_.nodes.size(); ++i) {
             const NodePlan& n = at(int(i));
             switch (node(int(i)).kind) {
-                case NodeKind::Input: add(n.origin - Vec3(0, 0, 1.6f)); break;
+                case NodeKind::Input:
+                    add(n.origin - Vec3(0, 0, 1.6f));
+                    break;
                 case NodeKind::Wired:
                     add(n.origin + Vec3(-4.4f, 0, -1.8f));
                     add(n.origin + Vec3(3.4f, 0, 4.2f));
@@ -780,7 +798,8 @@ Machine build(eng::GameObject& parent, const Netlist& net) {
         t.moveNow = true;
         prefabs::NotTrack nt = prefabs::makeNotTrack(parent, t);
         if (glm::length(nt.in - np.end) > 1e-3f)
-            eng::Log::error("Machine layout: " + n.name + " takes its ball at " + fmt(nt.in) + ", not at " + fmt(np.end));
+            eng::Log::error("Machine layout: " + n.name + " takes its ball at " + fmt(nt.in) + ", not at " +
+                            fmt(np.end));
         floatingCaption(parent, n.name + "Caption", np.origin + Vec3(-1.9f, 0.4f, 0), n.label);
         m.tracks.push_back(nt.track);
         m.nots.push_back(nt);
@@ -807,11 +826,14 @@ Machine build(eng::GameObject& parent, const Netlist& net) {
                 m.gates.push_back(wg);
                 break;
             }
-            case NodeKind::Relay: m.relays.push_back(makeRelay(parent, n, np)); break;
+            case NodeKind::Relay:
+                m.relays.push_back(makeRelay(parent, n, np));
+                break;
             case NodeKind::Input:
                 floatingCaption(parent, n.name + "Caption", np.origin + Vec3(0, 0.4f, -1.6f), n.label);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     for (int o : p.outputs) {

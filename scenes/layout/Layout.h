@@ -52,8 +52,8 @@ struct Node {
     Logic logic = Logic::AND;  // Wired: AND (switches in series) or OR (in parallel)
     std::vector<int> in;       // source nodes; Wired: lane A, then lane B
     float row = 0;
-    std::optional<float> z;    // Input: where its ball is laid along z (0 when not given)
-    std::string label;         // text-table key of its caption in the scene; empty for none
+    std::optional<float> z;  // Input: where its ball is laid along z (0 when not given)
+    std::string label;       // text-table key of its caption in the scene; empty for none
 };
 
 // The output of a node, as a value to wire into later nodes.
@@ -89,7 +89,7 @@ struct RoutePlan {
     int target = -1;  // the node it feeds
     int lane = 0;     // which input of the target
     bool copy = false;
-    int mainRoute = -1;            // copy: the route whose path holds its entry
+    int mainRoute = -1;             // copy: the route whose path holds its entry
     std::vector<eng::Vec3> points;  // entry, turn points, exit
     float turbo = 1;
     double start = 0;  // seconds at speed 1 from the first departure: the ball leaves the entry

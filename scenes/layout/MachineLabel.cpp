@@ -9,7 +9,8 @@ namespace rb::layout {
 
 void MachineLabel::start() {
     if (!MatManager::Tex) return;
-    if (auto* r = gameObject().getComponent<eng::MeshRenderer>()) r->label = MatManager::Tex->GetTextForDictionary(key);
+    if (auto* r = gameObject().getComponent<eng::MeshRenderer>())
+        r->label = MatManager::Tex->GetTextForDictionary(key);
 }
 
 }  // namespace rb::layout

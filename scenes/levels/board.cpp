@@ -66,7 +66,8 @@ int LevelBoard::tableNumber() const {
 void LevelBoard::OnReset() {
     if (doneCard) doneCard->setActive(false);
     if (heading && score)
-        heading->text = tex("TableTitle") + " " + std::to_string(tableNumber()) + "/" + std::to_string(tableCount());
+        heading->text =
+            tex("TableTitle") + " " + std::to_string(tableNumber()) + "/" + std::to_string(tableCount());
 }
 
 void LevelBoard::OnSceneEnd(bool moreTables) {

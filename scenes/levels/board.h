@@ -41,11 +41,11 @@ class WrongMark : public eng::Component {
 class LevelBoard : public eng::Component {
     RB_COMPONENT(LevelBoard)
 public:
-    eng::Ref<SoloScore> score;             // empty in free play
-    eng::Ref<eng::Text> heading;           // the current table's title
-    eng::Ref<eng::GameObject> doneCard;    // shown when a table is complete
-    eng::Ref<eng::Text> doneText;          // "this table is done" or "the level is done"
-    eng::Ref<eng::Text> nextLabel;         // the next button says where it leads
+    eng::Ref<SoloScore> score;           // empty in free play
+    eng::Ref<eng::Text> heading;         // the current table's title
+    eng::Ref<eng::GameObject> doneCard;  // shown when a table is complete
+    eng::Ref<eng::Text> doneText;        // "this table is done" or "the level is done"
+    eng::Ref<eng::Text> nextLabel;       // the next button says where it leads
 
     // After the scoring has subscribed and before the panel raises the first reset.
     int executionOrder() const override { return startOrder::kRowPanel + 50; }

@@ -33,15 +33,15 @@ namespace {
 
 // ---------------------------------------------------------------- screen plan
 // Canvas units, centre origin, y up.
-constexpr float kBarY = -400;                                   // the bottom bar's buttons
-constexpr Vec2 kTile{200, 200};                                 // A and B
+constexpr float kBarY = -400;    // the bottom bar's buttons
+constexpr Vec2 kTile{200, 200};  // A and B
 constexpr Vec2 kAAt{-800, kBarY}, kBAt{-560, kBarY};
 constexpr Vec2 kStartAt{-250, kBarY}, kStartSize{340, 170};
 constexpr Vec2 kResetAt{40, kBarY}, kResetSize{240, 130};
-constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};        // the truth table's column
-constexpr Vec2 kGuideAt{636, -270};                             // the guide, below the table
-constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};         // the table-complete card, below it
-constexpr Vec2 kTipAt{-420, 456}, kTipSize{220, 120};           // beside the system button
+constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
+constexpr Vec2 kGuideAt{636, -270};                       // the guide, below the table
+constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};   // the table-complete card, below it
+constexpr Vec2 kTipAt{-420, 456}, kTipSize{220, 120};     // beside the system button
 constexpr float kTipPitch = 244;
 // What the panels leave of the screen for the machine, in canvas units.
 constexpr Vec2 kViewCentre{-320, 60}, kViewSize{1280, 640};
@@ -88,9 +88,15 @@ Built makeMachine(eng::Scene& scene, const GateLevelDesign& d) {
     Built b;
     auto& root = scene.createObject("Machine");
     switch (d.controller) {
-        case GateController::Solo: b.controller = &root.addComponent<ControlSolo>(); break;
-        case GateController::SoloTwo: b.controller = &root.addComponent<ControlSoloTwo>(); break;
-        case GateController::Lesson: b.controller = &root.addComponent<LessonOne>(); break;
+        case GateController::Solo:
+            b.controller = &root.addComponent<ControlSolo>();
+            break;
+        case GateController::SoloTwo:
+            b.controller = &root.addComponent<ControlSoloTwo>();
+            break;
+        case GateController::Lesson:
+            b.controller = &root.addComponent<LessonOne>();
+            break;
     }
     b.machine = layout::build(root, d.machine);
     const layout::Machine& m = b.machine;
@@ -181,10 +187,7 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
     fromTable(labelOf(again), "PanelResetScene");
     labelOf(again).fontSize = 40;
 
-    ui.editorSetup();
-    // Reset only between runs: a reset while balls roll would let a NOT box that is half-way through
-    // its turn finish it, and its late output ball would run into the next run.
-    ui.openReset = false;
+    ui.editorSetup();  // openReset stays on: a run can be reset while its balls roll
     if (!showB) b.gameObject().setActive(false);
     card.setActive(false);
     p.ui = &ui;
@@ -199,8 +202,8 @@ constexpr float kRowTop = 100, kRowPitch = 98;
 // Columns of a single-output row.
 constexpr float kColA = -200, kColB = -100, kColOut = 60, kColMark = 190;
 // Columns of a half adder row: A + B = carry sum =N, mark.
-constexpr float kHalfA = -230, kHalfPlus = -178, kHalfB = -126, kHalfEq = -74, kHalfCarry = -20, kHalfSum = 62,
-                kHalfValue = 150, kHalfMark = 232;
+constexpr float kHalfA = -230, kHalfPlus = -178, kHalfB = -126, kHalfEq = -74, kHalfCarry = -20,
+                kHalfSum = 62, kHalfValue = 150, kHalfMark = 232;
 
 GameObject& mark(GameObject& row, const char* name, float x, Color c, const char* glyph) {
     auto& m = tile(row, name, {x, 0}, kCell, c);
@@ -209,7 +212,8 @@ GameObject& mark(GameObject& row, const char* name, float x, Color c, const char
 }
 
 // Images in child order: 0 background, 1 output, 2 right mark, 3 wrong mark, 4 A, 5 B, 6 and 7 covers.
-SoloScoreBit& singleRow(GameObject& table, const std::string& name, Vec2 pos, const Row& expected, bool showB) {
+SoloScoreBit& singleRow(GameObject& table, const std::string& name, Vec2 pos, const Row& expected,
+                        bool showB) {
     auto& row = makeRect(table, name, pos, kRowSize);
     auto& r = row.addComponent<SoloScoreBit>();
     r.setResult = expected;
@@ -281,8 +285,10 @@ SoloScore& makeTables(GameObject& canvas, const GateLevelDesign& d, eng::Text*& 
         }
     }
     score.editorSetup();  // every table holds every row; each table keeps its own
-    std::vector<eng::Ref<SoloScoreBit>>* fields[] = {&score.setBit0, &score.setBit1, &score.setBit2, &score.setBit3};
-    for (std::size_t t = 0; t < 4; ++t) *fields[t] = t < tables.size() ? tables[t] : std::vector<eng::Ref<SoloScoreBit>>{};
+    std::vector<eng::Ref<SoloScoreBit>>* fields[] = {&score.setBit0, &score.setBit1, &score.setBit2,
+                                                     &score.setBit3};
+    for (std::size_t t = 0; t < 4; ++t)
+        *fields[t] = t < tables.size() ? tables[t] : std::vector<eng::Ref<SoloScoreBit>>{};
     return score;
 }
 

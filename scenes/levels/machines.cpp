@@ -38,9 +38,13 @@ XorParts xorInto(Netlist& net) {
 }
 }  // namespace
 
-Netlist andGate() { return oneGate(Logic::AND, "LabelAND"); }
+Netlist andGate() {
+    return oneGate(Logic::AND, "LabelAND");
+}
 
-Netlist orGate() { return oneGate(Logic::OR, "LabelOR"); }
+Netlist orGate() {
+    return oneGate(Logic::OR, "LabelOR");
+}
 
 Netlist notGate() {
     Netlist net;

@@ -249,6 +249,34 @@ TEST_F(Gl, DraggingTheSceneMovesTheViewButPressingTheButtonDoesNot) {
     EXPECT_GT(luma(p.at(before)), 170);
 }
 
+TEST_F(Gl, F11TogglesFullScreenAndTheLayoutFollowsTheNewSize) {
+    auto pressF11 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+    };
+    auto settle = [&](Vec2 want) {  // the display answers in its own time
+        for (int i = 0; i < 100 && engine.screenSize() != want; ++i) {
+            SDL_Delay(10);
+            window->pollEvents(engine);
+        }
+        return engine.screenSize();
+    };
+    pressF11();
+    window->pollEvents(engine);
+    EXPECT_TRUE(window->fullscreen());
+    EXPECT_EQ(settle({1920, 1080}), Vec2(1920, 1080));
+    frame();
+    EXPECT_EQ(shoot().w, 1920);
+    // The button keeps its place in the reference layout, scaled to the screen.
+    EXPECT_EQ(button->gameObject().getComponent<eng::RectTransform>()->screenRect().min, Vec2(40, 1080 - 200));
+    pressF11();
+    window->pollEvents(engine);
+    EXPECT_FALSE(window->fullscreen());
+    EXPECT_EQ(settle({kW, kH}), Vec2(kW, kH));
+}
+
 TEST_F(Gl, AScreenshotThatCannotBeWrittenSaysWhy) {
     std::string why;
     EXPECT_FALSE(window->screenshot("/nonexistent-dir/shot.png", &why));

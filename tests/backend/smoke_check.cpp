@@ -164,6 +164,22 @@ void checkButton(const Picture& p, const std::string& what, eng::Button& b, cons
     if (o < (exact ? 0.85 : 0.5)) fail(p.name + " " + what + ": the ink in the button is not its label '" + label->text + "'");
 }
 
+// Every button a child can see must take a fingertip: at least kFinger canvas units on its short side
+// (about 10 mm on a 10-inch tablet showing the 1920 x 1080 reference canvas).
+constexpr float kFinger = 88;
+
+void fingerSized(eng::Engine& engine, const std::string& where) {
+    for (eng::Button* b : engine.findAll<eng::Button>()) {
+        auto* rt = b->gameObject().getComponent<eng::RectTransform>();
+        if (!rt) continue;
+        eng::Rect r = rt->canvasRect();
+        float side = std::min(r.width(), r.height());
+        if (side < kFinger)
+            fail(where + ": button " + b->gameObject().name() + " is " + std::to_string(int(r.width())) + " x " +
+                 std::to_string(int(r.height())) + ", too small for a finger");
+    }
+}
+
 eng::Button* button(eng::Engine& engine, const std::string& path) {
     auto parsed = rb::app::parseScript("press " + path, "check");
     std::string why;
@@ -210,6 +226,11 @@ int main(int argc, char** argv) {
                 checkButton(menu, "main button " + std::to_string(i), *b, ui, fonts);
     if (eng::GameObject* list = engine.activeScene().find("Canvas/MainUI/SelectPanel")) {
         list->setActive(true);
+        if (eng::GameObject* exit = engine.activeScene().find("Canvas/MainUI/ExitPanel")) {
+            exit->setActive(true);
+            fingerSized(engine, "menu");
+            exit->setActive(false);
+        }
         eng::sdl::collectUi(ui);
         if (!levels.rgba.empty())
             for (int n = 0; n < 10; ++n)
@@ -223,6 +244,7 @@ int main(int argc, char** argv) {
     engine.openScene(rb::kFirstLevelScene + 1);
     engine.runFrames(2, 1.0f / 60);
     eng::sdl::collectUi(ui);
+    fingerSized(engine, "level");
     if (!level.rgba.empty())
         if (auto* b = button(engine, "SceneSytem.sysBtn")) checkButton(level, "system button", *b, ui, fonts);
 

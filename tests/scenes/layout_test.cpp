@@ -1,6 +1,8 @@
 // [Scenes][Layout] The netlist-to-layout helper: the plans of the level machines keep the machine's
 // contact rules, the tracks come in controller order, outputs are timed into slot order, and a layout
 // that breaks a rule is reported, not built silently.
+#include "layout/Layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "eng/game_object.h"
 #include "eng/log.h"
-#include "layout/Layout.h"
 #include "levels/machines.h"
 #include "prefabs/Prefabs.h"
 #include "sim/TrakeMove.h"
@@ -26,8 +27,9 @@ struct Named {
     const char* name;
     Netlist (*make)();
 };
-const Named kLevels[] = {{"Lesson", machines::lesson}, {"AND", machines::andGate}, {"OR", machines::orGate},
-                         {"NOT", machines::notGate},   {"NAND", machines::nandGate}, {"XOR", machines::xorGate},
+const Named kLevels[] = {{"Lesson", machines::lesson},      {"AND", machines::andGate},
+                         {"OR", machines::orGate},          {"NOT", machines::notGate},
+                         {"NAND", machines::nandGate},      {"XOR", machines::xorGate},
                          {"HalfAdder", machines::halfAdder}};
 
 float distanceToPath(eng::Vec3 p, const std::vector<eng::Vec3>& path) {
@@ -76,7 +78,8 @@ TEST(Layout, AnOutputThatWouldArriveFirstIsSlowedIntoSlotOrder) {
     const auto& first = p.nodes[std::size_t(p.outputs[0])];
     const auto& second = p.nodes[std::size_t(p.outputs[1])];
     EXPECT_GE(second.ready, first.ready + rb::layout::kOrderMargin - 1e-3);
-    auto last = std::find_if(p.routes.begin(), p.routes.end(), [&](auto& r) { return r.target == p.outputs[1]; });
+    auto last =
+        std::find_if(p.routes.begin(), p.routes.end(), [&](auto& r) { return r.target == p.outputs[1]; });
     ASSERT_NE(last, p.routes.end());
     EXPECT_LT(last->turbo, 1.0f);
     EXPECT_GT(last->turbo, 0.1f);
@@ -87,7 +90,9 @@ struct Broken {
     Netlist (*make)();
     const char* says;  // part of the problem's text
 };
-void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
+void PrintTo(const Broken& b, std::ostream* os) {
+    *os << b.name;
+}
 
 Netlist gatesTooClose() {
     Netlist net;
@@ -150,7 +155,9 @@ TEST_P(BrokenLayout, IsReported) {
     EXPECT_NE(all.find(GetParam().says), std::string::npos) << all;
 }
 
-std::string brokenName(const ::testing::TestParamInfo<Broken>& info) { return info.param.name; }
+std::string brokenName(const ::testing::TestParamInfo<Broken>& info) {
+    return info.param.name;
+}
 INSTANTIATE_TEST_SUITE_P(Layout, BrokenLayout, ::testing::ValuesIn(kBroken), brokenName);
 
 class LayoutBuild : public rbtest::EngineTest {

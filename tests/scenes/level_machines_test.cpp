@@ -45,8 +45,12 @@ struct MachineCase {
     std::function<std::vector<bool>(bool, bool)> truth;  // the slots' bits, in slot order
 };
 
-void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.name; }
-void PrintTo(Leave l, std::ostream* os) { *os << int(l); }
+void PrintTo(const MachineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+void PrintTo(Leave l, std::ostream* os) {
+    *os << int(l);
+}
 
 const MachineCase kMachines[] = {
     {"Lesson", machines::lesson, 1, [](bool a, bool) { return std::vector<bool>{a}; }},
@@ -55,7 +59,10 @@ const MachineCase kMachines[] = {
     {"NOT", machines::notGate, 1, [](bool a, bool) { return std::vector<bool>{!a}; }},
     {"NAND", machines::nandGate, 2, [](bool a, bool b) { return std::vector<bool>{!(a && b)}; }},
     {"XOR", machines::xorGate, 2, [](bool a, bool b) { return std::vector<bool>{a != b}; }},
-    {"HalfAdder", machines::halfAdder, 2, [](bool a, bool b) { return std::vector<bool>{a != b, a && b}; }},
+    {"HalfAdder", machines::halfAdder, 2,
+     [](bool a, bool b) {
+         return std::vector<bool>{a != b, a && b};
+     }},
 };
 
 class MachineTruth : public rbtest::EngineTest,
@@ -79,8 +86,9 @@ protected:
             m = rb::layout::build(root, net);
         });
         for (std::size_t k = 0; k < m.slots.size(); ++k)
-            m.slots[k]->BitAction.subscribe(this, "report" + std::to_string(k),
-                                            [this, k](bool v) { reports.push_back({k, v}); });
+            m.slots[k]->BitAction.subscribe(this, "report" + std::to_string(k), [this, k](bool v) {
+                reports.push_back({k, v});
+            });
         // The lesson's controller lays the ball again when the reading head reports; so does this test.
         for (const auto& relay : m.relays) {
             eng::GameObject* out = relay.outPoint;
@@ -107,9 +115,8 @@ protected:
             if (inputs > 1) open(1);
         } else {
             std::size_t first = leave == Leave::AFirst ? 0 : 1, second = 1 - first;
-            m.tracks[first]->ActionEndTrake().subscribe(this, "second", [this, second] {
-                m.tracks[second]->OnClickStart(true);
-            });
+            m.tracks[first]->ActionEndTrake().subscribe(
+                this, "second", [this, second] { m.tracks[second]->OnClickStart(true); });
             open(first);
         }
     }
@@ -139,7 +146,8 @@ TEST_P(MachineTruth, EveryInputPairGivesTheTruthFunctionInSlotOrder) {
         lay(a, b, c.inputs);
         start(leave, c.inputs);
         const std::vector<bool> want = c.truth(a, b);
-        ASSERT_TRUE(runUntil(want.size())) << "only " << reports.size() << " of " << want.size() << " slots reported";
+        ASSERT_TRUE(runUntil(want.size()))
+            << "only " << reports.size() << " of " << want.size() << " slots reported";
         frames(120);  // whatever else would still arrive
         ASSERT_EQ(reports.size(), want.size());
         for (std::size_t s = 0; s < want.size(); ++s) {
@@ -151,6 +159,35 @@ TEST_P(MachineTruth, EveryInputPairGivesTheTruthFunctionInSlotOrder) {
         EXPECT_TRUE(engine.findAll<rb::Ball>().empty()) << "balls left after the reset";
     }
     for (const auto& line : log.texts()) EXPECT_EQ(line.find("This is Null."), std::string::npos) << line;
+}
+
+// A reset pressed while the balls roll discards the run wherever it is, NOT box turns included: the
+// next run reads its own bits only.
+TEST_P(MachineTruth, AResetMidRunLeavesNothingForTheNextRun) {
+    const auto& [c, leave] = GetParam();
+    if (leave != Leave::AFirst) GTEST_SKIP() << "one leaving order is enough here";
+    open(c.netlist());
+    ASSERT_TRUE(m.ok()) << m.plan.problems.front();
+    for (int cut : {5, 20, 33, 60, 90}) {
+        SCOPED_TRACE("reset after " + std::to_string(cut) + " frames");
+        reports.clear();
+        lay(true, true, c.inputs);
+        start(leave, c.inputs);
+        frames(cut);
+        resetRun();
+        frame();
+        EXPECT_TRUE(engine.findAll<rb::Ball>().empty()) << "balls left after the reset";
+        reports.clear();
+        lay(false, false, c.inputs);
+        start(leave, c.inputs);
+        const std::vector<bool> want = c.truth(false, false);
+        ASSERT_TRUE(runUntil(want.size()));
+        frames(120);
+        ASSERT_EQ(reports.size(), want.size());
+        for (std::size_t s = 0; s < want.size(); ++s) EXPECT_EQ(reports[s].bit, want[reports[s].slot]);
+        resetRun();
+        frame();
+    }
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<MachineCase, Leave>>& info) {

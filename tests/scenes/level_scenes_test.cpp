@@ -35,7 +35,9 @@ struct LevelCase {
     std::function<std::vector<bool>(bool, bool)> truth;
 };
 
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LevelCase kLevels[] = {
     {"Lesson", 0, 1, 1, 2, [](bool a, bool) { return std::vector<bool>{a}; }},
@@ -44,8 +46,14 @@ const LevelCase kLevels[] = {
     {"NOT", 3, 1, 1, 2, [](bool a, bool) { return std::vector<bool>{!a}; }},
     {"NAND", 4, 2, 1, 2, [](bool a, bool b) { return std::vector<bool>{!(a && b)}; }},
     {"XOR", 5, 2, 1, 2, [](bool a, bool b) { return std::vector<bool>{a != b}; }},
-    {"HalfFree", 7, 2, 2, 0, [](bool a, bool b) { return std::vector<bool>{a != b, a && b}; }},
-    {"Half", 8, 2, 2, 2, [](bool a, bool b) { return std::vector<bool>{a != b, a && b}; }},
+    {"HalfFree", 7, 2, 2, 0,
+     [](bool a, bool b) {
+         return std::vector<bool>{a != b, a && b};
+     }},
+    {"Half", 8, 2, 2, 2,
+     [](bool a, bool b) {
+         return std::vector<bool>{a != b, a && b};
+     }},
 };
 
 void clearClassEvents() {
@@ -92,7 +100,8 @@ TEST_P(LevelScene, OpensWiredToItsMachineWithTablesItCanProduce) {
     rb::ControlSolo& ctl = *controllers[0];
     // Balls lie at the machine's inputs, each inside its own input track's entry.
     ASSERT_EQ(ctl.points.size(), std::size_t(c.inputs));
-    for (int i = 0; i < c.inputs; ++i) EXPECT_EQ(ctl.points[std::size_t(i)], ctl.trakeMoves[std::size_t(i)]->inPoint);
+    for (int i = 0; i < c.inputs; ++i)
+        EXPECT_EQ(ctl.points[std::size_t(i)], ctl.trakeMoves[std::size_t(i)]->inPoint);
     EXPECT_EQ(engine.findAll<rb::Ball>().size(), std::size_t(c.inputs));
     EXPECT_TRUE(ctl.ballA);
     EXPECT_EQ(bool(ctl.ballB), c.inputs == 2);
@@ -105,8 +114,8 @@ TEST_P(LevelScene, OpensWiredToItsMachineWithTablesItCanProduce) {
         EXPECT_EQ(c.outputs, 1);
     }
     if (auto* lesson = dynamic_cast<rb::LessonOne*>(&ctl)) {
-        EXPECT_TRUE(lesson->inBit && lesson->line01 && lesson->line02 && lesson->outLight && lesson->pointLight &&
-                    lesson->outBallPoint);
+        EXPECT_TRUE(lesson->inBit && lesson->line01 && lesson->line02 && lesson->outLight &&
+                    lesson->pointLight && lesson->outBallPoint);
         EXPECT_NE(lesson->inBit, ctl.bits);
     }
 
@@ -134,7 +143,8 @@ TEST_P(LevelScene, OpensWiredToItsMachineWithTablesItCanProduce) {
             }
             const std::vector<bool> out = c.truth(r[0], r[1]);
             for (int k = 0; k < c.outputs; ++k)
-                EXPECT_EQ(r[std::size_t(2 + k)], out[std::size_t(k)]) << "table " << count << ": no run gives this row";
+                EXPECT_EQ(r[std::size_t(2 + k)], out[std::size_t(k)])
+                    << "table " << count << ": no run gives this row";
         }
     }
     EXPECT_EQ(count, c.tables);
@@ -143,7 +153,9 @@ TEST_P(LevelScene, OpensWiredToItsMachineWithTablesItCanProduce) {
     for (const auto& row : score.setBit1) EXPECT_FALSE(row->gameObject().activeInHierarchy());
 }
 
-std::string levelName(const ::testing::TestParamInfo<LevelCase>& info) { return info.param.name; }
+std::string levelName(const ::testing::TestParamInfo<LevelCase>& info) {
+    return info.param.name;
+}
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScene, ::testing::ValuesIn(kLevels), levelName);
 
 }  // namespace

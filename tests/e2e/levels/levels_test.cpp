@@ -24,12 +24,19 @@ struct LevelCase {
 };
 
 const LevelCase kLevels[] = {
-    {"Lesson", "level0_lesson.txt"}, {"AND", "level1_and.txt"},          {"OR", "level2_or.txt"},
-    {"NOT", "level3_not.txt"},       {"NAND", "level4_nand.txt"},        {"XOR", "level5_xor.txt"},
-    {"HalfFree", "level7_half_free.txt"}, {"Half", "level8_half.txt"},
+    {"Lesson", "level0_lesson.txt"},
+    {"AND", "level1_and.txt"},
+    {"OR", "level2_or.txt"},
+    {"NOT", "level3_not.txt"},
+    {"NAND", "level4_nand.txt"},
+    {"XOR", "level5_xor.txt"},
+    {"HalfFree", "level7_half_free.txt"},
+    {"Half", "level8_half.txt"},
 };
 
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<std::string> expectations(const fs::path& script) {
     std::vector<std::string> out;
@@ -61,8 +68,8 @@ protected:
     void TearDown() override { fs::remove_all(data); }
 
     GameRun play(const fs::path& script) {
-        std::string cmd = std::string(RB_GAME_BINARY) + " --headless --data-dir '" + data.string() + "' --script '" +
-                          script.string() + "' 2>&1";
+        std::string cmd = std::string(RB_GAME_BINARY) + " --headless --data-dir '" + data.string() +
+                          "' --script '" + script.string() + "' 2>&1";
         GameRun r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -107,7 +114,9 @@ TEST_P(LevelPlay, EveryTableIsCompletedThroughTheButtonsAndTheNextLevelOpens) {
     }
 }
 
-std::string levelName(const ::testing::TestParamInfo<LevelCase>& info) { return info.param.name; }
+std::string levelName(const ::testing::TestParamInfo<LevelCase>& info) {
+    return info.param.name;
+}
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(kLevels), levelName);
 
 }  // namespace

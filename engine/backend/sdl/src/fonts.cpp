@@ -49,6 +49,8 @@ std::optional<FontFile> findFont() {
 Fonts::~Fonts() {
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     if (ttfInit_) TTF_Quit();
+    // The font configuration stays loaded until this, the program's one font library, goes.
+    if (fontconfig_) FcFini();
 }
 
 bool Fonts::open() {
@@ -57,6 +59,7 @@ bool Fonts::open() {
         return false;
     }
     ttfInit_ = true;
+    fontconfig_ = true;
     auto found = findFont();
     if (!found) {
         Log::error(std::string("No font found for the labels: install the package ") + kCjkFontPackage +

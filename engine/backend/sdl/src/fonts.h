@@ -62,6 +62,7 @@ private:
     FontFile file_;
     bool usable_ = false;
     bool ttfInit_ = false;
+    bool fontconfig_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::map<std::pair<TTF_Font*, char32_t>, float> advances_;
 };

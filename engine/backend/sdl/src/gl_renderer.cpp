@@ -616,10 +616,9 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
             bool thin = i == std::size_t(S::Leg) && pixels(in, 0.5f * glm::length(Vec3(in.model[0]))) < 6;
             (thin ? thin_ : visible_).push_back(in);
         }
-        if (!(getenv("RB_EXP") && strstr(getenv("RB_EXP"), "nomeshes"))) drawInstances(shapes_[i], visible_.data(), visible_.size());
+        drawInstances(shapes_[i], visible_.data(), visible_.size());
     }
     glDisable(GL_CULL_FACE);
-    if (getenv("RB_EXP") && strstr(getenv("RB_EXP"), "nolegs")) thin_.clear();
     drawQuads(ribbonProgram_, ribbonVao_, ribbonInstances_, thin_, scene, camera);
 
     // Spheres, ray cast; rail joints too small to see are left out.
@@ -631,11 +630,10 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
             if (kind == S::Joint && pixels(in, r / 3) < 1.5f) continue;
             visible_.push_back(in);
         }
-    if (getenv("RB_EXP") && strstr(getenv("RB_EXP"), "nospheres")) visible_.clear();
     drawQuads(sphereProgram_, sphereVao_, sphereInstances_, visible_, scene, camera);
     glDisable(GL_CULL_FACE);
-    if (!(getenv("RB_EXP") && strstr(getenv("RB_EXP"), "noglow"))) drawGlows(scene.lights, camera);
-    if (!(getenv("RB_EXP") && strstr(getenv("RB_EXP"), "nolabels"))) drawLabels(scene.labels, camera);
+    drawGlows(scene.lights, camera);
+    drawLabels(scene.labels, camera);
 }
 
 void GlRenderer::drawQuads(GLuint prog, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,

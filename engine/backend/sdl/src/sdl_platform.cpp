@@ -42,6 +42,7 @@ struct SdlPlatform::Impl {
     CameraView camera;
     const Scene* lastScene = nullptr;
     bool fullscreen = false;
+    int windowedW = 0, windowedH = 0;
     Uint64 frameStart = 0;
 
     ~Impl() {
@@ -168,7 +169,13 @@ void SdlPlatform::pollEvents(Engine& engine) {
 }
 
 void SdlPlatform::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) impl_->fullscreen = on;
+    Impl& m = *impl_;
+    if (on == m.fullscreen) return;
+    if (on) SDL_GetWindowSize(m.window, &m.windowedW, &m.windowedH);
+    if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    m.fullscreen = on;
+    // Back in a window at the size it had; not every display puts it back by itself.
+    if (!on && m.windowedW > 0) SDL_SetWindowSize(m.window, m.windowedW, m.windowedH);
 }
 
 bool SdlPlatform::fullscreen() const { return impl_->fullscreen; }
