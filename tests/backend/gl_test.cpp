@@ -277,6 +277,29 @@ TEST_F(Gl, F11TogglesFullScreenAndTheLayoutFollowsTheNewSize) {
     EXPECT_EQ(settle({kW, kH}), Vec2(kW, kH));
 }
 
+TEST_F(Gl, ALabelThatChangesEveryFrameKeepsBeingDrawnRight) {
+    // Big texts, a new one each frame: the text pages fill up and start afresh many times over.
+    auto* label = button->gameObject().getComponentInChildren<eng::Text>();
+    label->fontSize = 150;
+    label->wrap = false;
+    for (int i = 0; i < 120; ++i) {
+        label->text = std::to_string(1000 + i) + "号";
+        frame();
+        window->present(engine);
+    }
+    label->text = "开始游戏";
+    label->fontSize = 64;
+    label->wrap = true;
+    frame();
+    Picture p = shoot();
+    eng::Rect r = button->gameObject().getComponent<eng::RectTransform>()->screenRect();
+    int ink = 0, total = 0;
+    for (int y = int(r.min.y) + 4; y < int(r.max.y) - 4; ++y)
+        for (int x = int(r.min.x) + 4; x < int(r.max.x) - 4; ++x, ++total) ink += luma(p.at({float(x), float(y)})) < 60;
+    EXPECT_GT(ink, total / 30);
+    EXPECT_LT(ink, total / 3);  // not a stale big number smeared over the face
+}
+
 TEST_F(Gl, AScreenshotThatCannotBeWrittenSaysWhy) {
     std::string why;
     EXPECT_FALSE(window->screenshot("/nonexistent-dir/shot.png", &why));

@@ -738,11 +738,8 @@ void GlRenderer::flushQuads(GLuint texture, const Mat4& matrix) {
     glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    if (quads_.size() > quadCapacity_) {
-        quadCapacity_ = quads_.size() * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCapacity_ * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(quads_.size() * sizeof(QuadVertex)), quads_.data());
+    // Fresh storage each batch, as for instances: no waiting on the batch before.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads_.size() * sizeof(QuadVertex)), quads_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(quads_.size()));
     ++drawCalls_;
     quads_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL 3.3 core renderer: the scene's shapes instanced (one draw per shape kind, whatever the
-// number of balls and rail segments), lamp glows, labels, then the interface in its draw order.
+// number of balls and rail segments; spheres ray cast on quads, thin rails as ribbons), lamp glows,
+// labels, then the interface in its draw order with its texts packed in atlas pages.
 // Needs a current GL context for everything after construction.
 #include <epoxy/gl.h>
 
@@ -41,7 +42,6 @@ public:
 
     // For tests and benchmarks.
     int drawCalls() const { return drawCalls_; }
-    std::size_t cachedTexts() const { return texts_.size(); }
 
 private:
     struct Shape {
@@ -95,7 +95,6 @@ private:
     std::vector<MeshInstance> visible_, thin_;
     GLuint glowVao_ = 0, glowCorners_ = 0, glowInstances_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
-    std::size_t quadCapacity_ = 0;
     GLuint white_ = 0;
     std::vector<QuadVertex> quads_;
     std::unordered_map<std::string, Texture> texts_;
