@@ -36,7 +36,8 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     sys.setSceneNumber = level;
     sys.closeJump = closeJump;
 
-    makeButton(root, "SysBtn", {24 + 190, -24 - 60}, {380, 120}, palette::kQuiet, {0, 1});
+    auto& sysBtn = makeButton(root, "SysBtn", {24 + 200, -24 - 60}, {400, 120}, palette::kQuiet, {0, 1});
+    labelOf(sysBtn).fontSize = 40;  // the longest level name fits on one line
     auto& panel = makeFill(root, "MainPanel");
     panel.addComponent<eng::Image>().color = palette::kShade;  // covers the level while the menu is open
     auto& box = makePanel(panel, "Box", {0, 0}, {720, 620}, palette::kPanel);

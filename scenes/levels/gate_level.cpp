@@ -343,10 +343,11 @@ void makeGuide(GameObject& canvas) {
     guide.editorSetup();
 }
 
-void makeTip(GameObject& canvas, const std::string& key, int i) {
+void makeTip(GameObject& canvas, const std::string& key, int i, bool numbered) {
     // Child 0 the button's label, 1 the backdrop, 2 the tip's text.
     auto& b = makeButton(canvas, "Tip" + std::to_string(i), kTipAt + Vec2(kTipPitch * float(i), 0), kTipSize);
-    fromTable(labelOf(b), "TipsButton");
+    // Two tips side by side need names a child can tell apart.
+    fromTable(labelOf(b), numbered ? "TipsButton" + std::to_string(i + 1) : std::string("TipsButton"));
     const Vec2 bubble{780, 250};
     const Vec2 at = Vec2(420 - kTipPitch * float(i), -220);
     tile(b.gameObject(), "Backdrop", at, bubble, colour::kBubble);
@@ -391,7 +392,7 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
         board.nextLabel = panel.nextLabel;
     }
     if (d.guide) makeGuide(canvas);
-    for (std::size_t i = 0; i < d.tips.size(); ++i) makeTip(canvas, d.tips[i], int(i));
+    for (std::size_t i = 0; i < d.tips.size(); ++i) makeTip(canvas, d.tips[i], int(i), d.tips.size() > 1);
 }
 
 }  // namespace rb::scenes
