@@ -12,7 +12,7 @@ std::string usage() {
            "  --headless         no window and no sound card; fixed time step, as fast as possible\n"
            "  --scene N          open scene N of the build list instead of the boot scene\n"
            "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log,\n"
-           "                     count, screenshot, quit), then quit\n"
+           "                     count, text, screenshot, quit), then quit\n"
            "  --fixed-dt S       frame step in seconds for headless runs (default 0.0166667)\n"
            "  --data-dir DIR     where the save file lives (default: the user's data directory)\n"
            "  --window WxH       window size; --fullscreen for full screen\n"

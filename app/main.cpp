@@ -34,6 +34,11 @@ public:
         *where = eng::UISystem::screenCenter(*b);
         return eng::UISystem::whyNotPressable(*b);
     }
+    bool labelText(eng::Component& target, std::string* out) override {
+        auto* t = dynamic_cast<eng::Text*>(&target);
+        if (t) *out = t->text;
+        return t != nullptr;
+    }
 };
 
 std::string levelPrefix(eng::LogLevel l) {

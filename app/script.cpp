@@ -147,6 +147,11 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             if (w.size() != 2 || !identifier(w[1])) return bad("count needs a component type name");
             c.kind = K::Count;
             c.text = w[1];
+        } else if (verb == "text") {
+            if (w.size() != 2 || !pressPath(w[1], c.path))
+                return bad("text needs one path such as BinaryAnimShow.speak");
+            c.kind = K::Text;
+            c.text = w[1];
         } else if (verb == "screenshot") {
             if (w.size() != 2) return bad("screenshot needs a file");
             c.kind = K::Screenshot;
@@ -342,6 +347,18 @@ ScriptOutcome ScriptRunner::run() {
                 for (eng::Component* comp : engine_.componentsInHierarchy(false))
                     if (comp->typeName() == c.text) ++n;
                 eng::Log::info("count " + c.text + " = " + std::to_string(n));
+                break;
+            }
+            case K::Text: {
+                std::string why, shown;
+                eng::Component* target = resolve(engine_, c.path, &why);
+                if (!target) return fail(c, "text " + c.text + ": " + why, 2);
+                if (!press_.labelText(*target, &shown))
+                    return fail(c, "text " + c.text + ": not a text label", 2);
+                // One log line, whatever the label holds: line breaks are written as \n.
+                std::string oneLine;
+                for (char ch : shown) oneLine += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+                eng::Log::info("text " + c.text + " = \"" + oneLine + "\"");
                 break;
             }
             case K::Screenshot: {

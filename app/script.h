@@ -3,6 +3,7 @@
 //
 //   press <Component>[<k>].<field>[<i>]...   press a button through the real pointer hit test
 //   tap X Y | key NAME | wait SECONDS | frames N | until-log "TEXT" [TIMEOUT] | count <Component>
+//   text <Component>[<k>].<field>...           log the text the label held in that field shows
 //   screenshot FILE | quit
 // Blank lines and lines starting with '#' are ignored. Times are game seconds.
 #include <functional>
@@ -26,7 +27,7 @@ struct PathStep {
 };
 
 struct ScriptCommand {
-    enum class Kind { Press, Tap, Key, Wait, Frames, UntilLog, Count, Screenshot, Quit };
+    enum class Kind { Press, Tap, Key, Wait, Frames, UntilLog, Count, Text, Screenshot, Quit };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string text;  // path / key / log text / component / file, as written
@@ -52,6 +53,8 @@ public:
     // Empty when a tap at *where would click this button; otherwise why not ("hidden", ...).
     // A component that is no button gives "not a button".
     virtual std::string check(eng::Component& target, eng::Vec2* where) = 0;
+    // The text a label shows, for `text`; false when the component is no label.
+    virtual bool labelText(eng::Component& target, std::string* out) { return false; }
 };
 
 struct ScriptOutcome {

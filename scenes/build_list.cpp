@@ -1,13 +1,14 @@
 #include "build_list.h"
 
 #include "level_scene.h"
+#include "levels/level_binary.h"
+#include "levels/level_full.h"
 #include "levels/levels.h"
 #include "scenes.h"
 
 namespace rb {
 
 std::vector<eng::SceneEntry> buildList() {
-    // Levels 6 and 9 are not built yet: the level skeleton, so the menus work end to end.
     return {
         {"Boot", scenes::buildBoot},
         {"MainMenu", scenes::buildMainMenu},
@@ -17,10 +18,10 @@ std::vector<eng::SceneEntry> buildList() {
         {"NOT", scenes::buildNotLevel},
         {"NAND", scenes::buildNandLevel},
         {"XOR", scenes::buildXorLevel},
-        {"Binary", scenes::placeholderLevel(6)},
+        {"Binary", scenes::buildBinaryLevel},
         {"HalfFree", scenes::buildHalfFreeLevel},
         {"Half", scenes::buildHalfLevel},
-        {"FullFree", scenes::placeholderLevel(9)},
+        {"FullFree", scenes::buildFullLevel},
         {"Null", scenes::buildNull},
     };
 }

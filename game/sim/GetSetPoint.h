@@ -38,6 +38,10 @@ public:
     void GetPlusOutPoint4() { plusPointInAll = GetChildAll("In"); }
     void AddColliderToOut4();
     void GetPlusInPoint4() { plusPointIn4 = GetChildAll("Out"); }
+    // The adder's column tracks (defined with them, in adder/GetSetPointPlus.cpp): the gathered entries
+    // become the TrakePlusOut's inPoint4, the gathered exits the TrakePlusIn's outPoint4.
+    void SetToPlusOut();
+    void SetToPlusIn();
 
     void reflect(eng::Reflector& r) override;
 

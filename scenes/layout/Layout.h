@@ -4,6 +4,7 @@
 // a grid, so that every gate level and the adder lay their parts out the same way.
 //
 // Sections: description · plan (geometry and timing, no objects) · build (the placed prefabs).
+// Column machines (the full adder) are described at the end of the grid notes.
 //
 // The grid. Balls roll along +z, stage by stage: a part stands one stage after its latest input, and
 // every output stands in the last stage. `row` is a part's x; the level camera looks along -x, so a
@@ -22,6 +23,23 @@
 // - when B leaves on A's first arrival, A's first track ends in a gate or a slot (it must arrive);
 // - outputs reach their slots in slot order, at least kOrderMargin apart at speed 1: a late output's
 //   last track is slowed down when the timing says otherwise.
+//
+// Column machines (`columns` > 0, the full adder): the machine adds one bit column at a time under the
+// step sequencer, and every track of a stage must get exactly one ball per column, so no track hands its
+// ball straight to another track (that track would never report its arrival in turbo):
+// - an input waits as a rack of `columns` balls behind its first point, along -z (place 0 nearest), on
+//   one input track with one entry per column; its copies are dropped off its common first leg;
+// - the carry input's rack lies beside the carry output's gate, where the carry of column k parks for
+//   column k + 1 (one more place holds the last carry); its ball rolls back along the rack's row to a
+//   bus in the gap before its parts and drops copies off straight into their lanes;
+// - a NOT is fed by its gate's lamp (the ball is made inside its entry) and rolls its output straight
+//   into its part's lane: gate, NOT and lane stand in one row;
+// - an output is parked by a result track: column k's ball at place k of a rack; the sum's rack lies
+//   ahead of its gate, bit 0 rightmost, with one place more (leftmost) where the final-carry track brings
+//   the last carry;
+// - plan() also gives the step sequencer's stages (the input tracks are stage 0; a track that carries a
+//   gate's output stands one stage after the latest track that feeds the gate) and checks that no path
+//   runs over another part's base and that every exit leaves room for a ball's overrun at full speed.
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,12 +57,15 @@ class PointLight;
 namespace rb {
 class GetScoreBit;
 class TrakeMove;
+class TrakeMoveToScore;
+class TrakePlusIn;
+class TrakePlusOut;
 }  // namespace rb
 
 namespace rb::layout {
 
 // ---------------------------------------------------------------- description
-enum class NodeKind { Input, Wired, Not, Relay, Output };
+enum class NodeKind { Input, Wired, Not, Relay, Output, Park };
 
 struct Node {
     NodeKind kind = NodeKind::Input;
@@ -54,6 +75,10 @@ struct Node {
     float row = 0;
     std::optional<float> z;  // Input: where its ball is laid along z (0 when not given)
     std::string label;       // text-table key of its caption in the scene; empty for none
+    // Column machines.
+    bool carry = false;  // Input: the carry input
+    int rackOf = -1;     // Park: the carry input whose rack it parks in; -1 for a rack of its own
+    float ahead = 0;     // Park in a rack of its own: where the rack starts, past its gate's output
 };
 
 // The output of a node, as a value to wire into later nodes.
@@ -78,10 +103,23 @@ struct Netlist {
     Signal relay(std::string name, Signal a, float row, std::string label = {});
     // A result slot; slots are numbered in the order of these calls.
     void output(std::string name, Signal s, float row, std::string label = {});
+
+    // ---- column machines
+    int columns = 0;          // > 0: a column machine of this many bit columns
+    float rackPitch = 2.0f;   // between two places of a rack
+    // The carry input: its rack, in `row`, is where parkCarry parks.
+    Signal carryIn(std::string name, float row, std::string label = {});
+    // The sum: a result track parks column k's ball at place k of a rack in `row` that starts `ahead`
+    // units past the gate's output.
+    void parkSum(std::string name, Signal s, float row, float ahead, std::string label = {});
+    // The carry out: parks column k's carry at place k + 1 of the carry input's rack.
+    void parkCarry(std::string name, Signal s, Signal carryInput, std::string label = {});
 };
 
 // ---------------------------------------------------------------- plan
 inline constexpr float kOrderMargin = 1.0f;  // seconds between two outputs' arrivals, at speed 1
+inline constexpr float kParkSlot = 1.0f;     // a column machine's result slots
+inline constexpr float kMaxTurbo = 2.0f;     // a column machine's fastest track
 
 struct RoutePlan {
     std::string name;
@@ -94,6 +132,9 @@ struct RoutePlan {
     float turbo = 1;
     double start = 0;  // seconds at speed 1 from the first departure: the ball leaves the entry
     double end = 0;    // it reaches the exit
+    // Column machines.
+    bool column = false;            // an input's main track: one entry per column (its rack)
+    std::vector<eng::Vec3> exits;   // a result track: the exit of each column
 };
 
 struct NodePlan {
@@ -104,6 +145,9 @@ struct NodePlan {
     prefabs::Lane lanes[2];     // Wired
     double ready = 0;           // its output ball appears; Output: the slot reports
     std::vector<int> routes;    // the routes that carry its ball, main first
+    // Column machines: an input's entries, one per column (the carry input's has one more place, for
+    // the last carry); a sum's places, one per column and the final carry's.
+    std::vector<eng::Vec3> rack;
 };
 
 struct Plan {
@@ -113,6 +157,9 @@ struct Plan {
     std::vector<int> outputs;       // output nodes in slot order
     std::vector<std::string> problems;
     eng::Vec3 min{0, 0, 0}, max{0, 0, 0};  // what the parts cover
+    // Column machines.
+    std::vector<std::vector<int>> stages;  // the step sequencer's stages, as indices into Machine::tracks
+    std::vector<eng::Vec3> finalCarry;     // the final-carry track: the carry rack's last place to the sum's
 };
 
 Plan plan(const Netlist& net);
@@ -127,6 +174,15 @@ struct RelayParts {
     eng::GameObject* outPoint = nullptr;  // where the ball is laid again
 };
 
+// A column machine's own parts.
+struct ColumnParts {
+    std::vector<TrakePlusOut*> inputs;       // in input order (A, B, the carry input)
+    std::vector<TrakePlusIn*> results;       // in output order
+    std::vector<eng::GameObject*> readouts;  // per output: the parent of its slots, slot i at place i
+    TrakeMoveToScore* finalCarry = nullptr;
+    std::vector<std::vector<TrakeMove*>> stages;  // the step sequencer's stages
+};
+
 struct Machine {
     Plan plan;
     // Controller order: the routes as planned, then the NOT tracks. A controller on `parent` finds
@@ -137,6 +193,7 @@ struct Machine {
     std::vector<prefabs::WiredGate> gates;      // in node order
     std::vector<prefabs::NotTrack> nots;
     std::vector<RelayParts> relays;
+    ColumnParts columns;  // column machines only
     bool ok() const { return plan.problems.empty(); }
 };
 

@@ -80,4 +80,28 @@ Netlist halfAdder() {
     return net;
 }
 
+Netlist fullAdder() {
+    Netlist net;
+    net.columns = 4;
+    // Rows: the carry rack on top, the carry's gates below it, the two XORs in the middle, B at the
+    // bottom; the sum's rack below the sum's gate, ahead of the machine.
+    auto a = net.input("A", -15.5f, {}, "LabelA");
+    auto b = net.input("B", 1.5f, {}, "LabelB");
+    auto c = net.carryIn("C", -22.5f, "LabelCarryIn");
+    auto any = net.wired(Logic::OR, "OR1", a, b, -7, "LabelOR");
+    auto both = net.wired(Logic::AND, "AND1", a, b, 0, "LabelAND");
+    auto bothForCarry = net.wired(Logic::AND, "AND5", a, b, -14, "LabelAND");
+    auto notBoth = net.notTrack("NOT1", both, 0, "LabelNOT");
+    auto x = net.wired(Logic::AND, "AND2", any, notBoth, -1.5f, "LabelAND");
+    auto anyC = net.wired(Logic::OR, "OR2", x, c, -7, "LabelOR");
+    auto bothC = net.wired(Logic::AND, "AND3", x, c, 0, "LabelAND");
+    auto bothCForCarry = net.wired(Logic::AND, "AND6", x, c, -14, "LabelAND");
+    auto notBothC = net.notTrack("NOT2", bothC, 0, "LabelNOT");
+    auto sum = net.wired(Logic::AND, "AND4", anyC, notBothC, -1.5f, "LabelAND");
+    auto carry = net.wired(Logic::OR, "OR3", bothForCarry, bothCForCarry, -18.5f, "LabelOR");
+    net.parkSum("Sum", sum, 7.5f, 6, "LabelSum");
+    net.parkCarry("Carry", carry, c);
+    return net;
+}
+
 }  // namespace rb::scenes::machines

@@ -1,4 +1,4 @@
-// [App][Script] parsing, press paths through the real hit test, until-log, count.
+// [App][Script] parsing, press paths through the real hit test, until-log, count, text.
 #include <gtest/gtest.h>
 
 #include "eng/backend/headless.h"
@@ -47,7 +47,7 @@ TEST(Script, ParsesEveryCommand) {
 TEST(Script, MalformedLinesNameTheFileAndLine) {
     const char* bad[] = {"jump 3", "press startBtu", "press A..b", "tap 1", "key NoSuchKey", "wait soon",
                          "frames -2", "until-log unquoted", "until-log \"open", "count", "quit now",
-                         "press X.y[z]"};
+                         "press X.y[z]", "text", "text caption", "text A.b c"};
     for (const char* line : bad) {
         auto s = parseScript(std::string("wait 1\n") + line + "\n", "play.txt");
         EXPECT_FALSE(s.ok()) << line;
@@ -61,9 +61,11 @@ class Panel : public eng::Component {
 public:
     eng::Ref<eng::Button> startBtu;
     std::vector<eng::Ref<eng::Button>> btus;
+    eng::Ref<eng::Text> caption;
     int clicks = 0;
     void reflect(eng::Reflector& r) override {
         r.ref("startBtu", startBtu);
+        r.ref("caption", caption);
         r.list("btus", btus);
     }
 };
@@ -75,6 +77,11 @@ public:
         if (!b) return "not a button";
         *where = eng::UISystem::screenCenter(*b);
         return eng::UISystem::whyNotPressable(*b);
+    }
+    bool labelText(eng::Component& c, std::string* out) override {
+        auto* t = dynamic_cast<eng::Text*>(&c);
+        if (t) *out = t->text;
+        return t != nullptr;
     }
 };
 
@@ -105,6 +112,7 @@ protected:
             panel->startBtu = &start;
             panel->btus.push_back(&button(s, canvas, "Covered", {400, 0}));
             button(s, canvas, "Cover", {400, 0});  // drawn later, on top
+            panel->caption = &s.createObject("Caption", &canvas).addComponent<eng::Text>();
         });
         engine.frame(1.0f / 60.0f);
     }
@@ -143,6 +151,15 @@ TEST_F(ScriptRun, PathsNamingNoButtonStopWithCodeTwo) {
         EXPECT_EQ(run(line).exitCode, 2) << line;
         EXPECT_TRUE(log.containsSubstring("t.txt:1: press")) << line;
     }
+}
+
+TEST_F(ScriptRun, TextLogsWhatALabelShowsOnOneLine) {
+    eng::LogCapture log;
+    panel->caption->text = "白球是 1\n黑球是 0";
+    EXPECT_EQ(run("text Panel.caption\n").exitCode, 0);
+    EXPECT_TRUE(log.contains("text Panel.caption = \"白球是 1\\n黑球是 0\""));
+    EXPECT_EQ(run("text Panel.startBtu\n").exitCode, 2);
+    EXPECT_TRUE(log.contains("t.txt:1: text Panel.startBtu: not a text label"));
 }
 
 TEST_F(ScriptRun, UntilLogWaitsForALaterLineOrTimesOut) {

@@ -1,7 +1,7 @@
 // [E2E][Levels] Every gate level played through from the menu by the real program, headless, through
 // the real buttons only, each in a fresh data directory: every table completed (a wrong run included,
 // its mark shown and cleared at the next start), the next-table and next-level offers taken, and the
-// next level reached. Each level's script says, in its "#>" lines, what the game must log, in order.
+// next level reached; the binary lesson's seven steps with their narrator lines. Each level's script says, in its "#>" lines, what the game must log, in order.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -30,6 +30,7 @@ const LevelCase kLevels[] = {
     {"NOT", "level3_not.txt"},
     {"NAND", "level4_nand.txt"},
     {"XOR", "level5_xor.txt"},
+    {"Binary", "level6_binary.txt"},
     {"HalfFree", "level7_half_free.txt"},
     {"Half", "level8_half.txt"},
 };

@@ -1,0 +1,10 @@
+#pragma once
+// Level 6, the binary lesson: seven animated steps on a shelf of four marbles, a narrator line typed out
+// under them, and Next.
+#include "eng/scene.h"
+
+namespace rb::scenes {
+
+void buildBinaryLevel(eng::Scene& scene);  // level 6
+
+}  // namespace rb::scenes

@@ -1,0 +1,288 @@
+// Sections: screen plan · helpers · the machine (controller, column tracks, step sequencer, readouts)
+// · camera · input panel · output view · run controls · tips · the level.
+#include "levels/level_full.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "adder/ControlFull.h"
+#include "adder/GetScore.h"
+#include "adder/InputButton.h"
+#include "adder/InstantiateBall.h"
+#include "adder/LotIndex.h"
+#include "adder/PlusTrakes.h"
+#include "adder/RunControls.h"
+#include "adder/StepIndex.h"
+#include "eng/game_object.h"
+#include "eng/render.h"
+#include "eng/scene.h"
+#include "eng/ui/ui.h"
+#include "layout/Layout.h"
+#include "level_scene.h"
+#include "levels/GuideText.h"
+#include "levels/machines.h"
+#include "prefabs/Palette.h"
+#include "ui_kit.h"
+
+namespace rb::scenes {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+
+namespace {
+
+// ---------------------------------------------------------------- screen plan
+// Canvas units, centre origin, y up. Top bar: system button, tips, run controls. Bottom band: A and B
+// (bit 3 on the left, as numbers are written), start and reset, the result. The machine in between.
+constexpr float kTopY = 456;
+constexpr Vec2 kTipAt{-420, kTopY}, kTipSize{220, 120};
+constexpr float kTipPitch = 244;
+constexpr Vec2 kPlayAt{200, kTopY}, kPauseAt{430, kTopY}, kRunSize{210, 120};
+constexpr Vec2 kSpeedCaptionAt{600, kTopY}, kSubAt{715, kTopY}, kDigitAt{815, kTopY}, kAddAt{910, kTopY};
+constexpr Vec2 kSpeedButton{100, 110};
+constexpr float kRowA = -330, kRowB = -465;
+constexpr float kBit0X = -390, kBitPitch = 125;
+constexpr Vec2 kBitTile{115, 115};
+constexpr float kCaptionX = -905, kEqualsX = -285, kValueX = -205;
+constexpr float kWeightsY = -255;
+constexpr Vec2 kStartAt{0, -395}, kStartSize{260, 200};
+constexpr Vec2 kResetAt{235, -395}, kResetSize{180, 140};
+constexpr float kOutCellsY = -440, kOutBit0X = 895, kOutPitch = 118;
+constexpr Vec2 kOutCell{108, 108};
+constexpr Vec2 kOutCaptionAt{540, -320}, kOutValueAt{790, -320};
+// What the bars leave for the machine.
+constexpr Vec2 kViewCentre{0, 75}, kViewSize{1880, 620};
+
+namespace colour {
+constexpr Color kStart{0.36f, 0.78f, 0.42f, 1};
+constexpr Color kCellIdle{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kPlay{0.36f, 0.62f, 0.90f, 1};
+constexpr Color kTurbo{0.95f, 0.55f, 0.25f, 1};
+constexpr Color kPause{0.98f, 0.78f, 0.25f, 1};
+constexpr Color kStep{0.72f, 0.56f, 0.92f, 1};
+constexpr Color kWeight{0.70f, 0.74f, 0.80f, 1};
+constexpr Color kBubble{1.0f, 0.97f, 0.84f, 0.97f};
+}  // namespace colour
+
+// ---------------------------------------------------------------- helpers
+eng::Text& tableLabel(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& key,
+                      int fontSize, Color c = palette::kLight) {
+    eng::Text& t = makeLabel(parent, name, pos, size, "", fontSize, c);
+    fromTable(t, key);
+    return t;
+}
+
+GameObject& tile(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color c) {
+    auto& go = makePanel(parent, name, pos, size, c);
+    go.getComponent<eng::Image>()->raycastTarget = false;
+    return go;
+}
+
+void shownWith(eng::Text& text) {
+    text.gameObject().addComponent<ShownWith>().editorSetup();
+}
+
+// ---------------------------------------------------------------- the machine
+struct Built {
+    layout::Machine machine;
+    ControlFull* control = nullptr;
+};
+
+Built makeMachine(eng::Scene& scene) {
+    Built b;
+    auto& root = scene.createObject("Machine");
+    b.control = &root.addComponent<ControlFull>();
+    auto& lots = root.addComponent<LotIndex>();
+    auto& inst = root.addComponent<InstantiateBall>();
+    b.machine = layout::build(root, machines::fullAdder());
+    const layout::ColumnParts& cp = b.machine.columns;
+    // Inputs A, B, the carry; results in output order: the sum, then the carry.
+    for (TrakePlusOut* t : cp.inputs) lots.trakeOut.emplace_back(t);
+    if (cp.results.size() == 2) lots.trakeIn = {cp.results[1], cp.results[0]};
+    inst.editorSetup();
+
+    auto& steps = scene.createObject("StepIndex");
+    auto& seq = steps.addComponent<StepIndex>();
+    for (std::size_t k = 0; k < cp.stages.size(); ++k) {
+        auto& stage = steps.createChild("Stage" + std::to_string(k)).addComponent<StepIndexBit>();
+        stage.number = std::int32_t(k);
+        for (TrakeMove* t : cp.stages[k]) stage.trakes.emplace_back(t);
+    }
+    seq.editorSetup();
+
+    if (cp.readouts.size() == 2) {
+        auto& sum = cp.readouts[0]->addComponent<GetScore>();
+        sum.MoveToScore = cp.finalCarry;
+        sum.editorSetup();
+        cp.readouts[1]->addComponent<GetScoreCO>().editorSetup();
+    }
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- camera
+void frameAdder(eng::Camera& cam, const layout::Plan& plan) {
+    constexpr float kPitch = 60, kFov = 12, kRoom = 1.03f;
+    const float s = std::sin(glm::radians(kPitch));
+    const eng::Vec3 size = plan.max - plan.min, centre = (plan.min + plan.max) * 0.5f;
+    // World units per canvas unit at the target: the machine's length across, its depth (foreshortened) up.
+    float perPixel = std::max(size.z / kViewSize.x, size.x * s / kViewSize.y) * kRoom;
+    cam.yaw = -90;  // +z runs to the right, a smaller x stands higher
+    cam.pitch = kPitch;
+    cam.fovY = kFov;
+    cam.distance = perPixel * 1080 / (2 * std::tan(glm::radians(kFov * 0.5f)));
+    cam.target = centre + eng::Vec3(kViewCentre.y * perPixel / s, 0, -kViewCentre.x * perPixel);
+    cam.background = palette::kBackdrop;
+}
+
+// ---------------------------------------------------------------- ShownWith
+void ShownWith::editorSetup() {
+    image = gameObject().parent() ? gameObject().parent()->getComponent<eng::Image>() : nullptr;
+    text = gameObject().getComponent<eng::Text>();
+}
+
+void ShownWith::lateUpdate() {
+    if (text) text->setEnabled(image && image->enabled());
+}
+
+namespace {
+
+// ---------------------------------------------------------------- input panel
+// A row: caption, the panel (its children are the bits, bit 0 first, drawn right to left), "=" and the
+// value. Returns the panel.
+InputButton& inputRow(GameObject& parent, const std::string& name, float y, const char* captionKey) {
+    auto& row = makeFill(parent, name);
+    tableLabel(row, "Caption", {kCaptionX, y}, {110, 110}, captionKey, 72);
+    auto& bits = makeFill(row, "Bits");
+    auto& panel = bits.addComponent<InputButton>();
+    for (int i = 0; i < 4; ++i) {
+        auto& b = makeButton(bits, "Bit" + std::to_string(i), {kBit0X - kBitPitch * float(i), y}, kBitTile,
+                             Color::black());
+        labelOf(b).fontSize = 76;
+        labelOf(b).text = "0";
+        labelOf(b).color = Color::white();
+    }
+    makeLabel(row, "Equals", {kEqualsX, y}, {60, 110}, "=", 64, palette::kLight);
+    panel.textValue = &makeLabel(row, "Value", {kValueX, y}, {120, 110}, "0", 72, palette::kLight);
+    panel.editorSetup();
+    return panel;
+}
+
+PlusButtonUI& makePlusPanel(GameObject& ui) {
+    auto& root = makeFill(ui, "PlusButtonUI");
+    auto& plus = root.addComponent<PlusButtonUI>();
+    // What each place is worth, above A's bits.
+    for (int i = 0; i < 4; ++i)
+        makeLabel(root, "Weight" + std::to_string(i), {kBit0X - kBitPitch * float(i), kWeightsY}, {110, 50},
+                  std::to_string(1 << i), 34, colour::kWeight);
+    plus.inputButtonA = &inputRow(root, "InputA", kRowA, "LabelA");
+    plus.inputButtonB = &inputRow(root, "InputB", kRowB, "LabelB");
+    auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, colour::kStart);
+    fromTable(labelOf(start), "FullStart");
+    labelOf(start).fontSize = 56;
+    plus.plusBtu = &start;
+    plus.plusShadow = start.gameObject().getComponent<eng::Shadow>();
+    auto& reset = makeButton(root, "ResetBtn", kResetAt, kResetSize, palette::kQuiet);
+    fromTable(labelOf(reset), "PanelReset");
+    plus.resetBtu = &reset;
+    return plus;
+}
+
+// ---------------------------------------------------------------- output view
+void makeOutput(GameObject& canvas) {
+    auto& row = makeFill(canvas, "Output");
+    tableLabel(row, "Caption", kOutCaptionAt, {300, 90}, "FullSumCaption", 52);
+    auto& cells = makeFill(row, "Cells");
+    auto& view = cells.addComponent<OutputView>();
+    for (int i = 0; i < 5; ++i) {
+        auto& cell = tile(cells, "Cell" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutCellsY},
+                          kOutCell, colour::kCellIdle);
+        makeLabel(cell, "Digit", {0, 0}, kOutCell, "0", 70, palette::kLight);
+    }
+    for (int i = 0; i < 5; ++i)
+        makeLabel(row, "Weight" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutCellsY + 80}, {110, 44},
+                  std::to_string(1 << i), 30, colour::kWeight);
+    view.textValue = &makeLabel(row, "Value", kOutValueAt, {200, 100}, "0", 80, palette::kLight);
+    view.editorSetup();
+}
+
+// ---------------------------------------------------------------- run controls
+// A run button: no picture of its own; its two looks (children) are the images the panel switches.
+eng::Button& runButton(GameObject& parent, const std::string& name, Vec2 at, const char* key0, Color c0,
+                       const char* key1, Color c1) {
+    auto& b = makeRect(parent, name, at, kRunSize).addComponent<eng::Button>();
+    for (auto [look, key, c] : {std::tuple{"Look0", key0, c0}, std::tuple{"Look1", key1, c1}}) {
+        auto& face = makePanel(b.gameObject(), look, {0, 0}, kRunSize, c);
+        shownWith(tableLabel(face, "Label", {0, 0}, kRunSize, key, 44, palette::kInk));
+    }
+    return b;
+}
+
+PlayButtonUI& makePlayPanel(GameObject& ui) {
+    auto& root = makeFill(ui, "PlayButtonUI");
+    auto& play = root.addComponent<PlayButtonUI>();
+    runButton(root, "PlayBtn", kPlayAt, "FullTurbo", colour::kTurbo, "FullPlay", colour::kPlay);
+    runButton(root, "PauseBtn", kPauseAt, "FullPause", colour::kPause, "FullStep", colour::kStep);
+    play.editorSetup();
+    return play;
+}
+
+SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
+    auto& root = makeFill(ui, "SpeedButtonUI");
+    auto& speed = root.addComponent<SpeedButtonUI>();
+    auto& sub = makeButton(root, "SubBtn", kSubAt, kSpeedButton, palette::kQuiet);
+    labelOf(sub).text = "-";
+    labelOf(sub).fontSize = 72;
+    shownWith(labelOf(sub));
+    auto& add = makeButton(root, "AddBtn", kAddAt, kSpeedButton, palette::kQuiet);
+    labelOf(add).text = "+";
+    labelOf(add).fontSize = 72;
+    shownWith(labelOf(add));
+    auto& digit = makeRect(root, "Speed", kDigitAt, {80, 110});
+    makeLabel(digit, "Digit", {0, 0}, {80, 110}, "2", 76, palette::kLight);
+    // The caption comes and goes with the slower button.
+    auto& caption = tableLabel(sub.gameObject(), "Caption", kSpeedCaptionAt - kSubAt, {100, 110}, "FullSpeed", 38);
+    caption.gameObject().addComponent<ShownWith>().editorSetup();
+    speed.editorSetup();
+    return speed;
+}
+
+// ---------------------------------------------------------------- tips
+void makeTip(GameObject& canvas, const std::string& key, int i) {
+    // Child 0 the button's label, 1 the backdrop, 2 the tip's text.
+    auto& b = makeButton(canvas, "Tip" + std::to_string(i), kTipAt + Vec2(kTipPitch * float(i), 0), kTipSize);
+    fromTable(labelOf(b), "TipsButton");
+    const Vec2 bubble{860, 250};
+    const Vec2 at = Vec2(440 - kTipPitch * float(i), -220);
+    tile(b.gameObject(), "Backdrop", at, bubble, colour::kBubble);
+    auto& text = makeLabel(b.gameObject(), "TipText", at, bubble - Vec2(40, 30), "", 36);
+    text.alignment = eng::TextAlign::MiddleLeft;
+    auto& tip = b.gameObject().addComponent<TipsBtu>();
+    tip.strKey = key;
+    tip.editorSetup();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the level
+void buildFullLevel(eng::Scene& scene) {
+    // The last level: there is no next one to jump to.
+    LevelScene level = makeLevelScene(scene, 9, true);
+    Built machine = makeMachine(scene);
+    frameAdder(*level.camera, machine.machine.plan);
+
+    GameObject& canvas = *level.canvas;
+    auto& uiGo = makeFill(canvas, "ControlFullUI");
+    auto& ui = uiGo.addComponent<ControlFullUI>();
+    ui.plusPanel = &makePlusPanel(uiGo).gameObject();
+    ui.playPanel = &makePlayPanel(uiGo).gameObject();
+    ui.speedPanel = &makeSpeedPanel(uiGo).gameObject();
+    makeOutput(canvas);
+    makeTip(canvas, "TipFull", 0);
+    makeTip(canvas, "TipSpeed", 1);
+}
+
+}  // namespace rb::scenes
