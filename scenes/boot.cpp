@@ -1,8 +1,13 @@
 // The boot scene: the permanent boot object with its services and their audio sources, the ad hookup,
 // and the privacy consent dialog asked of a new player before the menu opens.
+#include <memory>
 #include <string>
 
+#include "ads/AdBanner.h"
+#include "ads/AdSdkStarter.h"
+#include "ads/AdSettings.h"
 #include "ads/ManagerAds.h"
+#include "ads/OfflineAdSdk.h"
 #include "eng/audio/audio_source.h"
 #include "eng/game_object.h"
 #include "eng/render.h"
@@ -87,9 +92,21 @@ Manager& makeBootObject(eng::Scene& scene) {
     return manager;
 }
 
+eng::GameObject& makeAdsObject(eng::Scene& scene, std::shared_ptr<AdSdk> sdk, const AdSettings& settings) {
+    auto& ads = scene.createObject("Ads");
+    ads.addComponent<ManagerAds>();
+    auto& starter = ads.addComponent<AdSdkStarter>();
+    starter.settings = settings;
+    starter.selectId = static_cast<AdIdChoice>(settings.select);
+    starter.sdk = sdk;
+    ads.addComponent<AdBanner>().sdk = std::move(sdk);
+    return ads;
+}
+
 void buildBoot(eng::Scene& scene) {
     Manager& manager = makeBootObject(scene);
-    scene.createObject("Ads").addComponent<ManagerAds>();
+    // This build has no ad network: the offline SDK fails every banner load, nothing leaves the machine.
+    makeAdsObject(scene, std::make_shared<OfflineAdSdk>(), AdSettings::load());
 
     auto& cam = scene.createObject("Camera").addComponent<eng::Camera>();
     cam.background = palette::kBackdrop;

@@ -29,6 +29,8 @@ void ManagerAds::StartUpAds() {
         adInitialize->StartAd();
     } catch (const std::exception& e) {
         eng::Log::error(std::string("ManagerAds 未完成初始化错误") + "\n" + e.what());
+    } catch (...) {
+        eng::Log::error("ManagerAds 未完成初始化错误\nan unknown failure");
     }
 }
 

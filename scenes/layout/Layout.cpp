@@ -1028,7 +1028,7 @@ private:
             if (lengths.empty()) continue;
             std::vector<float> sorted = lengths;
             std::sort(sorted.begin(), sorted.end());
-            const float median = sorted[sorted.size() / 2];
+            const float median = sorted[(sorted.size() - 1) / 2];
             std::size_t k = 0;
             for (int t : stage) {
                 if (std::size_t(t) >= p_.routes.size()) continue;

@@ -87,7 +87,7 @@ Netlist fullAdder() {
     // bottom; the sum's rack below the sum's gate, ahead of the machine.
     auto a = net.input("A", -15.5f, {}, "LabelA");
     auto b = net.input("B", 1.5f, {}, "LabelB");
-    auto c = net.carryIn("C", -22.5f, "LabelCarryIn");
+    auto c = net.carryIn("C", -21.5f, "LabelCarryIn");
     auto any = net.wired(Logic::OR, "OR1", a, b, -7, "LabelOR");
     auto both = net.wired(Logic::AND, "AND1", a, b, 0, "LabelAND");
     auto bothForCarry = net.wired(Logic::AND, "AND5", a, b, -14, "LabelAND");
@@ -98,8 +98,8 @@ Netlist fullAdder() {
     auto bothCForCarry = net.wired(Logic::AND, "AND6", x, c, -14, "LabelAND");
     auto notBothC = net.notTrack("NOT2", bothC, 0, "LabelNOT");
     auto sum = net.wired(Logic::AND, "AND4", anyC, notBothC, -1.5f, "LabelAND");
-    auto carry = net.wired(Logic::OR, "OR3", bothForCarry, bothCForCarry, -18.5f, "LabelOR");
-    net.parkSum("Sum", sum, 7.5f, 6, "LabelSum");
+    auto carry = net.wired(Logic::OR, "OR3", bothForCarry, bothCForCarry, -17.5f, "LabelOR");
+    net.parkSum("Sum", sum, 5.5f, 6, "LabelSum");
     net.parkCarry("Carry", carry, c);
     return net;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ protected:
 const char* const kAsk = "新用户打开隐私政䇿询问";
 const char* const kAccepted = "同意隐私政䇿";
 const char* const kAds = "<color=#0088AA>ManagerAds 初始化</color>";
+const char* const kAdsDenied = "<color=#0088AA>Ads (AdSdkStarter)</color> 关闭权限";
+const char* const kAdsOpened = "<color=#0088AA>Ads (AdSdkStarter)</color> 打开权限";
 
 TEST_F(BootFlow, ANewPlayerWhoDeclinesQuitsAndIsAskedAgainNextTime) {
     GameRun r = play("frames 2\npress Manager.privacyCancel\nwait 1\ncount MainUI\n");
@@ -100,6 +103,8 @@ TEST_F(BootFlow, ANewPlayerWhoDeclinesQuitsAndIsAskedAgainNextTime) {
     EXPECT_TRUE(r.has("不同意隐私政䇿"));
     EXPECT_TRUE(r.has("Game out."));
     EXPECT_FALSE(r.mentions("count MainUI")) << "the game quit before the script went on";
+    EXPECT_TRUE(r.has(kAdsDenied));
+    EXPECT_FALSE(r.has(kAdsOpened));
     EXPECT_FALSE(saved<bool>("privacyPolicy"));
 
     GameRun again = play("frames 2\nquit\n");
@@ -113,6 +118,17 @@ TEST_F(BootFlow, AcceptingStartsTheAdsThenOpensTheMenuAndQuittingThereSavesNothi
     EXPECT_EQ(r.code, 0) << r.all();
     int accepted = r.at(kAccepted), ads = r.at(kAds), menu = r.at("To main.");
     EXPECT_TRUE(accepted >= 0 && accepted < ads && ads < menu) << r.all();
+    // Device data stays denied until the answer; then the offline SDK starts and its banner never loads.
+    int denied = r.at(kAdsDenied), asked = r.at(kAsk), opened = r.at(kAdsOpened);
+    EXPECT_TRUE(denied >= 0 && denied < asked && ads < opened && opened < menu) << r.all();
+    auto failed = std::find_if(r.lines.begin(), r.lines.end(), [](const std::string& l) {
+        return l.starts_with("Developer callback onAdLoadFail: ") && l.ends_with(" 加载失败");
+    });
+    EXPECT_NE(failed, r.lines.end()) << r.all();
+    EXPECT_FALSE(r.mentions("Developer is banner ready"));
+    // No app key (32 hexadecimal digits) reaches the log.
+    const std::regex key("[0-9a-fA-F]{32}");
+    for (auto& l : r.lines) EXPECT_FALSE(std::regex_search(l, key)) << l;
     EXPECT_TRUE(r.has("count MainUI = 1"));
     EXPECT_TRUE(r.has("Game out."));
     // The consent reaches the file only with a level start: asked again at the next start.

@@ -1,0 +1,177 @@
+#include "ads/AdSettings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+#include "eng/resources.h"
+
+namespace rb {
+
+namespace {
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool allHex(std::string_view s) {
+    for (char c : s)
+        if (!isHex(c)) return false;
+    return true;
+}
+
+// An app id, placement or scenario: a letter followed by 13 hexadecimal digits.
+bool isIdForm(std::string_view s) { return s.size() == 14 && isLetter(s[0]) && allHex(s.substr(1)); }
+bool isKeyForm(std::string_view s) { return s.size() == 32 && allHex(s); }
+
+bool isLabel(std::string_view s) {
+    if (s.empty() || s.size() > 64) return false;
+    for (char c : s)
+        if (!(isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.')) return false;
+    return true;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+enum class Field { AppId, AppKey, Placement, Scenario };
+
+struct SetKey {
+    int set = -1;
+    Field field = Field::AppId;
+};
+
+// "set<N>.<field>" with N in 0..3.
+bool parseSetKey(std::string_view key, SetKey& out) {
+    if (key.size() < 6 || !key.starts_with("set") || key[4] != '.') return false;
+    if (key[3] < '0' || key[3] >= '0' + AdSettings::kSets) return false;
+    out.set = key[3] - '0';
+    std::string_view f = key.substr(5);
+    if (f == "appId") out.field = Field::AppId;
+    else if (f == "appKey") out.field = Field::AppKey;
+    else if (f == "bannerPlacement") out.field = Field::Placement;
+    else if (f == "showingScenario") out.field = Field::Scenario;
+    else return false;
+    return true;
+}
+
+const char* fieldName(Field f) {
+    switch (f) {
+        case Field::AppId: return "appId";
+        case Field::AppKey: return "appKey";
+        case Field::Placement: return "bannerPlacement";
+        case Field::Scenario: return "showingScenario";
+    }
+    return "?";
+}
+
+AdSettings failed(std::string why) {
+    AdSettings s;
+    s.error = std::move(why);
+    return s;
+}
+
+}  // namespace
+
+AdSettings AdSettings::parse(std::string_view text) {
+    AdSettings s;
+    if (text.size() > kMaxBytes) return failed("larger than " + std::to_string(kMaxBytes / 1024) + " KiB");
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+
+    std::set<std::string, std::less<>> seen;
+    bool selectGiven = false;
+    std::size_t lineNo = 0;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = trim(text.substr(pos, end - pos));
+        pos = end + 1;
+        ++lineNo;
+        if (line.empty() || line.front() == '#') continue;
+
+        // Errors name the line and the key, never the value: a key line may hold the secret.
+        const std::string at = "line " + std::to_string(lineNo) + ": ";
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) return failed(at + "expected \"key = value\"");
+        std::string_view key = trim(line.substr(0, eq));
+        std::string_view value = trim(line.substr(eq + 1));
+        if (!isLabel(key)) return failed(at + "expected \"key = value\"");
+        if (!seen.emplace(key).second) return failed(at + std::string(key) + " is given twice");
+
+        SetKey sk;
+        if (key == "select") {
+            if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + kSets)
+                return failed(at + "select must be 0, 1, 2 or 3");
+            s.select = value[0] - '0';
+            selectGiven = true;
+        } else if (key == "channel" || key == "subChannel" || key == "customKey" || key == "customValue") {
+            if (!isLabel(value))
+                return failed(at + std::string(key) + " must be 1 to 64 letters, digits, '_', '-' or '.'");
+            std::string& dest = key == "channel"      ? s.channel
+                                : key == "subChannel" ? s.subChannel
+                                : key == "customKey"  ? s.customKey
+                                                      : s.customValue;
+            dest = value;
+        } else if (parseSetKey(key, sk)) {
+            bool good = sk.field == Field::AppKey ? isKeyForm(value) : isIdForm(value);
+            if (!good)
+                return failed(at + std::string(key) +
+                              (sk.field == Field::AppKey ? " must be 32 hexadecimal digits"
+                                                         : " must be a letter and 13 hexadecimal digits"));
+            AdIds& ids = s.sets[static_cast<std::size_t>(sk.set)];
+            (sk.field == Field::AppId       ? ids.appId
+             : sk.field == Field::AppKey    ? ids.appKey
+             : sk.field == Field::Placement ? ids.placementId
+                                            : ids.scenario) = value;
+        } else {
+            return failed(at + "unknown key " + std::string(key));
+        }
+    }
+
+    // A set is given whole or not at all, and the one in use must be given.
+    for (int i = 0; i < kSets; ++i) {
+        const AdIds& ids = s.sets[static_cast<std::size_t>(i)];
+        bool any = !ids.appId.empty() || !ids.appKey.empty() || !ids.placementId.empty() || !ids.scenario.empty();
+        if (any && !ids.complete()) {
+            for (Field f : {Field::AppId, Field::AppKey, Field::Placement, Field::Scenario}) {
+                const std::string& v = f == Field::AppId      ? ids.appId
+                                       : f == Field::AppKey   ? ids.appKey
+                                       : f == Field::Placement ? ids.placementId
+                                                              : ids.scenario;
+                if (v.empty())
+                    return failed("set " + std::to_string(i) + " is incomplete: set" + std::to_string(i) + "." +
+                                  fieldName(f) + " is missing");
+            }
+        }
+    }
+    if (!s.sets[static_cast<std::size_t>(s.select)].complete())
+        return failed("set " + std::to_string(s.select) + (selectGiven ? " (select)" : " (the default)") +
+                      " is not given");
+    return s;
+}
+
+AdSettings AdSettings::loadFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return failed(file + " not found");
+    auto size = fs::file_size(file, ec);
+    if (ec) return failed(file + " cannot be read: " + ec.message());
+    if (size > kMaxBytes)
+        return failed(file + " is larger than " + std::to_string(kMaxBytes / 1024) + " KiB");
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        return failed(file + " cannot be read");
+    AdSettings s = parse(text);
+    if (!s.ok()) s.error = file + " " + s.error;
+    return s;
+}
+
+AdSettings AdSettings::load() {
+    return loadFile((std::filesystem::path(eng::Resources::root()) / kPath).string());
+}
+
+}  // namespace rb

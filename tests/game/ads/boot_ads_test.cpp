@@ -1,0 +1,121 @@
+// [Ads][Boot] The ad hookup inside the boot flow: the real boot scene on the offline SDK, and boot scenes
+// whose advertising fails in each way; the main menu opens every time.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "ads/AdBanner.h"
+#include "ads/AdSdkStarter.h"
+#include "ads/AdSettings.h"
+#include "ads/ManagerAds.h"
+#include "boot_fixture.h"
+#include "eng/resources.h"
+#include "fake_sdk.h"
+#include "scenes.h"
+#include "shell/Manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AdsBootTest : public boottest::GameTest {
+protected:
+    bool noKeyLogged() const {
+        const std::regex key("[0-9a-fA-F]{32}");
+        for (auto& l : log.texts())
+            if (std::regex_search(l, key)) return false;
+        return true;
+    }
+    // A boot scene whose Ads object is made by `ads`; a returning player, so the menu follows at once.
+    template <class F>
+    void bootWith(F ads) {
+        writeSave(boottest::saveOf(true, 0, 0));
+        scene([&](eng::Scene& s) {
+            rb::scenes::makeBootObject(s);
+            ads(s);
+        });
+        frames(4);
+    }
+};
+
+TEST_F(AdsBootTest, TheRealBootSceneDeniesBeforeTheQuestionAndStartsTheOfflineSdkAfterConsent) {
+    boot();
+    int supplier = lineOf("广告供应商 Ads (AdSdkStarter)"),
+        closed = lineOf("<color=#0088AA>Ads (AdSdkStarter)</color> 关闭权限"), ask = lineOf("新用户打开隐私政䇿询问");
+    EXPECT_TRUE(supplier >= 0 && supplier < closed && closed < ask) << supplier << " " << closed << " " << ask;
+    EXPECT_FALSE(log.containsSubstring("打开权限"));
+
+    rb::Manager& m = *engine.findAll<rb::Manager>(true).at(0);
+    ASSERT_TRUE(press(m.privacySure));
+    int opened = lineOf("<color=#0088AA>Ads (AdSdkStarter)</color> 打开权限"), menu = lineOf("To main.");
+    EXPECT_TRUE(opened > ask && opened < menu) << opened << " " << menu;
+    EXPECT_TRUE(log.containsSubstring("OfflineAdSdk</color> app "));
+    EXPECT_TRUE(log.contains("Developer callback onAdLoadFail: " + rb::AdBanner::mPlacementId_banner_all +
+                             " no ad network in this build 加载失败"));
+    EXPECT_FALSE(log.containsSubstring("Developer is banner ready"));
+    frames(2);
+    EXPECT_EQ(sceneName(), "MainMenu");
+    // The ad object went along with the boot object; its SDK is the shipped one.
+    eng::GameObject* ads = engine.persistentScene().find("Ads");
+    ASSERT_TRUE(ads);
+    EXPECT_TRUE(ads->getComponent<rb::AdBanner>());
+    EXPECT_EQ(rb::ManagerAds::adInitialize.get(), ads->getComponent<rb::AdSdkStarter>());
+    EXPECT_TRUE(noKeyLogged());
+}
+
+// A boot of a returning player on an asset tree like the build's, whose settings file is spoilt
+// (content) or taken out (null): no advertising, one clear line naming the reason, and the menu.
+class AdsSettingsBootTest : public AdsBootTest {
+protected:
+    std::string realRoot;
+    void TearDown() override {
+        if (!realRoot.empty()) eng::Resources::setRoot(realRoot);
+        AdsBootTest::TearDown();
+    }
+    void bootOnSettings(const char* content, const std::string& reason) {
+        realRoot = eng::Resources::root();
+        const fs::path assets = dir / "assets";
+        fs::create_directories(assets / "Config");
+        for (auto& e : fs::directory_iterator(realRoot))
+            if (e.path().filename() != "Config") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+        if (content) std::ofstream(assets / "Config" / "ads.txt") << content;
+        eng::Resources::setRoot(assets.string());
+        bootToMenu();
+        int lines = 0;
+        for (auto& l : log.lines())
+            if (l.text.find("no advertising") != std::string::npos) {
+                ++lines;
+                EXPECT_EQ(l.level, eng::LogLevel::Error);
+                EXPECT_NE(l.text.find(reason), std::string::npos) << l.text;
+            }
+        EXPECT_EQ(lines, 1);
+        EXPECT_FALSE(log.containsSubstring("打开权限"));
+        EXPECT_FALSE(log.containsSubstring("初始化 Banner"));
+        EXPECT_EQ(sceneName(), "MainMenu");
+    }
+};
+
+TEST_F(AdsSettingsBootTest, AMissingSettingsFileMeansNoAdvertising) {
+    bootOnSettings(nullptr, "Config/ads.txt not found");
+}
+
+TEST_F(AdsSettingsBootTest, ADamagedSettingsFileMeansNoAdvertising) {
+    bootOnSettings("select = 0\nset0.appKey = 12345\n", "Config/ads.txt line 2: set0.appKey must be 32");
+}
+
+TEST_F(AdsBootTest, AnSdkThatThrowsWhileStartingLeavesTheGameGoingToTheMenu) {
+    auto sdk = std::make_shared<adstest::FakeSdk>();
+    sdk->failInit = "init refused";
+    bootWith([&](eng::Scene& s) { rb::scenes::makeAdsObject(s, sdk, rb::AdSettings::parse(adstest::kSettings)); });
+    EXPECT_EQ(log.count(eng::LogLevel::Error, "ManagerAds 未完成初始化错误\ninit refused"), 1);
+    EXPECT_EQ(sceneName(), "MainMenu");
+}
+
+TEST_F(AdsBootTest, WithoutASupplierTheGameGoesToTheMenu) {
+    bootWith([](eng::Scene& s) { s.createObject("Ads").addComponent<rb::ManagerAds>(); });
+    EXPECT_EQ(log.count(eng::LogLevel::Error, "没有广告供应商"), 1);
+    EXPECT_EQ(log.count(eng::LogLevel::Error, "没挂载广告脚本，或没实现接口，不监听返回"), 1);
+    EXPECT_EQ(sceneName(), "MainMenu");
+}
+
+}  // namespace
