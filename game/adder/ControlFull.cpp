@@ -51,7 +51,8 @@ void ControlFull::start() {
 
     PlusButtonUI* plus = ControlFullUI::PlusBtu.get();
     if (!plus) {
-        eng::Log::error(displayString() + ": no input panel (ControlFullUI.PlusBtu); is ControlFullUI in the scene?");
+        eng::Log::error(displayString() +
+                        ": no input panel (ControlFullUI.PlusBtu); is ControlFullUI in the scene?");
     } else {
         // The panels get the handler lists as they stand now.
         if (plus->inputButtonA) plus->inputButtonA->OnClickInput.subscribeAll(InputActionA.handlers());

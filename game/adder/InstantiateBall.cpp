@@ -60,7 +60,8 @@ void InstantiateBall::ResetThePass() {
         eng::Log::error(displayString() + ": no GetMaterial to make the input balls");
         return;
     }
-    auto at = [](const std::vector<eng::Ref<eng::GameObject>>& points, std::size_t i) -> const eng::GameObject* {
+    auto at = [](const std::vector<eng::Ref<eng::GameObject>>& points,
+                 std::size_t i) -> const eng::GameObject* {
         return i < points.size() ? points[i].get() : nullptr;
     };
     for (std::size_t i = 0; i < 4; ++i) {
@@ -73,8 +74,10 @@ void InstantiateBall::ResetThePass() {
         }
         ballA.emplace_back(mats->GetBallObj(false, pa->transform().position()).getComponent<Ball>());
         ballB.emplace_back(mats->GetBallObj(false, pb->transform().position()).getComponent<Ball>());
-        ballA_BasePlane.emplace_back(mats->InstantiateBasePlane(false, pa->transform().position(), kDiscSize));
-        ballB_BasePlane.emplace_back(mats->InstantiateBasePlane(false, pb->transform().position(), kDiscSize));
+        ballA_BasePlane.emplace_back(
+            mats->InstantiateBasePlane(false, pa->transform().position(), kDiscSize));
+        ballB_BasePlane.emplace_back(
+            mats->InstantiateBasePlane(false, pb->transform().position(), kDiscSize));
     }
     if (const eng::GameObject* carry = at(outPoint4CI, 0)) {
         mats->GetBallObj(false, carry->transform().position());
@@ -83,8 +86,9 @@ void InstantiateBall::ResetThePass() {
     }
 }
 
-void InstantiateBall::recolour(const std::vector<eng::Ref<Ball>>& balls, const std::vector<eng::Ref<Ball>>& discs,
-                               const std::vector<bool>& list, const char* name) {
+void InstantiateBall::recolour(const std::vector<eng::Ref<Ball>>& balls,
+                               const std::vector<eng::Ref<Ball>>& discs, const std::vector<bool>& list,
+                               const char* name) {
     std::string text;
     const std::size_t n = std::min(balls.size(), list.size());
     for (std::size_t i = 0; i < n; ++i) {

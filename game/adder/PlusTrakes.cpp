@@ -80,7 +80,8 @@ void TrakePlusIn::MoveBall(eng::GameObject& ball) {
         exit = outPoint4.size() - 1;
     }
     const eng::GameObject* to = outPoint4[exit].get();
-    PointPath path{inPoint->transform().position(), to ? to->transform().position() : inPoint->transform().position()};
+    PointPath path{inPoint->transform().position(),
+                   to ? to->transform().position() : inPoint->transform().position()};
     b->BallMoveStart(path, turboSpeed, false);
     ++lot;
     if (lot > 4) eng::Log::error(displayString() + " " + std::to_string(lot));

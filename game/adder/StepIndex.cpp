@@ -46,7 +46,8 @@ void StepIndexBit::reflect(eng::Reflector& r) {
 // ---------------------------------------------------------------- StepIndex
 void StepIndex::editorSetup() {
     trakes.clear();
-    for (const auto& child : gameObject().children()) trakes.emplace_back(child->getComponent<StepIndexBit>());
+    for (const auto& child : gameObject().children())
+        trakes.emplace_back(child->getComponent<StepIndexBit>());
 }
 
 void StepIndex::start() {
@@ -66,7 +67,8 @@ void StepIndex::openRange(int a, int b, bool open) {
     a = std::max(a, 1);
     b = std::min(b, amount - 1);
     for (int i = a; i <= b; ++i)
-        if (std::size_t(i) < trakes.size() && trakes[std::size_t(i)]) trakes[std::size_t(i)]->OnClickStart(open);
+        if (std::size_t(i) < trakes.size() && trakes[std::size_t(i)])
+            trakes[std::size_t(i)]->OnClickStart(open);
 }
 
 void StepIndex::ChildReport(int n) {
@@ -96,7 +98,8 @@ void StepIndex::StepActionAll() {
 }
 
 void StepIndex::StepPause() {
-    eng::Log::info(StateName(state) + "<color=#FFAA00> State, Pause Number </color>" + std::to_string(number));
+    eng::Log::info(StateName(state) + "<color=#FFAA00> State, Pause Number </color>" +
+                   std::to_string(number));
     if (state == State::pause) {
         DownAction();
         return;

@@ -23,7 +23,7 @@ class TrakeMove;
 class StepIndexBit : public eng::Component {
     RB_COMPONENT(StepIndexBit)
 public:
-    std::int32_t number = 0;                 // this stage's index
+    std::int32_t number = 0;                  // this stage's index
     std::vector<eng::Ref<TrakeMove>> trakes;  // its tracks
     std::int32_t childAnoumt = 0;
     std::int32_t index = 0;  // tracks finished since the stage last reported

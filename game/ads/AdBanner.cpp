@@ -79,11 +79,23 @@ void AdBanner::onAdLoad(const AdBannerReport& r) {
     showBannerAd();
 }
 
-void AdBanner::onAdLoadFail(const AdBannerReport& r) { callback("onAdLoadFail", r, " 加载失败"); }
-void AdBanner::onAdImpress(const AdBannerReport& r) { callback("onAdImpress", r); }
-void AdBanner::onAdAutoRefresh(const AdBannerReport& r) { callback("onAdAutoRefresh", r); }
-void AdBanner::onAdAutoRefreshFail(const AdBannerReport& r) { callback("onAdAutoRefreshFail", r); }
-void AdBanner::onAdClick(const AdBannerReport& r) { callback("onAdClick", r); }
-void AdBanner::onAdCloseButtonTapped(const AdBannerReport& r) { callback("onAdCloseButtonTapped", r); }
+void AdBanner::onAdLoadFail(const AdBannerReport& r) {
+    callback("onAdLoadFail", r, " 加载失败");
+}
+void AdBanner::onAdImpress(const AdBannerReport& r) {
+    callback("onAdImpress", r);
+}
+void AdBanner::onAdAutoRefresh(const AdBannerReport& r) {
+    callback("onAdAutoRefresh", r);
+}
+void AdBanner::onAdAutoRefreshFail(const AdBannerReport& r) {
+    callback("onAdAutoRefreshFail", r);
+}
+void AdBanner::onAdClick(const AdBannerReport& r) {
+    callback("onAdClick", r);
+}
+void AdBanner::onAdCloseButtonTapped(const AdBannerReport& r) {
+    callback("onAdCloseButtonTapped", r);
+}
 
 }  // namespace rb

@@ -10,7 +10,9 @@
 
 namespace rb {
 
-std::string AdSdkStarter::prefix() const { return "<color=#0088AA>" + displayString() + "</color> "; }
+std::string AdSdkStarter::prefix() const {
+    return "<color=#0088AA>" + displayString() + "</color> ";
+}
 
 void AdSdkStarter::CloseSDK() {
     eng::Log::info(prefix() + "关闭权限");

@@ -21,13 +21,13 @@ class AdSdkStarter : public eng::Component, public IAdSupply {
 public:
     // The SDK's own keys of the device data it may not upload before consent, in its order.
     static constexpr std::array<const char*, 23> kDeviceDataFields = {
-        "os_vn", "os_vc",    "package_name", "app_vn",  "app_vc",       "brand",  "model", "screen",
-        "mnc",   "mcc",      "language",     "timezone", "ua",          "orient", "network_type",
-        "it_src", "android_id", "gaid",      "mac",     "imei",         "oaid",   "idfa",  "idfv"};
+        "os_vn",      "os_vc", "package_name", "app_vn",   "app_vc", "brand",  "model",        "screen",
+        "mnc",        "mcc",   "language",     "timezone", "ua",     "orient", "network_type", "it_src",
+        "android_id", "gaid",  "mac",          "imei",     "oaid",   "idfa",   "idfv"};
 
     AdIdChoice selectId = AdIdChoice::Own;
-    AdSettings settings;          // the build's ID sets and labels
-    std::shared_ptr<AdSdk> sdk;   // shared with the AdBanner of this object
+    AdSettings settings;         // the build's ID sets and labels
+    std::shared_ptr<AdSdk> sdk;  // shared with the AdBanner of this object
 
     // The set in use, copied from settings by StartId.
     static inline std::string appId;

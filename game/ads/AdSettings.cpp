@@ -11,8 +11,12 @@ namespace rb {
 
 namespace {
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool allHex(std::string_view s) {
     for (char c : s)
@@ -21,8 +25,12 @@ bool allHex(std::string_view s) {
 }
 
 // An app id, placement or scenario: a letter followed by 13 hexadecimal digits.
-bool isIdForm(std::string_view s) { return s.size() == 14 && isLetter(s[0]) && allHex(s.substr(1)); }
-bool isKeyForm(std::string_view s) { return s.size() == 32 && allHex(s); }
+bool isIdForm(std::string_view s) {
+    return s.size() == 14 && isLetter(s[0]) && allHex(s.substr(1));
+}
+bool isKeyForm(std::string_view s) {
+    return s.size() == 32 && allHex(s);
+}
 
 bool isLabel(std::string_view s) {
     if (s.empty() || s.size() > 64) return false;
@@ -50,23 +58,48 @@ bool parseSetKey(std::string_view key, SetKey& out) {
     if (key[3] < '0' || key[3] >= '0' + AdSettings::kSets) return false;
     out.set = key[3] - '0';
     std::string_view f = key.substr(5);
-    if (f == "appId") out.field = Field::AppId;
-    else if (f == "appKey") out.field = Field::AppKey;
-    else if (f == "bannerPlacement") out.field = Field::Placement;
-    else if (f == "showingScenario") out.field = Field::Scenario;
-    else return false;
+    if (f == "appId")
+        out.field = Field::AppId;
+    else if (f == "appKey")
+        out.field = Field::AppKey;
+    else if (f == "bannerPlacement")
+        out.field = Field::Placement;
+    else if (f == "showingScenario")
+        out.field = Field::Scenario;
+    else
+        return false;
     return true;
 }
 
 const char* fieldName(Field f) {
     switch (f) {
-        case Field::AppId: return "appId";
-        case Field::AppKey: return "appKey";
-        case Field::Placement: return "bannerPlacement";
-        case Field::Scenario: return "showingScenario";
+        case Field::AppId:
+            return "appId";
+        case Field::AppKey:
+            return "appKey";
+        case Field::Placement:
+            return "bannerPlacement";
+        case Field::Scenario:
+            return "showingScenario";
     }
     return "?";
 }
+
+std::string AdIds::*member(Field f) {
+    switch (f) {
+        case Field::AppId:
+            return &AdIds::appId;
+        case Field::AppKey:
+            return &AdIds::appKey;
+        case Field::Placement:
+            return &AdIds::placementId;
+        case Field::Scenario:
+            return &AdIds::scenario;
+    }
+    return &AdIds::appId;
+}
+
+constexpr Field kFields[] = {Field::AppId, Field::AppKey, Field::Placement, Field::Scenario};
 
 AdSettings failed(std::string why) {
     AdSettings s;
@@ -121,11 +154,7 @@ AdSettings AdSettings::parse(std::string_view text) {
                 return failed(at + std::string(key) +
                               (sk.field == Field::AppKey ? " must be 32 hexadecimal digits"
                                                          : " must be a letter and 13 hexadecimal digits"));
-            AdIds& ids = s.sets[static_cast<std::size_t>(sk.set)];
-            (sk.field == Field::AppId       ? ids.appId
-             : sk.field == Field::AppKey    ? ids.appKey
-             : sk.field == Field::Placement ? ids.placementId
-                                            : ids.scenario) = value;
+            s.sets[static_cast<std::size_t>(sk.set)].*member(sk.field) = value;
         } else {
             return failed(at + "unknown key " + std::string(key));
         }
@@ -134,18 +163,13 @@ AdSettings AdSettings::parse(std::string_view text) {
     // A set is given whole or not at all, and the one in use must be given.
     for (int i = 0; i < kSets; ++i) {
         const AdIds& ids = s.sets[static_cast<std::size_t>(i)];
-        bool any = !ids.appId.empty() || !ids.appKey.empty() || !ids.placementId.empty() || !ids.scenario.empty();
-        if (any && !ids.complete()) {
-            for (Field f : {Field::AppId, Field::AppKey, Field::Placement, Field::Scenario}) {
-                const std::string& v = f == Field::AppId      ? ids.appId
-                                       : f == Field::AppKey   ? ids.appKey
-                                       : f == Field::Placement ? ids.placementId
-                                                              : ids.scenario;
-                if (v.empty())
-                    return failed("set " + std::to_string(i) + " is incomplete: set" + std::to_string(i) + "." +
-                                  fieldName(f) + " is missing");
-            }
-        }
+        bool any = false;
+        for (Field f : kFields) any = any || !(ids.*member(f)).empty();
+        if (!any) continue;
+        for (Field f : kFields)
+            if ((ids.*member(f)).empty())
+                return failed("set " + std::to_string(i) + " is incomplete: set" + std::to_string(i) + "." +
+                              fieldName(f) + " is missing");
     }
     if (!s.sets[static_cast<std::size_t>(s.select)].complete())
         return failed("set " + std::to_string(s.select) + (selectGiven ? " (select)" : " (the default)") +

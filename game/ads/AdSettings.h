@@ -11,10 +11,10 @@ namespace rb {
 
 // One ID set: the app at the SDK and its banner.
 struct AdIds {
-    std::string appId;         // a letter and 13 hexadecimal digits
-    std::string appKey;        // 32 hexadecimal digits; secret, never logged
-    std::string placementId;   // the banner placement, same form as appId
-    std::string scenario;      // the showing scenario, same form
+    std::string appId;        // a letter and 13 hexadecimal digits
+    std::string appKey;       // 32 hexadecimal digits; secret, never logged
+    std::string placementId;  // the banner placement, same form as appId
+    std::string scenario;     // the showing scenario, same form
 
     bool complete() const {
         return !appId.empty() && !appKey.empty() && !placementId.empty() && !scenario.empty();

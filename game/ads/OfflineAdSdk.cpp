@@ -11,15 +11,25 @@ std::size_t OfflineAdSdk::deniedCount() const {
                                                   [](const std::string& f) { return !f.empty(); }));
 }
 
-void OfflineAdSdk::denyDeviceData(const std::vector<std::string>& fieldKeys) { record_.deniedFields = fieldKeys; }
+void OfflineAdSdk::denyDeviceData(const std::vector<std::string>& fieldKeys) {
+    record_.deniedFields = fieldKeys;
+}
 
-void OfflineAdSdk::setCustomData(const std::map<std::string, std::string>& data) { record_.customData = data; }
+void OfflineAdSdk::setCustomData(const std::map<std::string, std::string>& data) {
+    record_.customData = data;
+}
 
-void OfflineAdSdk::setChannel(const std::string& label) { record_.channel = label; }
+void OfflineAdSdk::setChannel(const std::string& label) {
+    record_.channel = label;
+}
 
-void OfflineAdSdk::setSubChannel(const std::string& label) { record_.subChannel = label; }
+void OfflineAdSdk::setSubChannel(const std::string& label) {
+    record_.subChannel = label;
+}
 
-void OfflineAdSdk::setDebugLog(bool on) { record_.debugLog = on; }
+void OfflineAdSdk::setDebugLog(bool on) {
+    record_.debugLog = on;
+}
 
 void OfflineAdSdk::requestUserLocation(LocationListener listener) {
     ++record_.locationRequests;
@@ -37,7 +47,9 @@ void OfflineAdSdk::initialise(const std::string& appId, const std::string& appKe
                        " device-data fields denied: " + kNoNetwork + ", nothing leaves the machine.");
 }
 
-void OfflineAdSdk::showGdprDialog() { ++record_.gdprDialogs; }
+void OfflineAdSdk::showGdprDialog() {
+    ++record_.gdprDialogs;
+}
 
 void OfflineAdSdk::loadBanner(const std::string& placementId, const AdBannerExtras&) {
     record_.bannerLoads.push_back(placementId);

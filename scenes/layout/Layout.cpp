@@ -6,12 +6,12 @@
 #include <limits>
 #include <string>
 
+#include "adder/PlusTrakes.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/render.h"
 #include "layout/MachineLabel.h"
 #include "prefabs/Palette.h"
-#include "adder/PlusTrakes.h"
 #include "sim/GetScoreBit.h"
 #include "sim/GetSetPoint.h"
 #include "sim/TrakeMove.h"
@@ -48,8 +48,8 @@ constexpr float kSpeed = 8.0f;  // units per second at speed 1 and turbo 1
 constexpr float kNotInRun = 1.7f, kNotRise = 1.2f, kNotOutStart = 0.9f;
 constexpr float kMinTurbo = 0.1f;
 // Column machines.
-constexpr float kNotBoxEnd = 4.7f;   // from a NOT's entry to the end of its box
-constexpr float kPartClear = 0.3f;   // kept between two parts' bases
+constexpr float kNotBoxEnd = 4.7f;  // from a NOT's entry to the end of its box
+constexpr float kPartClear = 0.3f;  // kept between two parts' bases
 constexpr float kGateHalfWidth = 3.3f, kGateBaseBack = 1.8f, kGateBaseFront = 4.2f;  // around the origin
 constexpr float kNotHalfWidth = 1.2f, kNotHalfLength = 2.2f;                         // around the centre
 // A ball runs up to two steps past an exit: at speed 4 and 60 frames a second, per unit of turbo.
@@ -272,7 +272,8 @@ private:
                     problem(n.name + ": input " + std::to_string(k) + " is not an earlier part");
                     continue;
                 }
-                if (nodes[std::size_t(s)].kind == NodeKind::Output || nodes[std::size_t(s)].kind == NodeKind::Park) {
+                if (nodes[std::size_t(s)].kind == NodeKind::Output ||
+                    nodes[std::size_t(s)].kind == NodeKind::Park) {
                     problem(n.name + ": an output feeds nothing");
                     continue;
                 }
@@ -321,8 +322,9 @@ private:
                     break;
                 case NodeKind::Not:
                     if (n.in.size() == 1 && !soleWired(n.in[0]))
-                        problem(n.name + ": a NOT of a column machine takes the ball of a gate that feeds "
-                                         "nothing else");
+                        problem(n.name +
+                                ": a NOT of a column machine takes the ball of a gate that feeds "
+                                "nothing else");
                     break;
                 case NodeKind::Park:
                     if (n.in.size() == 1 && !soleWired(n.in[0]))
@@ -454,11 +456,13 @@ private:
         std::vector<Consumer> cs = consumers_[std::size_t(src)];
         const float xs = node(src).row;
         auto dx = [&](const Consumer& c) { return targetX(node(c.node), c.lane) - xs; };
-        std::stable_sort(cs.begin(), cs.end(),
-                         [&](const Consumer& a, const Consumer& b) { return std::fabs(dx(a)) > std::fabs(dx(b)); });
+        std::stable_sort(cs.begin(), cs.end(), [&](const Consumer& a, const Consumer& b) {
+            return std::fabs(dx(a)) > std::fabs(dx(b));
+        });
         for (const Consumer& c : cs)
             if (dx(c) * dx(cs.front()) <= 0)
-                problem(node(src).name + ": its parts lie on both sides of its row (or in it); a bus runs one way");
+                problem(node(src).name +
+                        ": its parts lie on both sides of its row (or in it); a bus runs one way");
         std::vector<int> out;
         out.push_back(addRoute(src, cs.front(), false));
         for (std::size_t k = 1; k < cs.size(); ++k) out.push_back(addRoute(src, cs[k], true));
@@ -530,7 +534,8 @@ private:
         for (RoutePlan& rp : p_.routes) {
             if (node(rp.target).kind != NodeKind::Park) continue;
             const NodePlan& park = at(rp.target);
-            rp.exits.assign(park.rack.begin(), park.rack.begin() + std::min<std::ptrdiff_t>(n, std::ptrdiff_t(park.rack.size())));
+            rp.exits.assign(park.rack.begin(), park.rack.begin() + std::min<std::ptrdiff_t>(
+                                                                       n, std::ptrdiff_t(park.rack.size())));
             rp.points = {at(rp.source).source, rp.exits.empty() ? at(rp.source).source : rp.exits.front()};
         }
         // The carry input's bus.
@@ -540,8 +545,8 @@ private:
             for (int r : ci.routes) {
                 RoutePlan& rp = p_.routes[std::size_t(r)];
                 const Vec3 t = targetPoint(rp);
-                rp.points = rp.copy ? std::vector<Vec3>{{t.x, 0, busZ_}, t}
-                                    : tidy({ci.source, {t.x, 0, busZ_}, t});
+                rp.points =
+                    rp.copy ? std::vector<Vec3>{{t.x, 0, busZ_}, t} : tidy({ci.source, {t.x, 0, busZ_}, t});
                 if (rp.points.size() > 3) problem(rp.name + ": more than one turn after its bus");
             }
             if (!ci.rack.empty() && ci.rack.front().z < busZ_ + 1e-3f)
@@ -551,7 +556,8 @@ private:
         if (carry_ >= 0 && sumPark_ >= 0 && !at(carry_).rack.empty()) {
             const Vec3 a = at(carry_).rack.back(), b = at(sumPark_).rack.back();
             p_.finalCarry = tidy({a, {a.x, 0, b.z}, b});
-            if (b.z < a.z - 1e-3f) problem("the final-carry track runs backwards: put the sum's rack further ahead");
+            if (b.z < a.z - 1e-3f)
+                problem("the final-carry track runs backwards: put the sum's rack further ahead");
         }
     }
 
@@ -1002,7 +1008,8 @@ private:
         for (auto [st, tr] : staged) p_.stages[std::size_t(st)].push_back(tr);
         for (std::size_t k = 0; k < p_.stages.size(); ++k) {
             std::sort(p_.stages[k].begin(), p_.stages[k].end());
-            if (p_.stages[k].empty()) problem("stage " + std::to_string(k) + " of the step sequencer has no track");
+            if (p_.stages[k].empty())
+                problem("stage " + std::to_string(k) + " of the step sequencer has no track");
         }
     }
 
@@ -1024,7 +1031,8 @@ private:
             std::vector<float> lengths;
             for (int t : stage)
                 if (std::size_t(t) < p_.routes.size())
-                    lengths.push_back(pathLength(runOf(p_.routes[std::size_t(t)], std::size_t(net_.columns / 2))));
+                    lengths.push_back(
+                        pathLength(runOf(p_.routes[std::size_t(t)], std::size_t(net_.columns / 2))));
             if (lengths.empty()) continue;
             std::vector<float> sorted = lengths;
             std::sort(sorted.begin(), sorted.end());
@@ -1064,8 +1072,9 @@ private:
             if (rp.column) {
                 const auto& rack = p_.nodes[std::size_t(rp.source)].rack;
                 for (int k = 0; k < net_.columns && std::size_t(k) < rack.size(); ++k)
-                    vs.push_back({rack[std::size_t(k)], kEntry, "the entry " + std::to_string(k) + " of " + rp.name,
-                                  int(r), -1, rp.source, k});
+                    vs.push_back({rack[std::size_t(k)], kEntry,
+                                  "the entry " + std::to_string(k) + " of " + rp.name, int(r), -1, rp.source,
+                                  k});
             } else if (!rp.points.empty()) {
                 vs.push_back({rp.points.front(), kEntry, "the entry of " + rp.name, int(r), -1, -1, -1});
             }
@@ -1073,18 +1082,19 @@ private:
         for (std::size_t i = 0; i < net_.nodes.size(); ++i) {
             const Node& n = net_.nodes[i];
             const NodePlan& np = p_.nodes[i];
-            if (n.kind == NodeKind::Not) vs.push_back({np.end, kEntry, "the entry of " + n.name, -1, int(i), -1, -1});
+            if (n.kind == NodeKind::Not)
+                vs.push_back({np.end, kEntry, "the entry of " + n.name, -1, int(i), -1, -1});
             if (n.kind != NodeKind::Park) continue;
             // The slots: the sum's on every place, the carry's on the places it parks at.
             int rackNode = n.rackOf >= 0 ? n.rackOf : int(i);
             int first = n.rackOf >= 0 ? 1 : 0;
             for (std::size_t k = 0; k < np.rack.size(); ++k)
-                vs.push_back({np.rack[k], kParkSlot, "slot " + std::to_string(k) + " of " + n.name, -1, int(i),
-                              rackNode, int(k) + first});
+                vs.push_back({np.rack[k], kParkSlot, "slot " + std::to_string(k) + " of " + n.name, -1,
+                              int(i), rackNode, int(k) + first});
         }
         if (carry_ >= 0 && !at(carry_).rack.empty())
-            vs.push_back({at(carry_).rack.back(), kEntry, "the entry of the final-carry track", -1, -1, carry_,
-                          net_.columns});
+            vs.push_back({at(carry_).rack.back(), kEntry, "the entry of the final-carry track", -1, -1,
+                          carry_, net_.columns});
         return vs;
     }
     const NodePlan& at(int i) const { return p_.nodes[std::size_t(i)]; }
@@ -1117,15 +1127,26 @@ private:
             if (node(int(i)).kind != NodeKind::Not) continue;
             const NodePlan& n = p_.nodes[i];
             Vec3 c = n.origin;
-            ps.push_back({node(int(i)).name, {n.end, c + Vec3(0, 0, -0.8f)}, c + Vec3(0, 0, -0.8f), -1, int(i), -1, false});
-            ps.push_back({node(int(i)).name, {c + Vec3(0, -1.2f, kNotOutStart), c + Vec3(0, 0, kNotOutStart)},
-                          c + Vec3(0, 0, kNotOutStart), -1, int(i), -1, false});
-            ps.push_back({node(int(i)).name, withOverrun({c + Vec3(0, 0, kNotOutStart), n.source}, 1.0f), n.source,
-                          -1, int(i), -1, false});
+            ps.push_back({node(int(i)).name,
+                          {n.end, c + Vec3(0, 0, -0.8f)},
+                          c + Vec3(0, 0, -0.8f),
+                          -1,
+                          int(i),
+                          -1,
+                          false});
+            ps.push_back({node(int(i)).name,
+                          {c + Vec3(0, -1.2f, kNotOutStart), c + Vec3(0, 0, kNotOutStart)},
+                          c + Vec3(0, 0, kNotOutStart),
+                          -1,
+                          int(i),
+                          -1,
+                          false});
+            ps.push_back({node(int(i)).name, withOverrun({c + Vec3(0, 0, kNotOutStart), n.source}, 1.0f),
+                          n.source, -1, int(i), -1, false});
         }
         if (p_.finalCarry.size() >= 2)
-            ps.push_back({"the final-carry track", withOverrun(p_.finalCarry, kMaxTurbo), p_.finalCarry.back(), -1, -1,
-                          -1, true});
+            ps.push_back({"the final-carry track", withOverrun(p_.finalCarry, kMaxTurbo),
+                          p_.finalCarry.back(), -1, -1, -1, true});
         return ps;
     }
 
@@ -1177,7 +1198,8 @@ private:
                 for (int lane = 0; lane < 2; ++lane) {
                     if (r && r->target == int(g) && r->lane == lane) continue;
                     if (p.node >= 0 && !consumers_[std::size_t(p.node)].empty() &&
-                        consumers_[std::size_t(p.node)][0].node == int(g) && consumers_[std::size_t(p.node)][0].lane == lane)
+                        consumers_[std::size_t(p.node)][0].node == int(g) &&
+                        consumers_[std::size_t(p.node)][0].lane == lane)
                         continue;
                     const prefabs::Lane& l = at(int(g)).lanes[lane];
                     if (pathToSegment(p.points, l.from, l.to) < kLaneClear)
@@ -1191,7 +1213,8 @@ private:
             if (node(int(i)).kind != NodeKind::Wired) continue;
             for (const ColumnVolume& v : volumes) {
                 if (v.route >= 0 && p_.routes[std::size_t(v.route)].source == int(i)) continue;
-                if (v.node >= 0 && node(v.node).kind == NodeKind::Not && node(v.node).in[0] == int(i)) continue;
+                if (v.node >= 0 && node(v.node).kind == NodeKind::Not && node(v.node).in[0] == int(i))
+                    continue;
                 if (glm::length(v.centre - at(int(i)).source) < v.radius + kBall + kClearance)
                     problem(node(int(i)).name + ": its output ball is made inside " + v.name);
             }
@@ -1218,17 +1241,21 @@ private:
             const NodePlan& np = p_.nodes[i];
             if (node(int(i)).kind == NodeKind::Wired)
                 boxes.push_back({np.origin.x - kGateHalfWidth, np.origin.x + kGateHalfWidth,
-                                 np.origin.z - kGateBaseBack, np.origin.z + kGateBaseFront, node(int(i)).name, int(i)});
+                                 np.origin.z - kGateBaseBack, np.origin.z + kGateBaseFront, node(int(i)).name,
+                                 int(i)});
             if (node(int(i)).kind == NodeKind::Not)
                 boxes.push_back({np.origin.x - kNotHalfWidth, np.origin.x + kNotHalfWidth,
-                                 np.origin.z - kNotHalfLength, np.origin.z + kNotHalfLength, node(int(i)).name, int(i)});
+                                 np.origin.z - kNotHalfLength, np.origin.z + kNotHalfLength,
+                                 node(int(i)).name, int(i)});
         }
         // Liang-Barsky in the xz plane, the box grown by a ball's radius.
         auto crosses = [](Vec3 a, Vec3 b, const Box& bx) {
             float t0 = 0, t1 = 1;
             const float dx = b.x - a.x, dz = b.z - a.z;
-            const float pq[4][2] = {{-dx, a.x - (bx.x0 - kBall)}, {dx, (bx.x1 + kBall) - a.x},
-                                    {-dz, a.z - (bx.z0 - kBall)}, {dz, (bx.z1 + kBall) - a.z}};
+            const float pq[4][2] = {{-dx, a.x - (bx.x0 - kBall)},
+                                    {dx, (bx.x1 + kBall) - a.x},
+                                    {-dz, a.z - (bx.z0 - kBall)},
+                                    {dz, (bx.z1 + kBall) - a.z}};
             for (auto [pp, q] : pq) {
                 if (std::fabs(pp) < 1e-8f) {
                     if (q < 0) return false;
@@ -1246,12 +1273,14 @@ private:
         for (const ColumnPath& p : columnPaths()) {
             const RoutePlan* r = p.route >= 0 ? &p_.routes[std::size_t(p.route)] : nullptr;
             int feeds = r ? r->target : -1;
-            if (p.node >= 0 && !consumers_[std::size_t(p.node)].empty()) feeds = consumers_[std::size_t(p.node)][0].node;
+            if (p.node >= 0 && !consumers_[std::size_t(p.node)].empty())
+                feeds = consumers_[std::size_t(p.node)][0].node;
             for (const Box& bx : boxes) {
                 if (bx.node == p.node) continue;  // a NOT's own runs
                 std::size_t legs = p.points.size() - 1;
                 // A track that feeds a gate runs its last leg (and the overrun) along the gate's lane.
-                if (bx.node == feeds && node(bx.node).kind == NodeKind::Wired) legs = legs >= 2 ? legs - 2 : 0;
+                if (bx.node == feeds && node(bx.node).kind == NodeKind::Wired)
+                    legs = legs >= 2 ? legs - 2 : 0;
                 for (std::size_t k = 0; k < legs; ++k)
                     if (crosses(p.points[k], p.points[k + 1], bx)) {
                         problem(p.name + " runs over " + bx.name);
@@ -1333,7 +1362,8 @@ constexpr float kRailDrop = 0.45f;  // rails run under the ball's centre, as the
 void rail(eng::GameObject& go, const std::vector<Vec3>& world, const std::string& name = "Rail") {
     if (world.size() < 2) return;
     auto& r = shape(go.createChild(name), eng::Mesh::Tube, prefabs::palette().rail);
-    for (const Vec3& v : world) r.points.push_back(go.transform().inverseTransformPoint(v) - Vec3(0, kRailDrop, 0));
+    for (const Vec3& v : world)
+        r.points.push_back(go.transform().inverseTransformPoint(v) - Vec3(0, kRailDrop, 0));
     r.radius = 0.06f;
 }
 
@@ -1401,11 +1431,12 @@ TrakeMoveToScore& makeMoveToScore(eng::GameObject& parent, const std::vector<Vec
 }
 
 // A readout: one disarmed result slot per place, slot i at place i.
-eng::GameObject& makeReadout(eng::GameObject& parent, const std::string& name, const std::vector<Vec3>& places) {
+eng::GameObject& makeReadout(eng::GameObject& parent, const std::string& name,
+                             const std::vector<Vec3>& places) {
     auto& root = parent.createChild(name);
     for (std::size_t k = 0; k < places.size(); ++k)
-        prefabs::makeResultSlot(root, {.name = "Slot" + std::to_string(k), .at = places[k], .radius = kParkSlot,
-                                       .armed = false});
+        prefabs::makeResultSlot(
+            root, {.name = "Slot" + std::to_string(k), .at = places[k], .radius = kParkSlot, .armed = false});
     return root;
 }
 
@@ -1469,7 +1500,9 @@ Machine build(eng::GameObject& parent, const Netlist& net) {
         if (rp.points.size() < 2) continue;
         if (cols && rp.column) {
             const auto& rack = p.nodes[std::size_t(rp.source)].rack;
-            std::vector<Vec3> entries(rack.begin(), rack.begin() + std::min<std::ptrdiff_t>(net.columns, std::ptrdiff_t(rack.size())));
+            std::vector<Vec3> entries(
+                rack.begin(),
+                rack.begin() + std::min<std::ptrdiff_t>(net.columns, std::ptrdiff_t(rack.size())));
             // An input's rack lies on its first leg; the carry input's ball rolls back to its bus first.
             const bool carry = net.nodes[std::size_t(rp.source)].carry;
             std::vector<Vec3> turns(rp.points.begin() + (carry ? 0 : 1), rp.points.end() - 1);
@@ -1551,7 +1584,8 @@ Machine build(eng::GameObject& parent, const Netlist& net) {
             case NodeKind::Input:
                 if (cols && !np.rack.empty()) {
                     // Before the rack's last place: A and B left of their balls, the carry above its row.
-                    Vec3 at = n.carry ? np.rack.front() + Vec3(-1.8f, 0.4f, -1.6f) : np.rack.back() + Vec3(0, 0.4f, -1.8f);
+                    Vec3 at = n.carry ? np.rack.front() + Vec3(-1.8f, 0.4f, -1.6f)
+                                      : np.rack.back() + Vec3(0, 0.4f, -1.8f);
                     floatingCaption(parent, n.name + "Caption", at, n.label);
                 } else {
                     floatingCaption(parent, n.name + "Caption", np.origin + Vec3(0, 0.4f, -1.6f), n.label);
@@ -1568,7 +1602,8 @@ Machine build(eng::GameObject& parent, const Netlist& net) {
             m.columns.readouts.push_back(&makeReadout(parent, n.name + "Readout", np.rack));
             for (GetScoreBit* c : m.columns.readouts.back()->getComponentsInChildren<GetScoreBit>(true))
                 m.slots.push_back(c);
-            const Vec3 at = n.rackOf >= 0 ? np.rack.back() + Vec3(-1.8f, 0.4f, 1.8f) : np.rack.back() + Vec3(0, 0.4f, -1.8f);
+            const Vec3 at = n.rackOf >= 0 ? np.rack.back() + Vec3(-1.8f, 0.4f, 1.8f)
+                                          : np.rack.back() + Vec3(0, 0.4f, -1.8f);
             floatingCaption(parent, n.name + "Caption", at, n.label);
             continue;
         }
@@ -1580,7 +1615,8 @@ Machine build(eng::GameObject& parent, const Netlist& net) {
         for (const auto& stage : p.stages) {
             m.columns.stages.emplace_back();
             for (int t : stage)
-                if (std::size_t(t) < m.tracks.size()) m.columns.stages.back().push_back(m.tracks[std::size_t(t)]);
+                if (std::size_t(t) < m.tracks.size())
+                    m.columns.stages.back().push_back(m.tracks[std::size_t(t)]);
         }
     }
     return m;

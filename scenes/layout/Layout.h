@@ -105,8 +105,8 @@ struct Netlist {
     void output(std::string name, Signal s, float row, std::string label = {});
 
     // ---- column machines
-    int columns = 0;          // > 0: a column machine of this many bit columns
-    float rackPitch = 2.0f;   // between two places of a rack
+    int columns = 0;         // > 0: a column machine of this many bit columns
+    float rackPitch = 2.0f;  // between two places of a rack
     // The carry input: its rack, in `row`, is where parkCarry parks.
     Signal carryIn(std::string name, float row, std::string label = {});
     // The sum: a result track parks column k's ball at place k of a rack in `row` that starts `ahead`
@@ -133,8 +133,8 @@ struct RoutePlan {
     double start = 0;  // seconds at speed 1 from the first departure: the ball leaves the entry
     double end = 0;    // it reaches the exit
     // Column machines.
-    bool column = false;            // an input's main track: one entry per column (its rack)
-    std::vector<eng::Vec3> exits;   // a result track: the exit of each column
+    bool column = false;           // an input's main track: one entry per column (its rack)
+    std::vector<eng::Vec3> exits;  // a result track: the exit of each column
 };
 
 struct NodePlan {

@@ -49,9 +49,9 @@ constexpr float kCaptionX = -905, kEqualsX = -285, kValueX = -205;
 constexpr float kWeightsY = -255;
 constexpr Vec2 kStartAt{0, -395}, kStartSize{260, 200};
 constexpr Vec2 kResetAt{235, -395}, kResetSize{180, 140};
-constexpr float kOutCellsY = -440, kOutBit0X = 895, kOutPitch = 118;
-constexpr Vec2 kOutCell{108, 108};
-constexpr Vec2 kOutCaptionAt{540, -320}, kOutValueAt{790, -320};
+constexpr float kOutCellsY = -458, kOutWeightsY = -380, kOutBit0X = 895, kOutPitch = 116;
+constexpr Vec2 kOutCell{104, 104};
+constexpr Vec2 kOutCaptionAt{560, -300}, kOutValueAt{790, -300};
 // What the bars leave for the machine.
 constexpr Vec2 kViewCentre{0, 75}, kViewSize{1880, 620};
 
@@ -67,8 +67,8 @@ constexpr Color kBubble{1.0f, 0.97f, 0.84f, 0.97f};
 }  // namespace colour
 
 // ---------------------------------------------------------------- helpers
-eng::Text& tableLabel(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& key,
-                      int fontSize, Color c = palette::kLight) {
+eng::Text& tableLabel(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
+                      const std::string& key, int fontSize, Color c = palette::kLight) {
     eng::Text& t = makeLabel(parent, name, pos, size, "", fontSize, c);
     fromTable(t, key);
     return t;
@@ -203,8 +203,8 @@ void makeOutput(GameObject& canvas) {
         makeLabel(cell, "Digit", {0, 0}, kOutCell, "0", 70, palette::kLight);
     }
     for (int i = 0; i < 5; ++i)
-        makeLabel(row, "Weight" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutCellsY + 80}, {110, 44},
-                  std::to_string(1 << i), 30, colour::kWeight);
+        makeLabel(row, "Weight" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutWeightsY},
+                  {110, 44}, std::to_string(1 << i), 30, colour::kWeight);
     view.textValue = &makeLabel(row, "Value", kOutValueAt, {200, 100}, "0", 80, palette::kLight);
     view.editorSetup();
 }
@@ -244,7 +244,8 @@ SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
     auto& digit = makeRect(root, "Speed", kDigitAt, {80, 110});
     makeLabel(digit, "Digit", {0, 0}, {80, 110}, "2", 76, palette::kLight);
     // The caption comes and goes with the slower button.
-    auto& caption = tableLabel(sub.gameObject(), "Caption", kSpeedCaptionAt - kSubAt, {100, 110}, "FullSpeed", 38);
+    auto& caption =
+        tableLabel(sub.gameObject(), "Caption", kSpeedCaptionAt - kSubAt, {100, 110}, "FullSpeed", 38);
     caption.gameObject().addComponent<ShownWith>().editorSetup();
     speed.editorSetup();
     return speed;
@@ -254,7 +255,7 @@ SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
 void makeTip(GameObject& canvas, const std::string& key, int i) {
     // Child 0 the button's label, 1 the backdrop, 2 the tip's text.
     auto& b = makeButton(canvas, "Tip" + std::to_string(i), kTipAt + Vec2(kTipPitch * float(i), 0), kTipSize);
-    fromTable(labelOf(b), "TipsButton");
+    fromTable(labelOf(b), "TipsButton" + std::to_string(i + 1));  // two tips a child can tell apart
     const Vec2 bubble{860, 250};
     const Vec2 at = Vec2(440 - kTipPitch * float(i), -220);
     tile(b.gameObject(), "Backdrop", at, bubble, colour::kBubble);

@@ -1,7 +1,9 @@
 // [E2E][Levels] Every gate level played through from the menu by the real program, headless, through
 // the real buttons only, each in a fresh data directory: every table completed (a wrong run included,
 // its mark shown and cleared at the next start), the next-table and next-level offers taken, and the
-// next level reached; the binary lesson's seven steps with their narrator lines. Each level's script says, in its "#>" lines, what the game must log, in order.
+// next level reached; the binary lesson's seven steps with their narrator lines; the full adder's passes
+// (in play, paused and stepped, in turbo at a faster speed). Each level's script says, in its "#>" lines,
+// what the game must log, in order.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -33,6 +35,7 @@ const LevelCase kLevels[] = {
     {"Binary", "level6_binary.txt"},
     {"HalfFree", "level7_half_free.txt"},
     {"Half", "level8_half.txt"},
+    {"FullFree", "level9_full.txt"},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) {

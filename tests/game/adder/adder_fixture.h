@@ -69,9 +69,10 @@ protected:
     void openLevel() {
         ASSERT_TRUE(engine.openScene(kAdderScene));
         frames(2);
-        rb::ControlFull::ScoreAction.subscribe(this, "scores", [this](int lot, const std::vector<bool>& bits) {
-            scores.push_back({lot, bits});
-        });
+        rb::ControlFull::ScoreAction.subscribe(this, "scores",
+                                               [this](int lot, const std::vector<bool>& bits) {
+                                                   scores.push_back({lot, bits});
+                                               });
     }
 
     rb::PlusButtonUI& plus() { return *rb::ControlFullUI::PlusBtu; }

@@ -53,7 +53,9 @@ protected:
         });
         frame();
     }
-    rb::Ball& lay(bool v, Vec3 at) { return *rb::MatManager::Mat->GetBallObj(v, at).getComponent<rb::Ball>(); }
+    rb::Ball& lay(bool v, Vec3 at) {
+        return *rb::MatManager::Mat->GetBallObj(v, at).getComponent<rb::Ball>();
+    }
     static Vec3 at(const rb::Ball& b) { return b.transform().position(); }
     bool runUntil(const std::function<bool()>& pred, int maxFrames = 600) {
         for (int i = 0; i < maxFrames && !pred(); ++i) frame();

@@ -25,10 +25,11 @@ protected:
     void note() {
         rb::ControlGame::ResetPass.subscribe(this, "rp", [this] { events.push_back("ResetPass"); });
         rb::ControlGame::ResetLot.subscribe(this, "rl", [this] { events.push_back("ResetLot"); });
-        rb::ControlGame::ResetLotForBall.subscribe(this, "rb", [this] { events.push_back("ResetLotForBall"); });
+        rb::ControlGame::ResetLotForBall.subscribe(this, "rb",
+                                                   [this] { events.push_back("ResetLotForBall"); });
         rb::ControlGame::PassEnd.subscribe(this, "pe", [this] { events.push_back("PassEnd"); });
-        rb::ControlFull::LotActionOnce.subscribe(this, "lot",
-                                                 [this](int k) { events.push_back("Lot" + std::to_string(k)); });
+        rb::ControlFull::LotActionOnce.subscribe(
+            this, "lot", [this](int k) { events.push_back("Lot" + std::to_string(k)); });
     }
     rb::LotIndex& lots() { return *rb::ControlFull::Lot; }
     rb::GetScore& sum() {
@@ -80,8 +81,9 @@ TEST_F(AdderFlow, APassRunsItsFourLotsAndEndsOnce) {
     ASSERT_TRUE(press(play().playBtu));
     ASSERT_TRUE(runPass());
     frames(60);
-    const std::vector<std::string> want{"Lot0", "ResetLot", "ResetLotForBall", "Lot1", "ResetLot",
-                                        "ResetLotForBall", "Lot2", "ResetLot", "ResetLotForBall", "Lot3", "PassEnd"};
+    const std::vector<std::string> want{
+        "Lot0", "ResetLot", "ResetLotForBall", "Lot1", "ResetLot", "ResetLotForBall",
+        "Lot2", "ResetLot", "ResetLotForBall", "Lot3", "PassEnd"};
     EXPECT_EQ(events, want);
     // The view grew one cell per lot, bits 0..3 of 15 + 1 all 0, then the carry.
     ASSERT_EQ(scores.size(), 5u);
@@ -104,7 +106,8 @@ TEST_F(AdderFlow, APassRunsItsFourLotsAndEndsOnce) {
     ASSERT_TRUE(press(plus().resetBtu));
     frame();
     for (const rb::Ball* b : engine.findAll<rb::Ball>())
-        EXPECT_NE(b->transform().localScale(), eng::Vec3(0.5f, 0.1f, 0.5f)) << "a carry disc outlived the pass";
+        EXPECT_NE(b->transform().localScale(), eng::Vec3(0.5f, 0.1f, 0.5f))
+            << "a carry disc outlived the pass";
     for (const auto* slot : engine.findAll<rb::GetScoreBit>()) EXPECT_FALSE(slot->colli->enabled());
 }
 
@@ -121,7 +124,8 @@ TEST_F(AdderFlow, ALotEndsOnlyWhenBothResultTracksHaveParked) {
         EXPECT_TRUE(events.empty());
         lots().trakeIn[1 - first]->ActionEndTrake().raise();
         EXPECT_EQ(lots().towEnd, 0);
-        EXPECT_EQ(events, (std::vector<std::string>{"ResetLot", "ResetLotForBall", "Lot" + std::to_string(lot + 1)}));
+        EXPECT_EQ(events,
+                  (std::vector<std::string>{"ResetLot", "ResetLotForBall", "Lot" + std::to_string(lot + 1)}));
         events.clear();
     }
 }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "adder_fixture.h"
 #include "eng/ui/widgets.h"
 #include "layout/Layout.h"
 #include "levels/machines.h"
+#include "sim/Logic_AND_OR.h"
+#include "sim/LogicOutBall.h"
+#include "sim/LinePower.h"
 
 namespace {
 
@@ -130,6 +134,46 @@ TEST_F(AdderMachine, AddsInPlayAndWithPauseAndSingleSteps) {
     expectCleanLog();
 }
 
+// Every track of a stage gets exactly one ball per column, whatever the run state did meanwhile: the
+// player may switch between play, turbo and pause at any moment and the pass still ends with the sum.
+TEST_F(AdderMachine, AddsWhateverTheRunStateDoesInTheMiddleOfAColumn) {
+    openLevel();
+    unsigned seed = 12345;
+    auto next = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int pass = 0; pass < 80; ++pass) {
+        const int a = int(next(16)), b = int(next(16));
+        SCOPED_TRACE("pass " + std::to_string(pass) + ": A=" + std::to_string(a) + " B=" + std::to_string(b));
+        if (pass == 50) {
+            for (auto* g : engine.findAll<rb::Logic_AND_OR>()) {
+                g->actionOutBall.subscribe(this, "dbg", [g] {
+                    auto* lamp = g->gameObject().getComponentInChildren<rb::LogicOutBall>();
+                    std::printf("  fire %s -> %d (frame %llu)\n", g->gameObject().name().c_str(), lamp->lineSet->currentValue, (unsigned long long)eng::Engine::current().frameCount());
+                });
+            }
+        }
+        startPass(a, b);
+        for (int i = 0; i < 60 * 200 && (scores.empty() || scores.back().lot != 4); ++i) {
+            if (pass == 50 && scores.size() == 1 && i < 100000) { std::printf("lot0 result bit %d\n", int(scores[0].bits[0])); i = 100000 - 1; break; }
+            if (next(40) == 0 && whyNot(play().playBtu).empty()) {
+                bool p = next(3) == 0;
+                if (pass == 50) std::printf("frame %d press %s state %d lot %d\n", i, p ? "pause" : "play", int(play().state), rb::ControlFull::Lot->lot);
+                press(p ? play().pauseBtu : play().playBtu);
+            } else {
+                frame();
+            }
+        }
+        // Whatever state the panel was left in, play takes the pass to its end.
+        if (play().state != rb::State::play && whyNot(play().playBtu).empty()) press(play().playBtu);
+        ASSERT_TRUE(runPass());
+        expectSum(a, b);
+        resetPass();
+    }
+    expectCleanLog();
+}
+
 TEST(AdderPlan, TheFullAdderKeepsItsContactRulesAndStagesEveryTrackOnce) {
     rb::layout::Plan p = rb::layout::plan(rb::scenes::machines::fullAdder());
     std::string all;
@@ -149,8 +193,49 @@ TEST(AdderPlan, TheFullAdderKeepsItsContactRulesAndStagesEveryTrackOnce) {
     EXPECT_EQ(results, 2);
     EXPECT_EQ(seen.size(), p.routes.size() - 2 + std::size_t(nots));
     ASSERT_FALSE(p.stages.empty());
-    for (int t : {0, 1, 2}) EXPECT_NE(std::find(p.stages[0].begin(), p.stages[0].end(), t), p.stages[0].end());
+    for (int t : {0, 1, 2})
+        EXPECT_NE(std::find(p.stages[0].begin(), p.stages[0].end(), t), p.stages[0].end());
     EXPECT_GE(p.finalCarry.size(), 2u);
 }
+
+}  // namespace
+
+namespace {
+
+using rb::layout::Netlist;
+
+// A column machine the layout cannot build is reported, not built wrong.
+struct Broken {
+    const char* name;
+    void (*spoil)(Netlist&);
+    const char* says;  // part of the problem's text
+};
+void PrintTo(const Broken& b, std::ostream* os) {
+    *os << b.name;
+}
+
+const Broken kBroken[] = {
+    {"NotOutOfItsGatesRow", [](Netlist& n) { n.nodes[6].row = 2; }, "stands in the row of the gate"},
+    {"NotFedByAnInput", [](Netlist& n) { n.nodes[6].in = {0}; }, "takes the ball of a gate"},
+    {"CarryBetweenItsParts", [](Netlist& n) { n.nodes[2].row = -10; }, "a bus runs one way"},
+    {"NoCarryOut", [](Netlist& n) { n.nodes.pop_back(); }, "parks one sum and one carry"},
+    {"ASlotOutput", [](Netlist& n) { n.output("Out", {12}, 0); }, "parks its outputs"},
+};
+
+class AdderBrokenPlan : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(AdderBrokenPlan, IsReported) {
+    Netlist net = rb::scenes::machines::fullAdder();
+    GetParam().spoil(net);
+    rb::layout::Plan p = rb::layout::plan(net);
+    std::string all;
+    for (const auto& s : p.problems) all += s + "\n";
+    EXPECT_NE(all.find(GetParam().says), std::string::npos) << all;
+}
+
+std::string brokenName(const ::testing::TestParamInfo<Broken>& info) {
+    return info.param.name;
+}
+INSTANTIATE_TEST_SUITE_P(Adder, AdderBrokenPlan, ::testing::ValuesIn(kBroken), brokenName);
 
 }  // namespace

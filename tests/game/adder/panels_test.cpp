@@ -61,7 +61,8 @@ TEST_F(AdderPanels, TheInputBallsStandReadyAndFollowThePanels) {
         EXPECT_EQ(inst().ballA[i]->transform().position(), inst().outPoint4A[i]->transform().position());
         EXPECT_EQ(inst().ballB[i]->transform().position(), inst().outPoint4B[i]->transform().position());
         const rb::Ball& disc = *inst().ballA_BasePlane[i];
-        EXPECT_EQ(disc.transform().position(), inst().outPoint4A[i]->transform().position() - eng::Vec3(0, 1, 0));
+        EXPECT_EQ(disc.transform().position(),
+                  inst().outPoint4A[i]->transform().position() - eng::Vec3(0, 1, 0));
         EXPECT_EQ(disc.transform().localScale(), eng::Vec3(0.8f, 0.1f, 0.8f));
         EXPECT_FALSE(disc.gameObject().getComponent<eng::Collider>()->enabled());
         EXPECT_FALSE(inst().ballA[i]->GetBool());

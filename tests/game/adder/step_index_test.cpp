@@ -64,13 +64,26 @@ protected:
         const char c = cmd[0];
         const int n = cmd.size() > 1 ? std::stoi(cmd.substr(1)) : 0;
         switch (c) {
-            case 'R': stages[std::size_t(n)]->ActionEndTrake.raise(n); break;  // stage n reports
-            case 'P': rb::ControlFull::StepPause.raise(); break;
-            case 'Y': rb::ControlFull::StepPlaying.raise(); break;
-            case 'T': rb::ControlFull::StepActionAll.raise(); break;
-            case 'L': rb::ControlFull::LotActionOnce.raise(n); break;
-            case 'C': rb::ControlGame::ResetLot.raise(); break;  // a column reset
-            default: FAIL() << "unknown command " << cmd;
+            case 'R':
+                stages[std::size_t(n)]->ActionEndTrake.raise(n);
+                break;  // stage n reports
+            case 'P':
+                rb::ControlFull::StepPause.raise();
+                break;
+            case 'Y':
+                rb::ControlFull::StepPlaying.raise();
+                break;
+            case 'T':
+                rb::ControlFull::StepActionAll.raise();
+                break;
+            case 'L':
+                rb::ControlFull::LotActionOnce.raise(n);
+                break;
+            case 'C':
+                rb::ControlGame::ResetLot.raise();
+                break;  // a column reset
+            default:
+                FAIL() << "unknown command " << cmd;
         }
     }
 };

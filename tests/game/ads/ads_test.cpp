@@ -22,9 +22,9 @@ using adstest::FakeSdk;
 using Calls = std::vector<std::string>;
 
 const std::vector<std::string> kDenied = {
-    "os_vn", "os_vc", "package_name", "app_vn", "app_vc", "brand",      "model", "screen",
-    "mnc",   "mcc",   "language",     "timezone", "ua",   "orient",     "network_type", "it_src",
-    "android_id", "gaid", "mac", "imei", "oaid", "idfa", "idfv"};
+    "os_vn",      "os_vc", "package_name", "app_vn",   "app_vc", "brand",  "model",        "screen",
+    "mnc",        "mcc",   "language",     "timezone", "ua",     "orient", "network_type", "it_src",
+    "android_id", "gaid",  "mac",          "imei",     "oaid",   "idfa",   "idfv"};
 
 class AdsTest : public rbtest::EngineTest {
 protected:
@@ -55,9 +55,10 @@ TEST_F(AdsTest, DeviceDataIsDeniedUntilConsentThenTheChosenSetStartsTheSdkAndThe
     EXPECT_EQ(sdk->calls.size(), 1u);
 
     rb::ManagerAds::StartUpAds();
-    EXPECT_EQ(sdk->calls, (Calls{"deny", "deny", "custom entry=yes", "channel ch_test", "subChannel sub.test",
-                                 "debug on", "location", "init A2f2f2f2f2f2f2 22222222222222222222222222222aBc",
-                                 "load b2b2b2b2b2b2b2"}));
+    EXPECT_EQ(
+        sdk->calls,
+        (Calls{"deny", "deny", "custom entry=yes", "channel ch_test", "subChannel sub.test", "debug on",
+               "location", "init A2f2f2f2f2f2f2 22222222222222222222222222222aBc", "load b2b2b2b2b2b2b2"}));
     EXPECT_EQ(sdk->denials.at(1), std::vector<std::string>(23));
     EXPECT_EQ(rb::AdSdkStarter::mPlacementId_banner_all, "b2b2b2b2b2b2b2");
     EXPECT_EQ(rb::AdBanner::mPlacementId_banner_all, "b2b2b2b2b2b2b2");
@@ -90,10 +91,13 @@ TEST_F(AdsTest, AnSdkThatThrowsWhileStartingIsReportedWithItsMessage) {
 }
 
 TEST_F(AdsTest, ASupplierWithoutAnSdkDeniesNothingAndFailsToStartWithAReason) {
-    scene([&](eng::Scene& s) { ads = &rb::scenes::makeAdsObject(s, nullptr, rb::AdSettings::parse(adstest::kSettings)); });
+    scene([&](eng::Scene& s) {
+        ads = &rb::scenes::makeAdsObject(s, nullptr, rb::AdSettings::parse(adstest::kSettings));
+    });
     EXPECT_TRUE(log.containsSubstring("no advertising SDK attached"));
     rb::ManagerAds::StartUpAds();
-    EXPECT_EQ(log.count(eng::LogLevel::Error, "ManagerAds 未完成初始化错误\nAds (AdSdkStarter): no advertising SDK attached"),
+    EXPECT_EQ(log.count(eng::LogLevel::Error,
+                        "ManagerAds 未完成初始化错误\nAds (AdSdkStarter): no advertising SDK attached"),
               1);
 }
 
@@ -113,8 +117,9 @@ TEST_F(AdsTest, UnusableSettingsKeepTheDenialAndSayWhyOnce) {
     starter().selectId = rb::AdIdChoice::OwnSecond;
     rb::ManagerAds::StartUpAds();
     EXPECT_EQ(sdk->calls, Calls{"deny"});
-    EXPECT_TRUE(log.contains("Ads (AdSdkStarter): no advertising in this run: ID set 1 is not configured in "
-                             "Config/ads.txt"));
+    EXPECT_TRUE(
+        log.contains("Ads (AdSdkStarter): no advertising in this run: ID set 1 is not configured in "
+                     "Config/ads.txt"));
 }
 
 TEST_F(AdsTest, TheGdprDialogIsAskedForOnlyInTheEuWithoutAConsentLevel) {
@@ -131,7 +136,8 @@ TEST_F(AdsTest, TheGdprDialogIsAskedForOnlyInTheEuWithoutAConsentLevel) {
         {rb::AdSdk::kLocationUnknown, rb::GdprLevel::Unset, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "location " << c.location << " level " << static_cast<int>(c.level));
+        SCOPED_TRACE(testing::Message()
+                     << "location " << c.location << " level " << static_cast<int>(c.level));
         sdk = std::make_shared<FakeSdk>();
         sdk->location = c.location;
         sdk->level = c.level;
@@ -169,17 +175,26 @@ TEST_F(AdsTest, EachBannerEventLogsItsLineAndALoadShowsTheBannerAtTheTop) {
         const char* line;
     };
     const Case cases[] = {
-        {&rb::AdBannerEvents::loadFailed, {"b2b2b2b2b2b2b2", "code 3, no fill"},
+        {&rb::AdBannerEvents::loadFailed,
+         {"b2b2b2b2b2b2b2", "code 3, no fill"},
          "Developer callback onAdLoadFail: b2b2b2b2b2b2b2 code 3, no fill 加载失败"},
-        {&rb::AdBannerEvents::loadFailed, {"b2b2b2b2b2b2b2", ""},
+        {&rb::AdBannerEvents::loadFailed,
+         {"b2b2b2b2b2b2b2", ""},
          "Developer callback onAdLoadFail: b2b2b2b2b2b2b2 加载失败"},
-        {&rb::AdBannerEvents::impression, {"b2b2b2b2b2b2b2", ""}, "Developer callback onAdImpress: b2b2b2b2b2b2b2"},
-        {&rb::AdBannerEvents::autoRefreshed, {"b2b2b2b2b2b2b2", ""},
+        {&rb::AdBannerEvents::impression,
+         {"b2b2b2b2b2b2b2", ""},
+         "Developer callback onAdImpress: b2b2b2b2b2b2b2"},
+        {&rb::AdBannerEvents::autoRefreshed,
+         {"b2b2b2b2b2b2b2", ""},
          "Developer callback onAdAutoRefresh: b2b2b2b2b2b2b2"},
-        {&rb::AdBannerEvents::autoRefreshFailed, {"b2b2b2b2b2b2b2", "timeout"},
+        {&rb::AdBannerEvents::autoRefreshFailed,
+         {"b2b2b2b2b2b2b2", "timeout"},
          "Developer callback onAdAutoRefreshFail: b2b2b2b2b2b2b2 timeout"},
-        {&rb::AdBannerEvents::clicked, {"b2b2b2b2b2b2b2", ""}, "Developer callback onAdClick: b2b2b2b2b2b2b2"},
-        {&rb::AdBannerEvents::closeTapped, {"b2b2b2b2b2b2b2", ""},
+        {&rb::AdBannerEvents::clicked,
+         {"b2b2b2b2b2b2b2", ""},
+         "Developer callback onAdClick: b2b2b2b2b2b2b2"},
+        {&rb::AdBannerEvents::closeTapped,
+         {"b2b2b2b2b2b2b2", ""},
          "Developer callback onAdCloseButtonTapped: b2b2b2b2b2b2b2"},
     };
     open();
@@ -196,9 +211,10 @@ TEST_F(AdsTest, EachBannerEventLogsItsLineAndALoadShowsTheBannerAtTheTop) {
 
     log.clear();
     sdk->events.loaded.raise({"b2b2b2b2b2b2b2", ""});
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Developer callback onAdLoad: b2b2b2b2b2b2b2",
-                                                     "<color=#0088AA>Developer is banner ready....</color>",
-                                                     "Developer checkAdStatus banner....{ready b2b2b2b2b2b2b2}"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"Developer callback onAdLoad: b2b2b2b2b2b2b2",
+                                        "<color=#0088AA>Developer is banner ready....</color>",
+                                        "Developer checkAdStatus banner....{ready b2b2b2b2b2b2b2}"}));
     EXPECT_EQ(sdk->calls.back(), "show top b2b2b2b2b2b2b2 c2c2c2c2c2c2c2");
 }
 
@@ -253,7 +269,8 @@ TEST(OfflineAdSdk, TheShippedSdkRecordsWhatItIsToldAndNeverShowsABanner) {
     // Outside the EU by its own answer: no GDPR dialog.
     EXPECT_TRUE(log.contains("Developer callback didGetUserLocation(): 2"));
     EXPECT_EQ(r.gdprDialogs, 0);
-    EXPECT_TRUE(log.contains("Developer callback onAdLoadFail: b2b2b2b2b2b2b2 no ad network in this build 加载失败"));
+    EXPECT_TRUE(
+        log.contains("Developer callback onAdLoadFail: b2b2b2b2b2b2b2 no ad network in this build 加载失败"));
     EXPECT_FALSE(log.containsSubstring("Developer is banner ready"));
     // Its debug line tells what it was told, without the key.
     EXPECT_TRUE(log.containsSubstring("OfflineAdSdk</color> app A2f2f2f2f2f2f2"));

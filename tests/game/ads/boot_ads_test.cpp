@@ -41,8 +41,10 @@ protected:
 TEST_F(AdsBootTest, TheRealBootSceneDeniesBeforeTheQuestionAndStartsTheOfflineSdkAfterConsent) {
     boot();
     int supplier = lineOf("广告供应商 Ads (AdSdkStarter)"),
-        closed = lineOf("<color=#0088AA>Ads (AdSdkStarter)</color> 关闭权限"), ask = lineOf("新用户打开隐私政䇿询问");
-    EXPECT_TRUE(supplier >= 0 && supplier < closed && closed < ask) << supplier << " " << closed << " " << ask;
+        closed = lineOf("<color=#0088AA>Ads (AdSdkStarter)</color> 关闭权限"),
+        ask = lineOf("新用户打开隐私政䇿询问");
+    EXPECT_TRUE(supplier >= 0 && supplier < closed && closed < ask)
+        << supplier << " " << closed << " " << ask;
     EXPECT_FALSE(log.containsSubstring("打开权限"));
 
     rb::Manager& m = *engine.findAll<rb::Manager>(true).at(0);
@@ -77,7 +79,8 @@ protected:
         const fs::path assets = dir / "assets";
         fs::create_directories(assets / "Config");
         for (auto& e : fs::directory_iterator(realRoot))
-            if (e.path().filename() != "Config") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+            if (e.path().filename() != "Config")
+                fs::create_directory_symlink(e.path(), assets / e.path().filename());
         if (content) std::ofstream(assets / "Config" / "ads.txt") << content;
         eng::Resources::setRoot(assets.string());
         bootToMenu();
@@ -106,7 +109,8 @@ TEST_F(AdsSettingsBootTest, ADamagedSettingsFileMeansNoAdvertising) {
 TEST_F(AdsBootTest, AnSdkThatThrowsWhileStartingLeavesTheGameGoingToTheMenu) {
     auto sdk = std::make_shared<adstest::FakeSdk>();
     sdk->failInit = "init refused";
-    bootWith([&](eng::Scene& s) { rb::scenes::makeAdsObject(s, sdk, rb::AdSettings::parse(adstest::kSettings)); });
+    bootWith(
+        [&](eng::Scene& s) { rb::scenes::makeAdsObject(s, sdk, rb::AdSettings::parse(adstest::kSettings)); });
     EXPECT_EQ(log.count(eng::LogLevel::Error, "ManagerAds 未完成初始化错误\ninit refused"), 1);
     EXPECT_EQ(sceneName(), "MainMenu");
 }

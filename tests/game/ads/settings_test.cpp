@@ -1,7 +1,5 @@
 // [Ads][Settings] The advertising settings file: the shipped file, what a usable file may look like,
 // and damaged files, which mean no advertising and never quote a value.
-#include "ads/AdSettings.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <regex>
 
+#include "ads/AdSettings.h"
 #include "eng/resources.h"
 #include "fake_sdk.h"
 
@@ -31,7 +30,8 @@ TEST(AdSettings, TheShippedFileGivesFourWellFormedSetsAndUsesSetZero) {
 
 TEST(AdSettings, AnEditorsByteOrderMarkLineEndsSpacesAndCommentsAreAccepted) {
     rb::AdSettings s = rb::AdSettings::parse(
-        "\xEF\xBB\xBF# ads\r\n\r\n  set1.appId\t=  b0123456789abc \r\nset1.appKey=0123456789abcdef0123456789ABCDEF\r\n"
+        "\xEF\xBB\xBF# ads\r\n\r\n  set1.appId\t=  b0123456789abc "
+        "\r\nset1.appKey=0123456789abcdef0123456789ABCDEF\r\n"
         "set1.bannerPlacement = c0123456789abc\r\nset1.showingScenario = d0123456789abc\r\nselect = 1");
     ASSERT_TRUE(s.ok()) << s.error;
     EXPECT_EQ(s.select, 1);
@@ -61,16 +61,17 @@ TEST(AdSettings, ADamagedFileIsRefusedWithItsLineAndWithoutTheValue) {
         {"select = 4\n", "line 1: select must be 0, 1, 2 or 3"},
         {"select = 01\n", "line 1: select must be 0, 1, 2 or 3"},
         {"set0.appKey = " + secret + "\n", "line 1: set0.appKey must be 32 hexadecimal digits"},
-        {"set0.appKey = 0123456789abcdef0123456789abcdeg\n", "line 1: set0.appKey must be 32 hexadecimal digits"},
+        {"set0.appKey = 0123456789abcdef0123456789abcdeg\n",
+         "line 1: set0.appKey must be 32 hexadecimal digits"},
         {"set0.appId = 0123456789abcd\n", "line 1: set0.appId must be a letter and 13 hexadecimal digits"},
         {"set0.bannerPlacement = b0123456789ab\n",
          "line 1: set0.bannerPlacement must be a letter and 13 hexadecimal digits"},
-        {"set0.showingScenario = \n", "line 1: set0.showingScenario must be a letter and 13 hexadecimal digits"},
+        {"set0.showingScenario = \n",
+         "line 1: set0.showingScenario must be a letter and 13 hexadecimal digits"},
         {good + "set3.appId = a0123456789abc\n", "set 3 is incomplete: set3.appKey is missing"},
         {"channel = " + std::string(65, 'a') + "\n",
          "line 1: channel must be 1 to 64 letters, digits, '_', '-' or '.'"},
-        {"customValue = two words\n",
-         "line 1: customValue must be 1 to 64 letters, digits, '_', '-' or '.'"},
+        {"customValue = two words\n", "line 1: customValue must be 1 to 64 letters, digits, '_', '-' or '.'"},
         {std::string(rb::AdSettings::kMaxBytes + 1, '#'), "larger than 16 KiB"},
         {good + std::string("set1.appId = a0123456789ab\xC3\xA9\n"),
          "line 14: set1.appId must be a letter and 13 hexadecimal digits"},
@@ -97,9 +98,11 @@ protected:
 };
 
 TEST_F(AdSettingsFile, AMissingOrOversizedFileIsRefusedBeforeReading) {
-    EXPECT_EQ(rb::AdSettings::loadFile((dir / "ads.txt").string()).error, (dir / "ads.txt").string() + " not found");
+    EXPECT_EQ(rb::AdSettings::loadFile((dir / "ads.txt").string()).error,
+              (dir / "ads.txt").string() + " not found");
     fs::create_directory(dir / "ads.txt");
-    EXPECT_EQ(rb::AdSettings::loadFile((dir / "ads.txt").string()).error, (dir / "ads.txt").string() + " not found");
+    EXPECT_EQ(rb::AdSettings::loadFile((dir / "ads.txt").string()).error,
+              (dir / "ads.txt").string() + " not found");
 
     const fs::path big = dir / "big.txt";
     std::ofstream(big) << "select = 0\n";
@@ -112,7 +115,8 @@ TEST_F(AdSettingsFile, AMissingOrOversizedFileIsRefusedBeforeReading) {
     EXPECT_TRUE(s.ok()) << s.error;
     EXPECT_EQ(s.select, 2);
     std::ofstream(good, std::ios::app) << "oops\n";
-    EXPECT_EQ(rb::AdSettings::loadFile(good.string()).error, good.string() + " line 14: expected \"key = value\"");
+    EXPECT_EQ(rb::AdSettings::loadFile(good.string()).error,
+              good.string() + " line 14: expected \"key = value\"");
 }
 
 }  // namespace
