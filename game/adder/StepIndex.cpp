@@ -35,7 +35,13 @@ void StepIndexBit::ChildEnd() {
 }
 
 void StepIndexBit::OnClickStart(bool open) {
-    for (auto& t : trakes) TrakeMove::OnClickStart(t, open);
+    for (auto& t : trakes) {
+        // A track whose ball is already under way is done for this column. Closing it would not stop
+        // the ball, only make the next opening start it again from the entry, where it would touch the
+        // first wire of its lane a second time and report a wrong pair of wires to the gate.
+        if (!open && t && t->inBallOk && t->parentOk) continue;
+        TrakeMove::OnClickStart(t, open);
+    }
 }
 
 void StepIndexBit::reflect(eng::Reflector& r) {

@@ -7,7 +7,8 @@
 //
 // A stage's arrival count returns to 0 at every column and pass reset, so a reset in mid-stage never
 // makes that stage report early in the next run. A report that would open a stage beyond the last one
-// opens nothing.
+// opens nothing. Closing a stage leaves the tracks that have already started their ball open (turbo,
+// then pause or play): every track still delivers exactly one ball per column.
 #include <cstdint>
 #include <vector>
 

@@ -1512,9 +1512,7 @@ Machine build(eng::GameObject& parent, const Netlist& net) {
             continue;
         }
         if (cols && !rp.exits.empty()) {
-            TrakePlusIn& t = makePlusIn(parent, rp);
-            m.tracks.push_back(&t);
-            m.columns.results.push_back(&t);
+            m.tracks.push_back(&makePlusIn(parent, rp));
             continue;
         }
         prefabs::TrackSpec t;
@@ -1531,6 +1529,11 @@ Machine build(eng::GameObject& parent, const Netlist& net) {
         t.moveNow = cols ? fromInput : !inputMain;
         m.tracks.push_back(&prefabs::makeTrack(parent, t));
     }
+    // The result tracks in output order.
+    for (int o : p.outputs)
+        for (std::size_t r = 0; r < p.routes.size() && r < m.tracks.size(); ++r)
+            if (cols && p.routes[r].target == o)
+                if (auto* t = dynamic_cast<TrakePlusIn*>(m.tracks[r])) m.columns.results.push_back(t);
     for (int i : p.inputs) {
         const auto& rs = p.nodes[std::size_t(i)].routes;
         if (rs.empty() || std::size_t(rs[0]) >= m.tracks.size()) continue;

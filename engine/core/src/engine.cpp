@@ -319,11 +319,11 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::forEachComponent(void (Component::*step)()) {
+void Engine::forEachComponent(void (Component::*step)(), bool Component::*skip) {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) (c->*step)();
+        if (c && !(c->*skip) && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) (c->*step)();
     }
 }
 
@@ -352,7 +352,7 @@ void Engine::frame(float unscaledDt) {
     fixedAccumulator_ += deltaTime();
     int steps = 0;
     while (fixedAccumulator_ >= fixedDt_ && steps < 8) {
-        forEachComponent(&Component::fixedUpdate);
+        forEachComponent(&Component::fixedUpdate, &Component::noFixedUpdate_);
         for (auto* s : subsystemOrder_) s->fixedStep();
         fixedAccumulator_ -= fixedDt_;
         ++steps;
@@ -360,12 +360,12 @@ void Engine::frame(float unscaledDt) {
     if (steps == 8) fixedAccumulator_ = 0;  // a stall does not snowball
 
     for (auto* s : subsystemOrder_) s->input();
-    forEachComponent(&Component::update);
+    forEachComponent(&Component::update, &Component::noUpdate_);
     runRoutines();
     runScheduled();
     for (auto* s : subsystemOrder_) s->contacts();
     for (auto* s : subsystemOrder_) s->audio(dt_);
-    forEachComponent(&Component::lateUpdate);
+    forEachComponent(&Component::lateUpdate, &Component::noLateUpdate_);
     processDestroys();
     processSceneLoad();
 }

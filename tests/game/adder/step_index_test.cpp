@@ -175,6 +175,20 @@ TEST_F(Sequencer, TwoPlaysInARowAreReportedAndIgnored) {
     EXPECT_TRUE(log.contains("play 0<color=#FFAA00> this, Report </color>0"));
 }
 
+// Closing a stage in turbo leaves the tracks that have started their ball open, so that opening the stage
+// again does not start that ball a second time; the others wait for the stage as usual.
+TEST_F(Sequencer, ClosingAStageLeavesItsStartedTracksOpen) {
+    open(5, 2);
+    run("T");
+    rb::TrakeMove& started = *stages[3]->trakes[0];
+    rb::TrakeMove& waiting = *stages[3]->trakes[1];
+    started.inBallOk = true;  // it took its ball and, its gate open, set it rolling
+    run("P");                 // number 0: stages 2.. close
+    EXPECT_TRUE(started.parentOk);
+    EXPECT_FALSE(waiting.parentOk);
+    EXPECT_FALSE(stages[2]->trakes[0]->parentOk);
+}
+
 TEST_F(Sequencer, APassResetReturnsToPlay) {
     open();
     run("T");

@@ -48,9 +48,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The empty defaults tell the engine this component has no such step, so it stops calling it
+    // (most components of a machine have none; calling them all cost most of a frame).
+    virtual void fixedUpdate() { noFixedUpdate_ = true; }
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& other) {}
@@ -83,6 +85,7 @@ private:
     bool startQueued_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not
     bool destroyRequested_ = false;
+    bool noUpdate_ = false, noLateUpdate_ = false, noFixedUpdate_ = false;
     unsigned long long seq_ = 0;
     std::size_t index_ = 0;  // slot in the engine's component list
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;

@@ -163,7 +163,7 @@ private:
     void disable(Component& c);
     void queueStart(Component& c);
     void runStarts();
-    void forEachComponent(void (Component::*step)());
+    void forEachComponent(void (Component::*step)(), bool Component::*skip);
     void runRoutines();
     void runScheduled();
     void resume(detail::RoutineState& s);
