@@ -2,46 +2,23 @@
 // directory: the consent dialog, the menu, a level and back, and what the save file says afterwards.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game_run.h"
 #include "persist/nrbf.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code = -1;
-    std::vector<std::string> lines;
-
-    bool has(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    int at(const std::string& line) const {
-        auto it = std::find(lines.begin(), lines.end(), line);
-        return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
-    }
-    bool mentions(const std::string& part) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](auto& l) { return l.find(part) != std::string::npos; });
-    }
-    std::string all() const {
-        std::string s;
-        for (auto& l : lines) s += l + "\n";
-        return s;
-    }
-};
+using rbtest::GameRun;
 
 class BootFlow : public ::testing::Test {
 protected:
@@ -59,19 +36,9 @@ protected:
     GameRun play(const std::string& script, const std::string& extra = "") {
         const fs::path file = dir / "play.txt";
         std::ofstream(file) << script;
-        std::string cmd = std::string(RB_GAME_BINARY) + " --headless --data-dir '" + data.string() +
-                          "' --script '" + file.string() + "'" + extra + " 2>&1";
-        GameRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::string out;
-        std::array<char, 4096> buf{};
-        while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-        int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);) r.lines.push_back(l);
-        return r;
+        std::string args =
+            "--headless --data-dir '" + data.string() + "' --script '" + file.string() + "'" + extra;
+        return rbtest::runGame(RB_GAME_BINARY, args);
     }
 
     rb::nrbf::Dictionary save() const {

@@ -6,15 +6,13 @@
 // what the game must log, in order.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "game_run.h"
 
 namespace {
 
@@ -50,15 +48,7 @@ std::vector<std::string> expectations(const fs::path& script) {
     return out;
 }
 
-struct GameRun {
-    int code = -1;
-    std::vector<std::string> lines;
-    std::string all() const {
-        std::string s;
-        for (const auto& l : lines) s += l + "\n";
-        return s;
-    }
-};
+using rbtest::GameRun;
 
 class LevelPlay : public ::testing::TestWithParam<LevelCase> {
 protected:
@@ -72,19 +62,8 @@ protected:
     void TearDown() override { fs::remove_all(data); }
 
     GameRun play(const fs::path& script) {
-        std::string cmd = std::string(RB_GAME_BINARY) + " --headless --data-dir '" + data.string() +
-                          "' --script '" + script.string() + "' 2>&1";
-        GameRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::string out;
-        std::array<char, 4096> buf{};
-        while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-        int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);) r.lines.push_back(l);
-        return r;
+        std::string args = "--headless --data-dir '" + data.string() + "' --script '" + script.string() + "'";
+        return rbtest::runGame(RB_GAME_BINARY, args);
     }
 };
 

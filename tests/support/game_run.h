@@ -1,0 +1,50 @@
+#pragma once
+// Runs the real program as a player's shell would, and keeps what it printed, line by line.
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rbtest {
+
+struct GameRun {
+    int code = -1;  // exit code; -1 when the program did not exit normally
+    std::vector<std::string> lines;
+
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    int at(const std::string& line) const {
+        auto it = std::find(lines.begin(), lines.end(), line);
+        return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+    }
+    bool mentions(const std::string& part) const {
+        return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
+    }
+    std::string all() const {
+        std::string s;
+        for (const auto& l : lines) s += l + "\n";
+        return s;
+    }
+};
+
+// args are appended to the binary's path as written (quote paths yourself); stderr is kept too.
+inline GameRun runGame(const std::string& binary, const std::string& args) {
+    std::string cmd = binary + " " + args + " 2>&1";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) r.lines.push_back(l);
+    return r;
+}
+
+}  // namespace rbtest
