@@ -37,7 +37,16 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     sys.closeJump = closeJump;
 
     auto& sysBtn = makeButton(root, "SysBtn", {24 + 200, -24 - 60}, {400, 120}, palette::kQuiet, {0, 1});
-    labelOf(sysBtn).fontSize = 40;  // the longest level name fits on one line
+    // A menu mark keeps the button readable as the menu where the level's name is not shown.
+    for (int i = -1; i <= 1; ++i) {
+        auto& bar = makePanel(sysBtn.gameObject(), "MenuMark", {44, 14.0f * i}, {40, 6}, palette::kInk, {0, 0.5f});
+        bar.getComponent<eng::Image>()->raycastTarget = false;
+    }
+    auto& label = labelOf(sysBtn);
+    label.fontSize = 40;  // the longest level name fits on one line beside the mark
+    auto& labelRect = *label.gameObject().getComponent<eng::RectTransform>();
+    labelRect.sizeDelta = {-80, 0};
+    labelRect.setAnchoredPosition({40, 0});
     auto& panel = makeFill(root, "MainPanel");
     panel.addComponent<eng::Image>().color = palette::kShade;  // covers the level while the menu is open
     auto& box = makePanel(panel, "Box", {0, 0}, {720, 620}, palette::kPanel);

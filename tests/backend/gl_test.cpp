@@ -189,6 +189,25 @@ TEST_F(Gl, TheButtonShowsItsFaceAndItsChineseLabel) {
     EXPECT_GT(corner.r, 230);
 }
 
+// A plate is a squashed sphere; seen from afar its surface must come out whole, not speckled with
+// the background where rounding ate the ray's hit.
+TEST_F(Gl, AFarSquashedSphereIsDrawnWhole) {
+    camera->fovY = 8;  // a big machine's narrow, distant view
+    camera->distance = 300;
+    auto& plate = engine.createObject("Plate");
+    plate.transform().setPosition({0, -0.5f, -6});
+    plate.transform().setLocalScale({1.6f, 0.1f, 1.6f});
+    mesh(plate, eng::Mesh::Sphere, white);
+    frame();
+    window->present(engine);
+    Picture p = shoot();
+    Vec2 c = project({0, -0.5f, -6});
+    int holes = 0, seen = 0;
+    for (int dx = -4; dx <= 4; ++dx)
+        for (int dy = -1; dy <= 1; ++dy, ++seen) holes += luma(p.at(c + Vec2(dx, dy))) < 120;
+    EXPECT_EQ(holes, 0) << "of " << seen << " pixels at the plate's centre";
+}
+
 TEST_F(Gl, BallsAndRailsAreInstancedSoABigMachineCostsNoMoreDrawCalls) {
     // Draw calls are counted by the renderer; a scene of many balls and rail legs draws in as many
     // calls as a scene of a few.

@@ -122,7 +122,8 @@ void checkButton(const Picture& p, const std::string& what, eng::Button& b, cons
     if (!rt || !face || !label) return fail(what + ": no face or label in the scene");
     eng::Rect r = rt->screenRect();
     Vec3 want = Vec3(face->color.r, face->color.g, face->color.b) * 255.0f;
-    Vec3 got = p.at(int(r.min.x + r.width() * 0.06f), int(r.center().y));
+    // Above the middle: the label and any mark beside it sit on the middle line.
+    Vec3 got = p.at(int(r.center().x), int(r.min.y + r.height() * 0.12f));
     if (glm::length(got - want) > 20)
         fail(p.name + " " + what + ": face colour (" + std::to_string(int(got.r)) + "," + std::to_string(int(got.g)) +
              "," + std::to_string(int(got.b)) + ") where the layout puts the button");
@@ -131,6 +132,10 @@ void checkButton(const Picture& p, const std::string& what, eng::Button& b, cons
     for (char32_t c : eng::sdl::decodeUtf8(label->text)) chinese = chinese || eng::sdl::isCjk(c);
     if (!chinese) fail(what + ": the label '" + label->text + "' has no Chinese in it");
 
+    // The label may share the face with a mark: compare within the label's own rectangle.
+    auto* labelRect = label->gameObject().getComponent<eng::RectTransform>();
+    if (!labelRect) return fail(what + ": its label has no rectangle");
+    r = labelRect->screenRect();
     const eng::sdl::UiItem* item = nullptr;
     for (const auto& it : ui)
         if (it.kind == eng::sdl::UiItem::Kind::Text && !it.shadow && it.text == label->text && it.rect.min == r.min)

@@ -208,10 +208,15 @@ void main() {
     // The ray in the sphere's own space, where it is the sphere of radius 0.5 at the origin.
     vec3 lo = vec3(dot(vInv0.xyz, uEye) + vInv0.w, dot(vInv1.xyz, uEye) + vInv1.w, dot(vInv2.xyz, uEye) + vInv2.w);
     vec3 ld = vec3(dot(vInv0.xyz, rd), dot(vInv1.xyz, rd), dot(vInv2.xyz, rd));
-    float a = dot(ld, ld), b = dot(lo, ld), c = dot(lo, lo) - 0.25;
-    float disc = b * b - a * c;
-    if (disc < 0.0 || a < 1e-12) discard;
-    float t = (-b - sqrt(disc)) / a;
+    float a = dot(ld, ld);
+    if (a < 1e-12) discard;
+    // Solve from the ray's point nearest the centre: from the eye, b * b and a * c are large and
+    // nearly equal for a squashed sphere, and their difference drowns in float rounding (speckles).
+    float t0 = -dot(lo, ld) / a;
+    vec3 lm = lo + ld * t0;
+    float disc = -a * (dot(lm, lm) - 0.25);
+    if (disc < 0.0) discard;
+    float t = t0 - sqrt(disc) / a;
     if (t < 0.0) discard;
     vec3 hit = uEye + rd * t;
     vec3 lp = lo + ld * t;
