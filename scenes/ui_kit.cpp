@@ -74,4 +74,18 @@ eng::Text& labelOf(eng::Button& button) {
     return *button.gameObject().find("Label")->getComponent<eng::Text>();
 }
 
+eng::Text& tableLabel(eng::GameObject& parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
+                      const std::string& key, int fontSize, eng::Color color) {
+    eng::Text& t = makeLabel(parent, name, pos, size, "", fontSize, color);
+    fromTable(t, key);
+    return t;
+}
+
+eng::GameObject& makeTile(eng::GameObject& parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
+                          eng::Color color) {
+    auto& go = makePanel(parent, name, pos, size, color);
+    go.getComponent<eng::Image>()->raycastTarget = false;
+    return go;
+}
+
 }  // namespace rb::scenes

@@ -26,6 +26,9 @@ inline constexpr eng::Color kButton{0.98f, 0.78f, 0.25f, 1.0f};
 inline constexpr eng::Color kQuiet{0.72f, 0.76f, 0.82f, 1.0f};
 inline constexpr eng::Color kInk{0.08f, 0.08f, 0.10f, 1.0f};
 inline constexpr eng::Color kLight{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr eng::Color kGo{0.36f, 0.78f, 0.42f, 1.0f};        // the button that starts a run
+inline constexpr eng::Color kTileIdle{0.5f, 0.5f, 0.5f, 1.0f};     // a bit tile before it shows a bit
+inline constexpr eng::Color kBubble{1.0f, 0.97f, 0.84f, 0.97f};    // guide, tip and narrator panels
 }  // namespace palette
 
 eng::GameObject& makeCanvas(eng::Scene& scene, const std::string& name, int sortingOrder = 0);
@@ -46,5 +49,11 @@ eng::Button& makeButton(eng::GameObject& parent, const std::string& name, eng::V
 void fromTable(eng::Text& label, const std::string& key);
 // The label inside a button.
 eng::Text& labelOf(eng::Button& button);
+// A label whose text comes from the table by key.
+eng::Text& tableLabel(eng::GameObject& parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
+                      const std::string& key, int fontSize, eng::Color color = palette::kLight);
+// A coloured rectangle that never takes a press (tiles, backdrops); the button it lies on does.
+eng::GameObject& makeTile(eng::GameObject& parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
+                          eng::Color color);
 
 }  // namespace rb::scenes

@@ -6,10 +6,12 @@
 #include "eng/ui/widgets.h"
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"
+#include "levels/GuideText.h"
 #include "present/TextManager.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
 #include "shell/Mission.h"
+#include "ui_kit.h"
 
 namespace rb::scenes {
 
@@ -74,6 +76,21 @@ void LevelBoard::OnSceneEnd(bool moreTables) {
     if (doneCard) doneCard->setActive(true);
     if (doneText) doneText->text = tex(moreTables ? "PanelTableDone" : "PanelLevelDone");
     if (nextLabel) nextLabel->text = tex(moreTables ? "PanelNextTable" : "PanelNextLevel");
+}
+
+void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& key, int i,
+             const std::string& labelKey) {
+    // Child 0 the button's label, 1 the backdrop, 2 the tip's text.
+    const eng::Vec2 step(place.pitch * float(i), 0);
+    auto& b = makeButton(canvas, "Tip" + std::to_string(i), place.at + step, place.size);
+    fromTable(labelOf(b), labelKey);
+    const eng::Vec2 at = place.bubbleAt - step;
+    makeTile(b.gameObject(), "Backdrop", at, place.bubble, palette::kBubble);
+    auto& text = makeLabel(b.gameObject(), "TipText", at, place.bubble - eng::Vec2(40, 30), "", 36);
+    text.alignment = eng::TextAlign::MiddleLeft;
+    auto& tip = b.gameObject().addComponent<TipsBtu>();
+    tip.strKey = key;
+    tip.editorSetup();
 }
 
 }  // namespace rb::scenes

@@ -4,6 +4,7 @@
 // - RightMark, WrongMark: markers on a row's marks, so a script can count the marks on show.
 // - LevelBoard: the table heading ("真值表 1/2") and the card that offers the next table or level.
 #include "eng/component.h"
+#include "eng/math.h"
 #include "eng/object.h"
 #include "levels/GateLevel.h"
 
@@ -59,5 +60,17 @@ private:
     int tableNumber() const;  // 1-based, of the current table
     int tableCount() const;
 };
+
+// A tip button: the `i`th in a row beside the system button, with its bubble (backdrop and text)
+// `bubbleAt` from the first button; `labelKey` names the button's label in the table, `key` the tip.
+struct TipPlace {
+    eng::Vec2 at{-420, 456};
+    eng::Vec2 size{220, 120};
+    float pitch = 244;
+    eng::Vec2 bubble{780, 250};
+    eng::Vec2 bubbleAt{420, -220};
+};
+void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& key, int i,
+             const std::string& labelKey);
 
 }  // namespace rb::scenes

@@ -41,41 +41,23 @@ constexpr Vec2 kResetAt{40, kBarY}, kResetSize{240, 130};
 constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
 constexpr Vec2 kGuideAt{636, -270};                       // the guide, below the table
 constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};   // the table-complete card, below it
-constexpr Vec2 kTipAt{-420, 456}, kTipSize{220, 120};     // beside the system button
-constexpr float kTipPitch = 244;
 // What the panels leave of the screen for the machine, in canvas units.
 constexpr Vec2 kViewCentre{-320, 60}, kViewSize{1280, 640};
 
 namespace colour {
-constexpr Color kStart{0.36f, 0.78f, 0.42f, 1};
 constexpr Color kTable{0.16f, 0.19f, 0.25f, 0.92f};
 constexpr Color kRow{0.27f, 0.31f, 0.39f, 1};
-constexpr Color kTileIdle{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kCover{0.46f, 0.56f, 0.72f, 1};
 constexpr Color kRight{0.30f, 0.72f, 0.38f, 1};
 constexpr Color kWrong{0.86f, 0.30f, 0.28f, 1};
-constexpr Color kBubble{1.0f, 0.97f, 0.84f, 0.97f};
 constexpr Color kCard{0.98f, 0.96f, 0.90f, 0.97f};
 }  // namespace colour
-
-eng::Text& tableText(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& key,
-                     int fontSize, Color c = palette::kLight) {
-    eng::Text& t = makeLabel(parent, name, pos, size, "", fontSize, c);
-    fromTable(t, key);
-    return t;
-}
 
 // A label that shows the digit of the tile it lies on.
 void digitOn(GameObject& tile, int fontSize) {
     auto& t = makeLabel(tile, "Digit", {0, 0}, {100, 100}, "0", fontSize, palette::kLight);
     t.gameObject().getComponent<eng::RectTransform>()->stretchToParent();
     t.gameObject().addComponent<BitDigit>().editorSetup();
-}
-
-GameObject& tile(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color c) {
-    auto& go = makePanel(parent, name, pos, size, c);
-    go.getComponent<eng::Image>()->raycastTarget = false;
-    return go;
 }
 
 // ---------------------------------------------------------------- machine and controller
@@ -159,7 +141,7 @@ eng::Button& bitButton(GameObject& panel, const std::string& name, Vec2 pos, con
     labelOf(b).fontSize = 110;
     labelOf(b).text = "0";
     labelOf(b).color = Color::white();
-    tableText(b.gameObject(), "Caption", {0, 140}, {200, 70}, captionKey, 56);
+    tableLabel(b.gameObject(), "Caption", {0, 140}, {200, 70}, captionKey, 56);
     return b;
 }
 
@@ -172,7 +154,7 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
     fromTable(labelOf(reset), "PanelReset");
     bitButton(root, "ABtn", kAAt, "LabelA");
     auto& b = bitButton(root, "BBtn", kBAt, "LabelB");
-    auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, colour::kStart);
+    auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, palette::kGo);
     fromTable(labelOf(start), "PanelStart");
     labelOf(start).fontSize = 60;
 
@@ -206,7 +188,7 @@ constexpr float kHalfA = -230, kHalfPlus = -178, kHalfB = -126, kHalfEq = -74, k
                 kHalfSum = 62, kHalfValue = 150, kHalfMark = 232;
 
 GameObject& mark(GameObject& row, const char* name, float x, Color c, const char* glyph) {
-    auto& m = tile(row, name, {x, 0}, kCell, c);
+    auto& m = makeTile(row, name, {x, 0}, kCell, c);
     makeLabel(m, "Glyph", {0, 0}, kCell, glyph, 46, palette::kLight);
     return m;
 }
@@ -217,17 +199,17 @@ SoloScoreBit& singleRow(GameObject& table, const std::string& name, Vec2 pos, co
     auto& row = makeRect(table, name, pos, kRowSize);
     auto& r = row.addComponent<SoloScoreBit>();
     r.setResult = expected;
-    tile(row, "Bg", {0, 0}, kRowSize, colour::kRow);
-    digitOn(tile(row, "Out", {kColOut, 0}, kCell, colour::kTileIdle), 46);
+    makeTile(row, "Bg", {0, 0}, kRowSize, colour::kRow);
+    digitOn(makeTile(row, "Out", {kColOut, 0}, kCell, palette::kTileIdle), 46);
     mark(row, "Right", kColMark, colour::kRight, "✔").addComponent<RightMark>();
     mark(row, "Wrong", kColMark, colour::kWrong, "✘").addComponent<WrongMark>();
     // Without a B the B tile and its cover take no room.
     const float a = showB ? kColA : (kColA + kColB) / 2;
     const Vec2 bSize = showB ? kCell : Vec2(0, 0);
-    digitOn(tile(row, "A", {a, 0}, kCell, colour::kTileIdle), 46);
-    digitOn(tile(row, "B", {kColB, 0}, bSize, colour::kTileIdle), 46);
+    digitOn(makeTile(row, "A", {a, 0}, kCell, palette::kTileIdle), 46);
+    digitOn(makeTile(row, "B", {kColB, 0}, bSize, palette::kTileIdle), 46);
     for (auto [n, x, size] : {std::tuple{"CoverA", a, kCell}, std::tuple{"CoverB", kColB, bSize}}) {
-        auto& cover = tile(row, n, {x, 0}, size + Vec2(6, 6) * (size.x > 0 ? 1.0f : 0.0f), colour::kCover);
+        auto& cover = makeTile(row, n, {x, 0}, size + Vec2(6, 6) * (size.x > 0 ? 1.0f : 0.0f), colour::kCover);
         if (size.x > 0) makeLabel(cover, "Ask", {0, 0}, kCell, "?", 46, palette::kLight);
     }
     r.editorSetup();
@@ -240,9 +222,9 @@ SoloScoreBitHalf& halfRow(GameObject& table, const std::string& name, Vec2 pos, 
     auto& row = makeRect(table, name, pos, kRowSize);
     auto& r = row.addComponent<SoloScoreBitHalf>();
     r.setResult = expected;
-    tile(row, "Bg", {0, 0}, kRowSize, colour::kRow);
+    makeTile(row, "Bg", {0, 0}, kRowSize, colour::kRow);
     for (auto [n, x] : {std::pair{"A", kHalfA}, {"B", kHalfB}, {"Sum", kHalfSum}, {"Carry", kHalfCarry}}) {
-        auto& t = tile(row, n, {x, 0}, kCell, colour::kTileIdle);
+        auto& t = makeTile(row, n, {x, 0}, kCell, palette::kTileIdle);
         makeLabel(t, "Digit", {0, 0}, kCell, "?", 46, palette::kLight);
     }
     makeLabel(row, "Value", {kHalfValue, 0}, {90, 80}, "=", 48, palette::kLight);
@@ -262,15 +244,15 @@ SoloScore& makeTables(GameObject& canvas, const GateLevelDesign& d, eng::Text*& 
     heading = &makeLabel(table, "Heading", {0, 220}, {560, 60}, "", 46, palette::kLight);
     const float headY = 165;
     if (half) {
-        tableText(table, "HeadA", {kHalfA, headY}, {90, 44}, "LabelA", 36);
-        tableText(table, "HeadB", {kHalfB, headY}, {90, 44}, "LabelB", 36);
-        tableText(table, "HeadCarry", {kHalfCarry, headY}, {110, 44}, "TableCarry", 32);
-        tableText(table, "HeadSum", {kHalfSum, headY}, {90, 44}, "TableSum", 32);
+        tableLabel(table, "HeadA", {kHalfA, headY}, {90, 44}, "LabelA", 36);
+        tableLabel(table, "HeadB", {kHalfB, headY}, {90, 44}, "LabelB", 36);
+        tableLabel(table, "HeadCarry", {kHalfCarry, headY}, {110, 44}, "TableCarry", 32);
+        tableLabel(table, "HeadSum", {kHalfSum, headY}, {90, 44}, "TableSum", 32);
     } else {
         const float a = d.showB ? kColA : (kColA + kColB) / 2;
-        tableText(table, "HeadA", {a, headY}, {90, 44}, "LabelA", 36);
-        if (d.showB) tableText(table, "HeadB", {kColB, headY}, {90, 44}, "LabelB", 36);
-        tableText(table, "HeadOut", {kColOut, headY}, {140, 44}, "TableOut", 32);
+        tableLabel(table, "HeadA", {a, headY}, {90, 44}, "LabelA", 36);
+        if (d.showB) tableLabel(table, "HeadB", {kColB, headY}, {90, 44}, "LabelB", 36);
+        tableLabel(table, "HeadOut", {kColOut, headY}, {140, 44}, "TableOut", 32);
     }
 
     std::vector<std::vector<eng::Ref<SoloScoreBit>>> tables;
@@ -299,21 +281,21 @@ void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
     auto& board = makePanel(canvas, "HalfFree", kTableAt, kTableSize, colour::kTable);
     board.getComponent<eng::Image>()->raycastTarget = false;
     auto& show = board.addComponent<SoloScoreHalfFree>();
-    tile(board, "Band", {0, 195}, {600, 110}, colour::kRow);
-    tile(board, "Frame", {-10, 40}, {560, 150}, Color{0.22f, 0.25f, 0.32f, 1});
+    makeTile(board, "Band", {0, 195}, {600, 110}, colour::kRow);
+    makeTile(board, "Frame", {-10, 40}, {560, 150}, Color{0.22f, 0.25f, 0.32f, 1});
     const float y = 40;
     for (auto [n, x] : {std::pair{"A", -225.0f}, {"B", -105.0f}, {"Sum", 115.0f}, {"Carry", 25.0f}}) {
-        auto& t = tile(board, n, {x, y}, {86, 86}, colour::kTileIdle);
+        auto& t = makeTile(board, n, {x, y}, {86, 86}, palette::kTileIdle);
         makeLabel(t, "Digit", {0, 0}, {86, 86}, "?", 56, palette::kLight);
     }
     makeLabel(board, "Value", {210, y}, {110, 86}, "=?", 52, palette::kLight);
-    tableText(board, "Title", {0, 195}, {560, 90}, "HalfFreeTitle", 48);
+    tableLabel(board, "Title", {0, 195}, {560, 90}, "HalfFreeTitle", 48);
     makeLabel(board, "Plus", {-165, y}, {34, 86}, "+", 48, palette::kLight);
     makeLabel(board, "Equals", {-40, y}, {34, 86}, "=", 48, palette::kLight);
-    tableText(board, "CapA", {-225, y - 80}, {100, 50}, "LabelA", 34);
-    tableText(board, "CapB", {-105, y - 80}, {100, 50}, "LabelB", 34);
-    tableText(board, "CapCarry", {25, y - 80}, {100, 50}, "TableCarry", 30);
-    tableText(board, "CapSum", {115, y - 80}, {100, 50}, "TableSum", 30);
+    tableLabel(board, "CapA", {-225, y - 80}, {100, 50}, "LabelA", 34);
+    tableLabel(board, "CapB", {-105, y - 80}, {100, 50}, "LabelB", 34);
+    tableLabel(board, "CapCarry", {25, y - 80}, {100, 50}, "TableCarry", 30);
+    tableLabel(board, "CapSum", {115, y - 80}, {100, 50}, "TableSum", 30);
     auto& next = makeButton(board, "NextBtn", {-145, -175}, {270, 130});
     fromTable(labelOf(next), "HalfFreeNext");
     auto& again = makeButton(board, "AgainBtn", {145, -175}, {270, 130}, palette::kQuiet);
@@ -335,27 +317,12 @@ void makeGuide(GameObject& canvas) {
     // Stacked below the table, clear of the machine and the buttons.
     const Vec2 size{600, 150};
     for (int i = 0; i < 3; ++i) {
-        auto& panel = tile(root, "Guide" + std::to_string(i), kGuideAt + Vec2(0, 162 - 162 * float(i)), size,
-                           colour::kBubble);
+        auto& panel = makeTile(root, "Guide" + std::to_string(i), kGuideAt + Vec2(0, 162 - 162 * float(i)), size,
+                           palette::kBubble);
         auto& t = makeLabel(panel, "Text", {0, 0}, size - Vec2(36, 20), "", 30);
         t.alignment = eng::TextAlign::MiddleLeft;
     }
     guide.editorSetup();
-}
-
-void makeTip(GameObject& canvas, const std::string& key, int i, bool numbered) {
-    // Child 0 the button's label, 1 the backdrop, 2 the tip's text.
-    auto& b = makeButton(canvas, "Tip" + std::to_string(i), kTipAt + Vec2(kTipPitch * float(i), 0), kTipSize);
-    // Two tips side by side need names a child can tell apart.
-    fromTable(labelOf(b), numbered ? "TipsButton" + std::to_string(i + 1) : std::string("TipsButton"));
-    const Vec2 bubble{780, 250};
-    const Vec2 at = Vec2(420 - kTipPitch * float(i), -220);
-    tile(b.gameObject(), "Backdrop", at, bubble, colour::kBubble);
-    auto& text = makeLabel(b.gameObject(), "TipText", at, bubble - Vec2(40, 30), "", 36);
-    text.alignment = eng::TextAlign::MiddleLeft;
-    auto& tip = b.gameObject().addComponent<TipsBtu>();
-    tip.strKey = key;
-    tip.editorSetup();
 }
 
 }  // namespace
@@ -392,7 +359,10 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
         board.nextLabel = panel.nextLabel;
     }
     if (d.guide) makeGuide(canvas);
-    for (std::size_t i = 0; i < d.tips.size(); ++i) makeTip(canvas, d.tips[i], int(i), d.tips.size() > 1);
+    for (std::size_t i = 0; i < d.tips.size(); ++i)
+        // Two tips side by side need names a child can tell apart.
+        makeTip(canvas, TipPlace{}, d.tips[i], int(i),
+                d.tips.size() > 1 ? "TipsButton" + std::to_string(i + 1) : std::string("TipsButton"));
 }
 
 }  // namespace rb::scenes

@@ -49,7 +49,6 @@ constexpr float kPlaceY = -0.72f, kPlaceZ = -1.0f, kPlaceSize = 0.7f;
 
 constexpr Color kReadoutInk{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kReadoutGold{1.0f, 0.80f, 0.25f, 1.0f};
-constexpr Color kNarratorPanel{1.0f, 0.97f, 0.84f, 0.97f};
 constexpr const char* kCarry = "<color=#FFC940>";  // the digit a carry brings
 constexpr const char* kEnd = "</color>";
 
@@ -332,7 +331,7 @@ void buildBinaryLevel(eng::Scene& scene) {
     makeAnimation(animator);
     makeLabel(lesson, kReadout, {0, 330}, {1700, 150}, "", 76, kReadoutInk);
 
-    auto& narrator = makePanel(lesson, "Narrator", {-160, -395}, {1480, 210}, kNarratorPanel);
+    auto& narrator = makePanel(lesson, "Narrator", {-160, -395}, {1480, 210}, palette::kBubble);
     auto& speak = makeLabel(narrator, "Speak", {0, 0}, {1400, 180}, "", 44, palette::kInk);
     speak.alignment = eng::TextAlign::MiddleLeft;
     auto& next = makeButton(lesson, "NextBtn", {770, -395}, {300, 170});

@@ -20,7 +20,7 @@
 #include "eng/ui/ui.h"
 #include "layout/Layout.h"
 #include "level_scene.h"
-#include "levels/GuideText.h"
+#include "levels/board.h"
 #include "levels/machines.h"
 #include "prefabs/Palette.h"
 #include "ui_kit.h"
@@ -37,8 +37,6 @@ namespace {
 // Canvas units, centre origin, y up. Top bar: system button, tips, run controls. Bottom band: A and B
 // (bit 3 on the left, as numbers are written), start and reset, the result. The machine in between.
 constexpr float kTopY = 456;
-constexpr Vec2 kTipAt{-420, kTopY}, kTipSize{220, 120};
-constexpr float kTipPitch = 244;
 constexpr Vec2 kPlayAt{200, kTopY}, kPauseAt{430, kTopY}, kRunSize{210, 120};
 constexpr Vec2 kSpeedCaptionAt{600, kTopY}, kSubAt{715, kTopY}, kDigitAt{815, kTopY}, kAddAt{910, kTopY};
 constexpr Vec2 kSpeedButton{100, 110};
@@ -56,29 +54,14 @@ constexpr Vec2 kOutCaptionAt{560, -300}, kOutValueAt{790, -300};
 constexpr Vec2 kViewCentre{0, 75}, kViewSize{1880, 620};
 
 namespace colour {
-constexpr Color kStart{0.36f, 0.78f, 0.42f, 1};
-constexpr Color kCellIdle{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kPlay{0.36f, 0.62f, 0.90f, 1};
 constexpr Color kTurbo{0.95f, 0.55f, 0.25f, 1};
 constexpr Color kPause{0.98f, 0.78f, 0.25f, 1};
 constexpr Color kStep{0.72f, 0.56f, 0.92f, 1};
 constexpr Color kWeight{0.70f, 0.74f, 0.80f, 1};
-constexpr Color kBubble{1.0f, 0.97f, 0.84f, 0.97f};
 }  // namespace colour
 
 // ---------------------------------------------------------------- helpers
-eng::Text& tableLabel(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
-                      const std::string& key, int fontSize, Color c = palette::kLight) {
-    eng::Text& t = makeLabel(parent, name, pos, size, "", fontSize, c);
-    fromTable(t, key);
-    return t;
-}
-
-GameObject& tile(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color c) {
-    auto& go = makePanel(parent, name, pos, size, c);
-    go.getComponent<eng::Image>()->raycastTarget = false;
-    return go;
-}
 
 void shownWith(eng::Text& text) {
     text.gameObject().addComponent<ShownWith>().editorSetup();
@@ -180,7 +163,7 @@ PlusButtonUI& makePlusPanel(GameObject& ui) {
                   std::to_string(1 << i), 34, colour::kWeight);
     plus.inputButtonA = &inputRow(root, "InputA", kRowA, "LabelA");
     plus.inputButtonB = &inputRow(root, "InputB", kRowB, "LabelB");
-    auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, colour::kStart);
+    auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, palette::kGo);
     fromTable(labelOf(start), "FullStart");
     labelOf(start).fontSize = 56;
     plus.plusBtu = &start;
@@ -198,8 +181,8 @@ void makeOutput(GameObject& canvas) {
     auto& cells = makeFill(row, "Cells");
     auto& view = cells.addComponent<OutputView>();
     for (int i = 0; i < 5; ++i) {
-        auto& cell = tile(cells, "Cell" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutCellsY},
-                          kOutCell, colour::kCellIdle);
+        auto& cell = makeTile(cells, "Cell" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutCellsY},
+                          kOutCell, palette::kTileIdle);
         makeLabel(cell, "Digit", {0, 0}, kOutCell, "0", 70, palette::kLight);
     }
     for (int i = 0; i < 5; ++i)
@@ -251,21 +234,6 @@ SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
     return speed;
 }
 
-// ---------------------------------------------------------------- tips
-void makeTip(GameObject& canvas, const std::string& key, int i) {
-    // Child 0 the button's label, 1 the backdrop, 2 the tip's text.
-    auto& b = makeButton(canvas, "Tip" + std::to_string(i), kTipAt + Vec2(kTipPitch * float(i), 0), kTipSize);
-    fromTable(labelOf(b), "TipsButton" + std::to_string(i + 1));  // two tips a child can tell apart
-    const Vec2 bubble{860, 250};
-    const Vec2 at = Vec2(440 - kTipPitch * float(i), -220);
-    tile(b.gameObject(), "Backdrop", at, bubble, colour::kBubble);
-    auto& text = makeLabel(b.gameObject(), "TipText", at, bubble - Vec2(40, 30), "", 36);
-    text.alignment = eng::TextAlign::MiddleLeft;
-    auto& tip = b.gameObject().addComponent<TipsBtu>();
-    tip.strKey = key;
-    tip.editorSetup();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the level
@@ -282,8 +250,10 @@ void buildFullLevel(eng::Scene& scene) {
     ui.playPanel = &makePlayPanel(uiGo).gameObject();
     ui.speedPanel = &makeSpeedPanel(uiGo).gameObject();
     makeOutput(canvas);
-    makeTip(canvas, "TipFull", 0);
-    makeTip(canvas, "TipSpeed", 1);
+    // Beside the system button as in the gate levels, with a wider bubble for the longer tips.
+    const TipPlace tips{.at = {-420, kTopY}, .bubble = {860, 250}, .bubbleAt = {440, -220}};
+    makeTip(canvas, tips, "TipFull", 0, "TipsButton1");
+    makeTip(canvas, tips, "TipSpeed", 1, "TipsButton2");
 }
 
 }  // namespace rb::scenes
