@@ -31,17 +31,30 @@ struct GameRun {
     }
 };
 
+// One argument for the shell, whatever it holds.
+inline std::string shellQuote(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a shell command; returns its exit code (-1 when it did not exit normally) and puts what it
+// printed, stderr included, in `output`.
+inline int runShell(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) output.append(buf.data(), n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // args are appended to the binary's path as written (quote paths yourself); stderr is kept too.
 inline GameRun runGame(const std::string& binary, const std::string& args) {
-    std::string cmd = binary + " " + args + " 2>&1";
     GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
     std::string out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.code = runShell(binary + " " + args, out);
     std::istringstream in(out);
     for (std::string l; std::getline(in, l);) r.lines.push_back(l);
     return r;

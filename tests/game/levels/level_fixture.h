@@ -15,6 +15,7 @@
 #include "present/TextManager.h"
 #include "shell/MatManager.h"
 #include "test_support.h"
+#include "ui_press.h"
 
 namespace leveltest {
 
@@ -110,17 +111,11 @@ class LevelTest : public rbtest::EngineTest {
 protected:
     eng::LogCapture log;
 
-    // A tap at the button's centre; fails when the tap would not reach it.
+    // A tap at the button's centre, then one frame; fails when the tap would not reach it.
     ::testing::AssertionResult press(eng::Button* b) {
-        if (!b) return ::testing::AssertionFailure() << "no button";
-        std::string why = eng::UISystem::whyNotPressable(*b);
-        if (!why.empty())
-            return ::testing::AssertionFailure() << b->displayString() << " not pressable: " << why;
-        eng::Vec2 at = eng::UISystem::screenCenter(*b);
-        engine.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
-        engine.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});
-        frame();
-        return ::testing::AssertionSuccess();
+        auto r = rbtest::queueTap(engine, b);
+        if (r) frame();
+        return r;
     }
     template <class R>
     ::testing::AssertionResult press(const R& ref) {

@@ -1,8 +1,6 @@
 // [Persist][Nrbf][Mono] The save-file codec against the .NET runtime's own BinaryFormatter (Mono): the C#
 // programs in tools/mono are compiled with mcs when the tests start and run with mono.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mono_tools.h"
 #include "persist/nrbf.h"
 
 namespace {
@@ -22,22 +21,8 @@ using rb::nrbf::Dictionary;
 using rb::nrbf::Value;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs a shell command; returns its exit status and puts stdout and stderr in `output`.
-int run(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using rbtest::runShell;
+using rbtest::shellQuote;
 
 // The escaping of tools/mono/nrbf_write.cs (input) and nrbf_read.cs (output).
 std::string planField(const std::string& s) {
@@ -92,33 +77,11 @@ Dictionary newUser() {
 
 class NrbfMono : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::string out;
-        if (run("command -v mcs", out) != 0 || run("command -v mono", out) != 0) {
-            skip_ =
-                "mcs and mono (Debian mono-mcs, mono-runtime) are not installed; the interop tests need them";
-            return;
-        }
-        std::string pattern = (fs::temp_directory_path() / "rb_nrbf_mono_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            broken_ = "cannot make a temporary directory";
-            return;
-        }
-        dir_ = pattern;
-        for (const char* tool : {"nrbf_write", "nrbf_read"}) {
-            const fs::path source = fs::path(RB_MONO_TOOLS_DIR) / (std::string(tool) + ".cs");
-            if (run("mcs -nologo -out:" + shellQuote((dir_ / tool).string() + ".exe") + " " +
-                        shellQuote(source.string()),
-                    out) != 0)
-                broken_ += "mcs failed on " + source.string() + ":\n" + out;
-        }
-    }
-    static void TearDownTestSuite() {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+    static void SetUpTestSuite() { mono_.build(); }
+    static void TearDownTestSuite() { mono_.remove(); }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_TRUE(broken_.empty()) << broken_;
+        if (!mono_.skip.empty()) GTEST_SKIP() << mono_.skip;
+        ASSERT_TRUE(mono_.broken.empty()) << mono_.broken;
     }
 
     static Bytes slurp(const fs::path& p) {
@@ -128,10 +91,10 @@ protected:
 
     // The file the runtime writes for a plan (format in tools/mono/nrbf_write.cs).
     static Bytes monoWrite(const std::string& plan) {
-        const fs::path planFile = dir_ / "plan.txt", file = dir_ / "mono.data";
+        const fs::path planFile = mono_.dir / "plan.txt", file = mono_.dir / "mono.data";
         std::ofstream(planFile, std::ios::binary) << plan;
         std::string out;
-        const int status = run("mono " + shellQuote((dir_ / "nrbf_write.exe").string()) + " " +
+        const int status = runShell("mono " + shellQuote(mono_.exe("nrbf_write")) + " " +
                                    shellQuote(planFile.string()) + " " + shellQuote(file.string()),
                                out);
         EXPECT_EQ(status, 0) << out;
@@ -140,18 +103,17 @@ protected:
 
     // What the runtime makes of our file (format in tools/mono/nrbf_read.cs).
     static std::string monoRead(const Bytes& bytes) {
-        const fs::path file = dir_ / "ours.data";
+        const fs::path file = mono_.dir / "ours.data";
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::string out;
-        const int status = run(
-            "mono " + shellQuote((dir_ / "nrbf_read.exe").string()) + " " + shellQuote(file.string()), out);
+        const int status = runShell(
+            "mono " + shellQuote(mono_.exe("nrbf_read")) + " " + shellQuote(file.string()), out);
         EXPECT_EQ(status, 0) << out;
         return out;
     }
 
-    static inline std::string skip_, broken_;
-    static inline fs::path dir_;
+    static inline monotest::MonoTools mono_;
 };
 
 TEST_F(NrbfMono, OurBytesEqualTheRuntimes) {

@@ -1,10 +1,10 @@
 // [Persist][Save][Mono] The game's own save file against the .NET runtime's BinaryFormatter (Mono): the
 // C# programs in tools/mono are compiled with mcs when the tests start and run with mono.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 
+#include "mono_tools.h"
 #include "save_fixture.h"
 
 namespace {
@@ -12,51 +12,20 @@ namespace {
 using boottest::valueIn;
 namespace fs = std::filesystem;
 
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-int run(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using rbtest::runShell;
+using rbtest::shellQuote;
 
 class SaveMonoTest : public savetest::SaveTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string out;
-        if (run("command -v mcs", out) != 0 || run("command -v mono", out) != 0) {
-            skip_ =
-                "mcs and mono (Debian mono-mcs, mono-runtime) are not installed; the interop tests need them";
-            return;
-        }
-        tools_ = boottest::freshDir();
-        for (const char* tool : {"nrbf_write", "nrbf_read"}) {
-            const fs::path source = fs::path(RB_MONO_TOOLS_DIR) / (std::string(tool) + ".cs");
-            if (run("mcs -nologo -out:" + shellQuote((tools_ / tool).string() + ".exe") + " " +
-                        shellQuote(source.string()),
-                    out) != 0)
-                broken_ += "mcs failed on " + source.string() + ":\n" + out;
-        }
-    }
-    static void TearDownTestSuite() {
-        if (!tools_.empty()) fs::remove_all(tools_);
-    }
+    static void SetUpTestSuite() { mono_.build(); }
+    static void TearDownTestSuite() { mono_.remove(); }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_TRUE(broken_.empty()) << broken_;
+        if (!mono_.skip.empty()) GTEST_SKIP() << mono_.skip;
+        ASSERT_TRUE(mono_.broken.empty()) << mono_.broken;
         savetest::SaveTest::SetUp();
     }
 
-    static inline std::string skip_, broken_;
-    static inline fs::path tools_;
+    static inline monotest::MonoTools mono_;
 };
 
 TEST_F(SaveMonoTest, TheRuntimeReadsTheGamesSaveWithItsKeysAndKinds) {
@@ -67,7 +36,7 @@ TEST_F(SaveMonoTest, TheRuntimeReadsTheGamesSaveWithItsKeysAndKinds) {
     ASSERT_TRUE(save->SaveData());
     std::string out;
     ASSERT_EQ(
-        run("mono " + shellQuote((tools_ / "nrbf_read.exe").string()) + " " + shellQuote(saveFile().string()),
+        runShell("mono " + shellQuote(mono_.exe("nrbf_read")) + " " + shellQuote(saveFile().string()),
             out),
         0)
         << out;
@@ -87,10 +56,10 @@ TEST_F(SaveMonoTest, TheRuntimeReadsTheGamesSaveWithItsKeysAndKinds) {
 
 TEST_F(SaveMonoTest, TheGameReadsASaveTheRuntimeWrote) {
     auto monoWrite = [&](const std::string& plan) {
-        const fs::path planFile = tools_ / "plan.txt";
+        const fs::path planFile = mono_.dir / "plan.txt";
         std::ofstream(planFile, std::ios::binary) << plan;
         std::string out;
-        EXPECT_EQ(run("mono " + shellQuote((tools_ / "nrbf_write.exe").string()) + " " +
+        EXPECT_EQ(runShell("mono " + shellQuote(mono_.exe("nrbf_write")) + " " +
                           shellQuote(planFile.string()) + " " + shellQuote(saveFile().string()),
                       out),
                   0)

@@ -16,6 +16,7 @@
 #include "eng/ui/ui.h"
 #include "persist/nrbf.h"
 #include "test_support.h"
+#include "ui_press.h"
 
 namespace boottest {
 
@@ -89,17 +90,11 @@ protected:
     }
     std::string sceneName() { return engine.activeScene().name(); }
 
-    // A tap at the button's centre, as a finger would; fails when the tap would not reach it.
+    // A tap at the button's centre, then one frame; fails when the tap would not reach it.
     ::testing::AssertionResult press(eng::Button* b) {
-        if (!b) return ::testing::AssertionFailure() << "no button";
-        std::string why = eng::UISystem::whyNotPressable(*b);
-        if (!why.empty())
-            return ::testing::AssertionFailure() << b->displayString() << " not pressable: " << why;
-        eng::Vec2 at = eng::UISystem::screenCenter(*b);
-        engine.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
-        engine.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});
-        frame();
-        return ::testing::AssertionSuccess();
+        auto r = rbtest::queueTap(engine, b);
+        if (r) frame();
+        return r;
     }
     template <class R>
     ::testing::AssertionResult press(const R& ref) {
