@@ -2,6 +2,8 @@
 // Shared test helpers: an engine per test, and a recorder for event raises.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +23,22 @@ protected:
     void frame() { engine.frame(dt); }
     eng::Scene& scene(const eng::SceneBuilder& b) { return engine.openScene("Fixture", b); }
 };
+
+// A test name from a case's description (its field `what`): its letters and digits, words capitalised.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string out;
+    bool up = true;
+    for (const char* p = info.param.what; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) {
+            out += up ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;
+            up = false;
+        } else {
+            up = true;
+        }
+    }
+    return out;
+}
 
 // Records the arguments of every raise of an event it listens to.
 template <class... Args>

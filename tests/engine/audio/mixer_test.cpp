@@ -43,21 +43,7 @@ Level level(const std::vector<float>& buf, int channels, int channel) {
     return l;
 }
 
-// A test name from a case's description: its letters and digits, words capitalised.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string out;
-    bool up = true;
-    for (const char* p = info.param.what; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) {
-            out += up ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;
-            up = false;
-        } else {
-            up = true;
-        }
-    }
-    return out;
-}
+using rbtest::caseName;
 
 struct LevelCase {
     const char* what;

@@ -104,21 +104,7 @@ TEST_F(Layout, LocalScaleScalesAboutThePivotAndCarriesToChildren) {
     EXPECT_FALSE(button->screenRect().contains(button->screenRect().center()));
 }
 
-// A test name from a case's description: its letters and digits, words capitalised.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string out;
-    bool up = true;
-    for (const char* p = info.param.what; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) {
-            out += up ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;
-            up = false;
-        } else {
-            up = true;
-        }
-    }
-    return out;
-}
+using rbtest::caseName;
 
 struct DockCase {
     const char* what;
