@@ -141,7 +141,9 @@ void blend(Bitmap& dst, SDL_Surface* src, int ox, int oy, float alpha) {
     if (s != src) SDL_FreeSurface(s);
 }
 
-float alignFactor(TextAlign a) {
+}  // namespace
+
+float horizontalAlign(TextAlign a) {
     switch (a) {
         case TextAlign::UpperLeft:
         case TextAlign::MiddleLeft:
@@ -153,7 +155,17 @@ float alignFactor(TextAlign a) {
     }
 }
 
-}  // namespace
+float verticalAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft:
+        case TextAlign::UpperCenter:
+        case TextAlign::UpperRight: return 0;
+        case TextAlign::LowerLeft:
+        case TextAlign::LowerCenter:
+        case TextAlign::LowerRight: return 1;
+        default: return 0.5f;
+    }
+}
 
 Bitmap Fonts::render(const std::vector<TextRun>& runs, Color ink, int pixelSize, float wrapWidth, TextAlign align,
                      int outline, Color outlineColor) {
@@ -170,7 +182,7 @@ Bitmap Fonts::render(const std::vector<TextRun>& runs, Color ink, int pixelSize,
     bmp.height = skip * int(lines.size()) + 2 * pad;
     if (widest <= 0 || bmp.width > 8192 || bmp.height > 8192) return {};
     bmp.rgba.assign(std::size_t(bmp.width) * std::size_t(bmp.height) * 4, 0);
-    float k = alignFactor(align);
+    float k = horizontalAlign(align);
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const TextLine& line = lines[li];
         float x0 = float(pad) + (widest - line.width) * k;

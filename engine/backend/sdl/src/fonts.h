@@ -29,6 +29,10 @@ std::optional<FontFile> findFont();
 // The package a player installs to get Chinese labels.
 inline constexpr const char* kCjkFontPackage = "fonts-wqy-microhei";
 
+// Where a label of this alignment sits in its box: 0 at the left (top), 1 at the right (bottom).
+float horizontalAlign(TextAlign a);
+float verticalAlign(TextAlign a);
+
 struct Bitmap {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // straight alpha, rows top to bottom

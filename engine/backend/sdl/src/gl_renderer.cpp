@@ -297,16 +297,24 @@ void main() {
 }
 )";
 
+// Shaders and programs report success the same way, each through its own pair of calls.
+template <class GetStatus, class GetLog>
+bool succeeded(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, const char* what,
+               std::string* why) {
+    GLint ok = 0;
+    getStatus(object, status, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    getLog(object, sizeof log, nullptr, log);
+    if (why) *why = std::string(what) + log;
+    return false;
+}
+
 GLuint compile(GLenum type, const char* src, std::string* why) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (why) *why = std::string("shader: ") + log;
+    if (!succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader: ", why)) {
         glDeleteShader(s);
         return 0;
     }
@@ -327,12 +335,7 @@ GLuint program(const char* vs, const char* fs, std::string* why) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (why) *why = std::string("shader link: ") + log;
+    if (!succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader link: ", why)) {
         glDeleteProgram(p);
         return 0;
     }
@@ -750,34 +753,6 @@ void GlRenderer::flushQuads(GLuint texture, const Mat4& matrix) {
     quads_.clear();
 }
 
-namespace {
-
-float horizontal(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft:
-        case TextAlign::MiddleLeft:
-        case TextAlign::LowerLeft: return 0;
-        case TextAlign::UpperRight:
-        case TextAlign::MiddleRight:
-        case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
-    }
-}
-
-float vertical(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft:
-        case TextAlign::UpperCenter:
-        case TextAlign::UpperRight: return 0;
-        case TextAlign::LowerLeft:
-        case TextAlign::LowerCenter:
-        case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
-    }
-}
-
-}  // namespace
-
 void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
     if (!ready_) return;
     glDisable(GL_DEPTH_TEST);
@@ -810,7 +785,7 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
             bool exact = std::fabs(it.scale - 1) < 0.03f;
             float scale = exact ? 1 : it.scale;
             Vec2 size = Vec2(float(t->width), float(t->height)) * scale;
-            float kx = horizontal(it.align), ky = vertical(it.align);
+            float kx = horizontalAlign(it.align), ky = verticalAlign(it.align);
             constexpr float kPad = 2;  // the raster's margin, see Fonts::render
             Vec2 pad(kPad * scale, kPad * scale);
             Vec2 room = r.size() + pad * 2.0f - size;
