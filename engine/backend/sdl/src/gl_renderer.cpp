@@ -346,6 +346,20 @@ GLint loc(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
+// A vertex array of 2D corners (attribute 0) with its instance buffer bound, ready for the
+// per-instance attributes.
+void cornerArray(GLuint& vao, GLuint& corners, GLuint& instances, const float* data, std::size_t bytes) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &corners);
+    glBindBuffer(GL_ARRAY_BUFFER, corners);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &instances);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+}
+
 }  // namespace
 
 // ---- set-up ----
@@ -401,41 +415,17 @@ bool GlRenderer::init(std::string* why) {
 
     // Ray-cast spheres: a quad of corners -1..1 with the instance attributes of the meshes.
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glGenVertexArrays(1, &sphereVao_);
-    glBindVertexArray(sphereVao_);
-    glGenBuffers(1, &sphereCorners_);
-    glBindBuffer(GL_ARRAY_BUFFER, sphereCorners_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glGenBuffers(1, &sphereInstances_);
-    glBindBuffer(GL_ARRAY_BUFFER, sphereInstances_);
+    cornerArray(sphereVao_, sphereCorners_, sphereInstances_, quad, sizeof quad);
     instanceAttributes();
 
     // Ribbons: x along the leg (-0.5..0.5), y across it (-1..1).
     const float ribbon[] = {-0.5f, -1, 0.5f, -1, -0.5f, 1, 0.5f, 1};
-    glGenVertexArrays(1, &ribbonVao_);
-    glBindVertexArray(ribbonVao_);
-    glGenBuffers(1, &ribbonCorners_);
-    glBindBuffer(GL_ARRAY_BUFFER, ribbonCorners_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof ribbon, ribbon, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glGenBuffers(1, &ribbonInstances_);
-    glBindBuffer(GL_ARRAY_BUFFER, ribbonInstances_);
+    cornerArray(ribbonVao_, ribbonCorners_, ribbonInstances_, ribbon, sizeof ribbon);
     instanceAttributes();
 
     // Glows: a quad of corners -1..1, instanced.
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &glowVao_);
-    glBindVertexArray(glowVao_);
-    glGenBuffers(1, &glowCorners_);
-    glBindBuffer(GL_ARRAY_BUFFER, glowCorners_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glGenBuffers(1, &glowInstances_);
-    glBindBuffer(GL_ARRAY_BUFFER, glowInstances_);
+    cornerArray(glowVao_, glowCorners_, glowInstances_, corners, sizeof corners);
     for (GLuint a = 1; a <= 2; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offset((a - 1) * 4 * sizeof(float)));
