@@ -43,7 +43,7 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
         bar.getComponent<eng::Image>()->raycastTarget = false;
     }
     auto& label = labelOf(sysBtn);
-    label.fontSize = 40;  // the longest level name fits on one line beside the mark
+    label.fontSize = 36;  // the longest level name fits on one line beside the mark
     auto& labelRect = *label.gameObject().getComponent<eng::RectTransform>();
     labelRect.sizeDelta = {-80, 0};
     labelRect.setAnchoredPosition({40, 0});
