@@ -162,10 +162,11 @@ TEST_P(MachineTruth, EveryInputPairGivesTheTruthFunctionInSlotOrder) {
 }
 
 // A reset pressed while the balls roll discards the run wherever it is, NOT box turns included: the
-// next run reads its own bits only.
-TEST_P(MachineTruth, AResetMidRunLeavesNothingForTheNextRun) {
+// next run reads its own bits only. One leaving order is enough here.
+class MachineReset : public MachineTruth {};
+
+TEST_P(MachineReset, AResetMidRunLeavesNothingForTheNextRun) {
     const auto& [c, leave] = GetParam();
-    if (leave != Leave::AFirst) GTEST_SKIP() << "one leaving order is enough here";
     open(c.netlist());
     ASSERT_TRUE(m.ok()) << m.plan.problems.front();
     for (int cut : {5, 20, 33, 60, 90}) {
@@ -196,14 +197,15 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<MachineCase, Leav
 }
 
 // A one-input machine has one way to leave.
-std::vector<std::tuple<MachineCase, Leave>> cases() {
+std::vector<std::tuple<MachineCase, Leave>> cases(bool everyOrder) {
     std::vector<std::tuple<MachineCase, Leave>> out;
     for (const MachineCase& c : kMachines)
         for (Leave l : {Leave::AFirst, Leave::BFirst, Leave::Together})
-            if (c.inputs == 2 || l == Leave::AFirst) out.emplace_back(c, l);
+            if (l == Leave::AFirst || (everyOrder && c.inputs == 2)) out.emplace_back(c, l);
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, MachineTruth, ::testing::ValuesIn(cases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Levels, MachineTruth, ::testing::ValuesIn(cases(true)), caseName);
+INSTANTIATE_TEST_SUITE_P(Levels, MachineReset, ::testing::ValuesIn(cases(false)), caseName);
 
 }  // namespace
