@@ -14,7 +14,9 @@ namespace {
 
 using namespace synth;
 
-Buffer mono(double seconds) { return Buffer(1, seconds); }
+Buffer mono(double seconds) {
+    return Buffer(1, seconds);
+}
 
 // Joins the end of a loop into its start over `xf` seconds, shortening it by that much.
 std::vector<float> crossfadeLoop(const std::vector<float>& x, double xf) {
@@ -137,24 +139,37 @@ Buffer wireTick() {
 
 // ---- loops ----
 
-// The machine running: a low rumble of many balls on wooden rails.
-Buffer runNoise() {
-    Random rnd(61);
-    double len = 4.5;
-    std::vector<float> x(std::size_t(len * kRate));
+struct Rumble {
+    unsigned seed;
+    double seconds;
+    double leak, step;     // of the brown noise
+    double lowHz, highHz;  // the band kept
+    double fade;           // seconds joined into the loop's start
+    float peak;
+};
+
+// Brown noise swelling with `level` over time, band-limited and looped without a seam.
+Buffer rumbleLoop(const Rumble& r, const std::function<double(double)>& level) {
+    Random rnd(r.seed);
+    std::vector<float> x(std::size_t(r.seconds * kRate));
     double brown = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        double t = double(i) / kRate;
-        brown = brown * 0.995 + rnd.bipolar() * 0.08;
-        double wobble = 0.75 + 0.25 * std::sin(2 * kPi * 2.0 * t) * std::sin(2 * kPi * 0.5 * t);
-        x[i] = float(brown * wobble);
+        brown = brown * r.leak + rnd.bipolar() * r.step;
+        x[i] = float(brown * level(double(i) / kRate));
     }
-    lowPass(x, 380);
-    highPass(x, 35);
+    lowPass(x, r.lowHz);
+    highPass(x, r.highHz);
     Buffer b = mono(0);
-    b.data = crossfadeLoop(x, 0.5);
-    b.normalize(0.35f);
+    b.data = crossfadeLoop(x, r.fade);
+    b.normalize(r.peak);
     return b;
+}
+
+// The machine running: a low rumble of many balls on wooden rails.
+Buffer runNoise() {
+    return rumbleLoop({61, 4.5, 0.995, 0.08, 380, 35, 0.5, 0.35f}, [](double t) {
+        return 0.75 + 0.25 * std::sin(2 * kPi * 2.0 * t) * std::sin(2 * kPi * 0.5 * t);
+    });
 }
 
 // The narrator typing: key clicks at an uneven pace, a carriage bell now and then.
@@ -177,22 +192,8 @@ Buffer typewriter() {
 
 // One ball rolling: a softer rumble with the ball's turn in it.
 Buffer ballRoll() {
-    Random rnd(91);
-    double len = 2.4;
-    std::vector<float> x(std::size_t(len * kRate));
-    double brown = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        double t = double(i) / kRate;
-        brown = brown * 0.99 + rnd.bipolar() * 0.1;
-        double turn = 0.7 + 0.3 * std::sin(2 * kPi * 5.0 * t);
-        x[i] = float(brown * turn);
-    }
-    lowPass(x, 900);
-    highPass(x, 60);
-    Buffer b = mono(0);
-    b.data = crossfadeLoop(x, 0.4);
-    b.normalize(0.3f);
-    return b;
+    return rumbleLoop({91, 2.4, 0.99, 0.1, 900, 60, 0.4, 0.3f},
+                      [](double t) { return 0.7 + 0.3 * std::sin(2 * kPi * 5.0 * t); });
 }
 
 // ---- the music ----
@@ -226,7 +227,8 @@ Buffer music() {
         // Pad: two slightly detuned triangles per tone, slow in and out, overlapping the next bar.
         for (int n : c.tones) {
             for (double det : {-0.12, 0.12}) {
-                auto p = tone(Wave::Triangle, noteHz(n) * std::pow(2.0, det / 12), bar + 0.8, 0.7, 2.2, 0.09f);
+                auto p =
+                    tone(Wave::Triangle, noteHz(n) * std::pow(2.0, det / 12), bar + 0.8, 0.7, 2.2, 0.09f);
                 lowPass(p, 1500);
                 fadeEnds(p, 0.5);
                 b.addWrapped(p, start, 1, float(det * 4));
@@ -249,18 +251,13 @@ Buffer music() {
 
     // The melody, F major pentatonic, bar by bar.
     const std::vector<Note> melody = {
-        {0, 81, 1}, {1, 84, 1}, {2, 81, 0.5}, {2.5, 79, 0.5}, {3, 77, 1},
-        {4, 77, 1}, {5, 81, 1}, {6, 86, 2},
-        {8, 86, 1}, {9, 84, 0.5}, {9.5, 81, 0.5}, {10, 77, 2},
-        {12, 79, 1}, {13, 81, 1}, {14, 79, 2},
-        {16, 81, 1}, {17, 84, 1}, {18, 86, 1}, {19, 84, 1},
-        {20, 81, 1.5}, {21.5, 79, 0.5}, {22, 81, 2},
-        {24, 77, 1}, {25, 79, 1}, {26, 81, 1}, {27, 77, 1},
-        {28, 79, 3},
-        {32, 86, 1}, {33, 84, 1}, {34, 81, 1}, {35, 84, 1},
-        {36, 86, 1.5}, {37.5, 89, 0.5}, {38, 86, 2},
-        {40, 84, 1}, {41, 81, 1}, {42, 79, 2},
-        {44, 79, 1}, {45, 81, 1}, {46, 79, 1}, {47, 72, 1},
+        {0, 81, 1},  {1, 84, 1},    {2, 81, 0.5},    {2.5, 79, 0.5}, {3, 77, 1},     {4, 77, 1},
+        {5, 81, 1},  {6, 86, 2},    {8, 86, 1},      {9, 84, 0.5},   {9.5, 81, 0.5}, {10, 77, 2},
+        {12, 79, 1}, {13, 81, 1},   {14, 79, 2},     {16, 81, 1},    {17, 84, 1},    {18, 86, 1},
+        {19, 84, 1}, {20, 81, 1.5}, {21.5, 79, 0.5}, {22, 81, 2},    {24, 77, 1},    {25, 79, 1},
+        {26, 81, 1}, {27, 77, 1},   {28, 79, 3},     {32, 86, 1},    {33, 84, 1},    {34, 81, 1},
+        {35, 84, 1}, {36, 86, 1.5}, {37.5, 89, 0.5}, {38, 86, 2},    {40, 84, 1},    {41, 81, 1},
+        {42, 79, 2}, {44, 79, 1},   {45, 81, 1},     {46, 79, 1},    {47, 72, 1},
     };
     for (const Note& n : melody) {
         double secs = std::max(1.2, n.beats * beat + 0.8);
@@ -285,13 +282,20 @@ int main(int argc, char** argv) {
         std::function<Buffer()> make;
     };
     const Job jobs[] = {
-        {"Audio/ui0", ui0},           {"Audio/ui1", ui1},
-        {"Audio/ui2", ui2},           {"Audio/ui3", ui3},
-        {"Audio/ui4", ui4},           {"Audio/ui5", ui5},
-        {"Audio/levelRight", levelRight}, {"Audio/levelWrong", levelWrong},
-        {"Audio/scoreTick", scoreTick},   {"Audio/wireTick", wireTick},
-        {"Audio/runNoise", runNoise},     {"Audio/typewriter", typewriter},
-        {"Audio/ballRoll", ballRoll},     {"Music/Marked", music},
+        {"Audio/ui0", ui0},
+        {"Audio/ui1", ui1},
+        {"Audio/ui2", ui2},
+        {"Audio/ui3", ui3},
+        {"Audio/ui4", ui4},
+        {"Audio/ui5", ui5},
+        {"Audio/levelRight", levelRight},
+        {"Audio/levelWrong", levelWrong},
+        {"Audio/scoreTick", scoreTick},
+        {"Audio/wireTick", wireTick},
+        {"Audio/runNoise", runNoise},
+        {"Audio/typewriter", typewriter},
+        {"Audio/ballRoll", ballRoll},
+        {"Music/Marked", music},
     };
     for (const Job& j : jobs) {
         std::string why;
