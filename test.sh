@@ -6,6 +6,9 @@ cd "$(dirname "$0")"
 scripts/setup
 jobs=$(nproc)
 
+# The game folders include one another one way only.
+tools/include_graph.py
+
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"

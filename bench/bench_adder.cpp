@@ -18,7 +18,7 @@
 #include "eng/engine.h"
 #include "eng/resources.h"
 #include "eng/ui/widgets.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 

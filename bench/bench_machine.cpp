@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "eng/engine.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "prefabs/Prefabs.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"

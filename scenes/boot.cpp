@@ -12,13 +12,13 @@
 #include "eng/game_object.h"
 #include "eng/render.h"
 #include "eng/ui/ui.h"
-#include "persist/SaveLoad.h"
-#include "persist/UserManager.h"
+#include "progress/SaveLoad.h"
+#include "progress/UserManager.h"
 #include "present/AudioManager.h"
 #include "present/GameClips.h"
 #include "scenes.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {

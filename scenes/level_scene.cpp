@@ -7,7 +7,7 @@
 #include "eng/ui/ui.h"
 #include "menus/SceneSytem.h"
 #include "prefabs/Palette.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "present/TextManager.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"

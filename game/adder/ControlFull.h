@@ -12,7 +12,7 @@
 #include "eng/component.h"
 #include "eng/event.h"
 #include "eng/object.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "shell/IStartUp.h"
 
 namespace eng {

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "adder/LotIndex.h"
-#include "adder/PlusTrakes.h"
+#include "sim/PlusTrakes.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/render.h"
-#include "levels/ControlGame.h"
-#include "present/GetMaterial.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 #include "sim/Ball.h"
 
 namespace rb {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "adder/ControlFull.h"
-#include "adder/PlusTrakes.h"
+#include "sim/PlusTrakes.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"

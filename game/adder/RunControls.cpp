@@ -7,7 +7,7 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "present/AudioManager.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"

@@ -7,7 +7,7 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "sim/TrakeMove.h"
 
 namespace rb {

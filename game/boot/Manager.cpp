@@ -9,10 +9,10 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
-#include "persist/SaveLoad.h"
-#include "persist/UserManager.h"
+#include "progress/SaveLoad.h"
+#include "progress/UserManager.h"
 #include "present/AudioManager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace rb {
 

@@ -2,7 +2,7 @@
 
 #include "eng/game_object.h"
 #include "eng/log.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "present/TextManager.h"
 #include "shell/Setting.h"
 

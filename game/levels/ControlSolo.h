@@ -11,7 +11,7 @@
 #include "eng/event.h"
 #include "eng/object.h"
 #include "eng/render.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "levels/GateLevel.h"
 
 namespace eng {

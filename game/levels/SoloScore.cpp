@@ -12,7 +12,7 @@
 #include "levels/SoloScoreBit.h"
 #include "present/AudioManager.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 #include "shell/Tools.h"
 
 namespace rb {

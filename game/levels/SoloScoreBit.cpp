@@ -9,7 +9,7 @@
 #include "eng/ui/widgets.h"
 #include "levels/SoloLogicUI.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 #include "shell/Tools.h"
 
 namespace rb {

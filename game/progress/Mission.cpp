@@ -1,12 +1,12 @@
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 #include <string>
 
 #include "eng/application.h"
 #include "eng/engine.h"
 #include "eng/log.h"
-#include "persist/SaveData.h"
-#include "persist/SaveLoad.h"
+#include "progress/SaveData.h"
+#include "progress/SaveLoad.h"
 #include "present/AudioManager.h"
 #include "shell/Manager.h"
 

@@ -1,4 +1,4 @@
-#include "persist/SaveLoad.h"
+#include "progress/SaveLoad.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,9 +19,9 @@
 #include "eng/application.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
-#include "persist/UserManager.h"
+#include "progress/UserManager.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace rb {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "eng/component.h"
-#include "persist/SaveData.h"
-#include "persist/nrbf.h"
+#include "progress/SaveData.h"
+#include "progress/nrbf.h"
 #include "shell/IStartUp.h"
 
 namespace rb {

@@ -1,4 +1,4 @@
-#include "persist/UserManager.h"
+#include "progress/UserManager.h"
 
 #include <utility>
 

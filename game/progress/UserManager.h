@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "eng/component.h"
-#include "persist/SaveData.h"
+#include "progress/SaveData.h"
 #include "shell/IStartUp.h"
 
 namespace rb {

@@ -4,7 +4,7 @@
 //   2. Writer: the record sequence BinaryFormatter emits for Dictionary<string, object>
 //   3. Parser: bytes -> records -> a flat table of objects (no references followed yet)
 //   4. Resolver: root dictionary -> pairs -> Dictionary, following each reference one hop at a time
-#include "persist/nrbf.h"
+#include "progress/nrbf.h"
 
 #include <array>
 #include <limits>

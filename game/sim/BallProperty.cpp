@@ -6,7 +6,7 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/render.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 
 namespace rb {

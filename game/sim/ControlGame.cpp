@@ -1,10 +1,10 @@
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "present/AudioManager.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace rb {
 

@@ -1,4 +1,4 @@
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 
 #include "eng/engine.h"
 #include "eng/game_object.h"

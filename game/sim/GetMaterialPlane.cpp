@@ -1,7 +1,7 @@
 #include "eng/game_object.h"
 #include "eng/physics/collider.h"
 #include "eng/render.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "sim/Ball.h"
 

@@ -1,5 +1,5 @@
 // GetSetPoint's two level-editor operations for the adder's column tracks.
-#include "adder/PlusTrakes.h"
+#include "sim/PlusTrakes.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "sim/GetSetPoint.h"

@@ -3,7 +3,7 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "sim/LogicIITrigger.h"
 

@@ -3,11 +3,11 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
-#include "levels/ControlGame.h"
-#include "present/GetMaterial.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 #include "sim/LinePower.h"
 
 namespace rb {

@@ -2,7 +2,7 @@
 
 #include "eng/game_object.h"
 #include "eng/reflect.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "sim/LineORPoint.h"
 #include "sim/LogicOutBall.h"
 

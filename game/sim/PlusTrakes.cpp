@@ -1,4 +1,4 @@
-#include "adder/PlusTrakes.h"
+#include "sim/PlusTrakes.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "eng/log.h"
 #include "eng/physics/collider.h"
 #include "eng/reflect.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 
 namespace rb {
 

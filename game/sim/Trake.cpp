@@ -4,8 +4,8 @@
 #include "eng/log.h"
 #include "eng/physics/collider.h"
 #include "eng/reflect.h"
-#include "levels/ControlGame.h"
-#include "present/GetMaterial.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 
 namespace rb {

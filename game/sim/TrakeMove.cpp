@@ -4,11 +4,11 @@
 #include "eng/log.h"
 #include "eng/physics/collider.h"
 #include "eng/reflect.h"
-#include "levels/ControlGame.h"
-#include "present/GetMaterial.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace rb {
 

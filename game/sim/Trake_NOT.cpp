@@ -6,7 +6,7 @@
 #include "eng/reflect.h"
 #include "eng/time.h"
 #include "present/AudioManager.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
 #include "sim/RunSpeed.h"

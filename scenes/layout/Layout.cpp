@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "adder/PlusTrakes.h"
+#include "sim/PlusTrakes.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/render.h"

@@ -10,7 +10,7 @@
 #include "present/TextManager.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {

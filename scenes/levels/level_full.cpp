@@ -11,7 +11,7 @@
 #include "adder/InputButton.h"
 #include "adder/InstantiateBall.h"
 #include "adder/LotIndex.h"
-#include "adder/PlusTrakes.h"
+#include "sim/PlusTrakes.h"
 #include "adder/RunControls.h"
 #include "adder/StepIndex.h"
 #include "eng/game_object.h"

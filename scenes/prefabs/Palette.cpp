@@ -1,7 +1,7 @@
 #include "prefabs/Palette.h"
 
 #include "prefabs/Prefabs.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 
 namespace rb::prefabs {
 

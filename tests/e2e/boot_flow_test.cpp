@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game_run.h"
-#include "persist/nrbf.h"
+#include "progress/nrbf.h"
 
 namespace {
 

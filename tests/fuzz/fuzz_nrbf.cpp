@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "persist/nrbf.h"
+#include "progress/nrbf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (const bool skip : {false, true}) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "nrbf_streams.h"
-#include "persist/nrbf.h"
+#include "progress/nrbf.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

@@ -14,7 +14,7 @@
 #include "eng/log.h"
 #include "eng/resources.h"
 #include "eng/ui/widgets.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "levels/ControlSolo.h"
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"

@@ -14,7 +14,7 @@
 #include "build_list.h"
 #include "eng/application.h"
 #include "eng/ui/ui.h"
-#include "persist/nrbf.h"
+#include "progress/nrbf.h"
 #include "test_support.h"
 #include "ui_press.h"
 

@@ -20,7 +20,7 @@
 #include "eng/log.h"
 #include "eng/resources.h"
 #include "eng/ui/ui.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "adder/PlusTrakes.h"
+#include "sim/PlusTrakes.h"
 #include "adder_fixture.h"
 #include "eng/game_object.h"
 #include "eng/physics/collider.h"
 #include "prefabs/Prefabs.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "sim/GetSetPoint.h"
 
 namespace {

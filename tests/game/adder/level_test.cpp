@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "adder/PlusTrakes.h"
+#include "sim/PlusTrakes.h"
 #include "adder_fixture.h"
 #include "eng/physics/collider.h"
 #include "eng/ui/widgets.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "sim/GetScoreBit.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "eng/physics/collider.h"
 #include "eng/render.h"
 #include "eng/ui/widgets.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "boot_fixture.h"
 #include "eng/ui/ui.h"
 #include "level_scene.h"
-#include "persist/UserManager.h"
+#include "progress/UserManager.h"
 #include "present/TextManager.h"
 #include "scenes.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace {
 

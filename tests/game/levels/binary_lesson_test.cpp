@@ -14,7 +14,7 @@
 #include "menus/SceneSytem.h"
 #include "present/AudioManager.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace {
 

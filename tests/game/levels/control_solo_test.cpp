@@ -7,7 +7,7 @@
 #include "levels/ControlSolo.h"
 #include "machine_fixture.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace {
 

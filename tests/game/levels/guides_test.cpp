@@ -6,7 +6,7 @@
 #include "levels/GuideText.h"
 #include "levels/SoloLogicUI.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace {
 

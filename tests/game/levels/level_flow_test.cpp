@@ -6,7 +6,7 @@
 #include "levels/ControlSolo.h"
 #include "levels/GuideText.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "eng/physics/rigidbody.h"
 #include "eng/render.h"
 #include "level_fixture.h"
-#include "present/GetMaterial.h"
+#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gate_fixture.h"
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // the ways into a level or out of the game.
 #include <gtest/gtest.h>
 
-#include "../shell/boot_fixture.h"
+#include "boot_fixture.h"
 #include "eng/ui/ui.h"
 #include "menus/MainUI.h"
 #include "present/TextManager.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // when the next-level jump is offered, and its buttons.
 #include <gtest/gtest.h>
 
-#include "../shell/boot_fixture.h"
+#include "boot_fixture.h"
 #include "eng/ui/ui.h"
 #include "level_scene.h"
 #include "menus/SceneSytem.h"
 #include "present/TextManager.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace {
 

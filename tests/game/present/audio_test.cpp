@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "../shell/boot_fixture.h"
+#include "boot_fixture.h"
 #include "eng/audio/audio_source.h"
 #include "eng/audio/tone.h"
 #include "eng/resources.h"

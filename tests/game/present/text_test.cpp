@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "../shell/boot_fixture.h"
+#include "boot_fixture.h"
 #include "eng/resources.h"
 #include "eng/ui/ui.h"
 #include "level_scene.h"

@@ -1,6 +1,6 @@
 // [Shell][Mission] Moving between scenes: the progress rules, the level-leaving event, the sounds of a
 // scene change and the other ways of loading.
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 #include <gtest/gtest.h>
 

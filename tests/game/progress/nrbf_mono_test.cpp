@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mono_tools.h"
-#include "persist/nrbf.h"
+#include "progress/nrbf.h"
 
 namespace {
 

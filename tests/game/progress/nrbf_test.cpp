@@ -1,6 +1,6 @@
 // [Persist][Nrbf] The save-file codec without the .NET runtime: layout, round trips, the stream layouts
 // the reader must accept, and damaged or hostile input.
-#include "persist/nrbf.h"
+#include "progress/nrbf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 // The boot object's persistence half (Mission, SaveLoad, UserManager) in a fixture scene with a fresh
 // data directory.
-#include "../shell/boot_fixture.h"
-#include "persist/SaveLoad.h"
-#include "persist/UserManager.h"
-#include "shell/Mission.h"
+#include "boot_fixture.h"
+#include "progress/SaveLoad.h"
+#include "progress/UserManager.h"
+#include "progress/Mission.h"
 
 namespace savetest {
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "levels/ControlGame.h"
+#include "sim/ControlGame.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 #include "sim_fixture.h"
 
 namespace {
