@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the save-file fuzzer for a short while.
+# Builds and runs every test: the release build and its .deb, then the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the save-file fuzzer for a short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
@@ -12,6 +12,11 @@ tools/include_graph.py
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+
+# The .deb from the release build, and what it holds.
+rm -rf build/release/package
+cpack --config build/release/CPackConfig.cmake -B build/release/package >/dev/null
+packaging/check-deb.sh build/release/package/rollingbits_*.deb
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

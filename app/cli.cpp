@@ -5,19 +5,21 @@
 namespace rb::app {
 
 std::string usage() {
-    return "usage: rollingbits [--headless] [--scene N] [--script FILE] [--fixed-dt S] [--data-dir DIR]\n"
-           "                   [--window WxH | --fullscreen] [--screenshot FILE] [--log FILE]\n"
-           "                   [--help] [--version]\n"
+    // One line an option, so `--help | grep` finds each.
+    return "usage: rollingbits [options]\n"
+           "Rolling Bits, a marble-machine puzzle game about digital logic.\n"
            "\n"
            "  --headless         no window and no sound card; fixed time step, as fast as possible\n"
            "  --scene N          open scene N of the build list instead of the boot scene\n"
-           "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log,\n"
-           "                     count, text, screenshot, quit), then quit\n"
+           "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log, ...), then quit\n"
            "  --fixed-dt S       frame step in seconds for headless runs (default 0.0166667)\n"
-           "  --data-dir DIR     where the save file lives (default: the user's data directory)\n"
-           "  --window WxH       window size; --fullscreen for full screen\n"
+           "  --data-dir DIR     where the save file lives (default: $XDG_DATA_HOME/rollingbits)\n"
+           "  --window WxH       window size, such as 1280x720\n"
+           "  --fullscreen       full screen instead of a window\n"
            "  --screenshot FILE  write the last frame as PNG when the script ends\n"
-           "  --log FILE         also write the game's log to FILE\n";
+           "  --log FILE         also write the game's log to FILE\n"
+           "  -h, --help         print this list and quit\n"
+           "  --version          print the version and quit\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {

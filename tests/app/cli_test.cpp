@@ -1,6 +1,11 @@
 // [App][CommandLine] options and their errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <sstream>
+
 #include "cli.h"
 
 namespace {
@@ -45,6 +50,37 @@ TEST(CommandLine, BadInputNamesTheOption) {
         EXPECT_FALSE(r.ok()) << c.args[0];
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --help: every option on a line of its own, and every option listed is one the parser knows.
+TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
+    std::istringstream in(rb::app::usage());
+    std::map<std::string, int> listed;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  -", 0) != 0) continue;
+        std::istringstream words(line);
+        std::string name, value;
+        words >> name;
+        if (name == "-h,") words >> name;
+        words >> value;
+        ++listed[name];
+        // A placeholder in capitals takes a value; anything else there is the description.
+        bool takesValue = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+            return std::isupper(static_cast<unsigned char>(c)) || c == 'x' || c == '|';
+        });
+        std::vector<std::string> args{name};
+        if (takesValue) args.push_back(value == "N" ? "3" : value == "S" ? "0.1" : value == "WxH" ? "640x480" : "x");
+        auto r = parseCommandLine(args);
+        EXPECT_EQ(r.error.find("unknown option"), std::string::npos) << line << ": " << r.error;
+    }
+    for (const char* known : {"--headless", "--scene", "--script", "--fixed-dt", "--data-dir", "--window",
+                              "--fullscreen", "--screenshot", "--log", "--help", "--version"})
+        EXPECT_EQ(listed[known], 1) << known << " is not on exactly one line of --help";
+    EXPECT_LT(rb::app::usage().find("-h, --help"), std::string::npos);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(Exit, HelpAndVersion) {
     EXPECT_EQ(runGame("--help").code, 0);
     rbtest::GameRun v = runGame("--version");
     EXPECT_EQ(v.code, 0);
-    EXPECT_EQ(v.all().rfind("rollingbits ", 0), 0u);
+    EXPECT_EQ(v.all(), "rollingbits " RB_PROJECT_VERSION "\n");
 }
 
 }  // namespace

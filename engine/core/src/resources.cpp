@@ -10,6 +10,9 @@
 #ifndef RB_ASSET_DIR
 #define RB_ASSET_DIR "assets"
 #endif
+#ifndef RB_ASSET_DIR_FROM_BIN
+#define RB_ASSET_DIR_FROM_BIN "../share/rollingbits/assets"
+#endif
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -44,10 +47,15 @@ const std::string& Resources::root() { return rootDir(); }
 std::string Resources::findDefaultRoot(const char* argv0) {
     if (const char* env = std::getenv("RB_ASSETS"); env && *env) return env;
     std::error_code ec;
-    if (argv0) {
-        fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-        fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside, ec)) return beside.string();
+    // The program's own file: /proc/self/exe holds even when it was started through PATH or a link.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::weakly_canonical(fs::path(argv0), ec);
+    if (!exe.empty()) {
+        fs::path bin = exe.parent_path();
+        // Installed: <prefix>/bin/rollingbits beside <prefix>/share/rollingbits/assets; in the build
+        // tree: <build>/app/rollingbits beside <build>/assets.
+        for (const fs::path& dir : {bin / RB_ASSET_DIR_FROM_BIN, bin / ".." / "assets", bin / "assets"})
+            if (fs::is_directory(dir, ec)) return fs::weakly_canonical(dir, ec).string();
     }
     return RB_ASSET_DIR;
 }

@@ -12,8 +12,9 @@ class Resources {
 public:
     static void setRoot(std::string dir);
     static const std::string& root();
-    // The directory holding the assets: $RB_ASSETS, then "assets" next to the program, then the
-    // build tree's copy.
+    // The directory holding the assets: $RB_ASSETS, then the one the program's own place gives
+    // (installed: ../share/rollingbits/assets from its bin/; in the build tree: ../assets), then the
+    // build tree's copy this engine was built with.
     static std::string findDefaultRoot(const char* argv0);
 
     static std::optional<std::string> loadText(const std::string& path);
