@@ -19,7 +19,7 @@ namespace rb::scenes {
 inline constexpr eng::Vec2 kButtonSize{520, 130};
 
 namespace palette {
-inline constexpr eng::Color kBackdrop{0.10f, 0.12f, 0.16f, 1.0f};
+inline constexpr eng::Color kBackdrop{0.42f, 0.47f, 0.55f, 1.0f};
 inline constexpr eng::Color kPanel{0.93f, 0.94f, 0.96f, 1.0f};
 inline constexpr eng::Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
 inline constexpr eng::Color kButton{0.98f, 0.78f, 0.25f, 1.0f};

@@ -58,7 +58,7 @@ constexpr Color kPlay{0.36f, 0.62f, 0.90f, 1};
 constexpr Color kTurbo{0.95f, 0.55f, 0.25f, 1};
 constexpr Color kPause{0.98f, 0.78f, 0.25f, 1};
 constexpr Color kStep{0.72f, 0.56f, 0.92f, 1};
-constexpr Color kWeight{0.70f, 0.74f, 0.80f, 1};
+constexpr Color kWeight{0.96f, 0.97f, 1.0f, 1};
 }  // namespace colour
 
 // ---------------------------------------------------------------- helpers

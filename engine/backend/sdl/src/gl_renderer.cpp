@@ -687,12 +687,20 @@ void GlRenderer::drawGlows(const std::vector<LightItem>& lights, const CameraVie
 void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera) {
     if (labels.empty()) return;
     constexpr int kPixels = 48, kOutline = 3;
+    // A dark plate behind each caption keeps it readable over a light board as over the backdrop.
+    constexpr Vec4 kPlate{0.08f, 0.10f, 0.13f, 0.8f};
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     int skip = fonts_.lineSkip(kPixels);
-    GLuint batch = 0;
+    float pixelsPerUnit = float(height_) / (2 * std::tan(glm::radians(camera.fovY) * 0.5f));
+    struct Placed {
+        const Texture* t;
+        Vec3 c, r, u;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(labels.size());
     for (const LabelItem& l : labels) {
         const Texture* t = text(l.text, kPixels, 0, TextAlign::MiddleCenter, {1, 1, 1, 1}, kOutline);
         if (!t) continue;
@@ -700,11 +708,21 @@ void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraVi
         float w = h * float(t->width) / float(t->height);
         Vec3 towardEye = glm::normalize(camera.eye - l.center);
         Vec3 c = l.center + towardEye * (l.radius * 1.05f);
-        Vec3 r = camera.right * (w * 0.5f), u = camera.up * (h * 0.5f);
-        const Vec3 corners[4] = {c - r + u, c + r + u, c + r - u, c - r - u};
-        if (t->id != batch) flushQuads(batch, camera.viewProj);
-        batch = t->id;
-        addQuad(corners, t->uv0, t->uv1, {1, 1, 1, 1}, 1, {0, 0}, 0);
+        placed.push_back({t, c, camera.right * (w * 0.5f), camera.up * (h * 0.5f)});
+        // The plate, a little wider than the text, in pixels for its rounded corners.
+        float depth = std::max(1e-3f, glm::dot(c - camera.eye, camera.forward));
+        float px = pixelsPerUnit / depth;
+        Vec3 pr = camera.right * (w * 0.5f + h * 0.2f), pu = camera.up * (h * 0.5f);
+        const Vec3 plate[4] = {c - pr + pu, c + pr + pu, c + pr - pu, c - pr - pu};
+        addQuad(plate, {0, 0}, {1, 1}, kPlate, 3, {(w * 0.5f + h * 0.2f) * px, h * 0.5f * px}, h * 0.3f * px);
+    }
+    flushQuads(0, camera.viewProj);
+    GLuint batch = 0;
+    for (const Placed& p : placed) {
+        const Vec3 corners[4] = {p.c - p.r + p.u, p.c + p.r + p.u, p.c + p.r - p.u, p.c - p.r - p.u};
+        if (p.t->id != batch) flushQuads(batch, camera.viewProj);
+        batch = p.t->id;
+        addQuad(corners, p.t->uv0, p.t->uv1, {1, 1, 1, 1}, 1, {0, 0}, 0);
     }
     flushQuads(batch, camera.viewProj);
     glDepthMask(GL_TRUE);
