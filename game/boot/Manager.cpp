@@ -74,6 +74,8 @@ void Manager::PrivacyPolicy(const std::function<void()>& continuation) {
             privacyCancel->onClick.unsubscribe(this, "privacyCancel");
             privacyCancel->onClick.subscribe(this, "privacyCancel", [] {
                 eng::Log::info("不同意隐私政䇿");
+                // The answer is kept at once, whatever the player does next.
+                if (Save) Save->SaveData();
                 if (Mis) Mis->ExitGame();
             });
             if (!privacySure) throw std::runtime_error(displayString() + ": privacySure is not set");
@@ -82,6 +84,7 @@ void Manager::PrivacyPolicy(const std::function<void()>& continuation) {
                 eng::Log::info("同意隐私政䇿");
                 if (privacyObj) privacyObj->setActive(false);
                 if (User) User->privacyPolicy = true;
+                if (Save) Save->SaveData();
                 continuation();
             });
         }

@@ -26,7 +26,8 @@ void Mission::StartUp() {
 bool Mission::GoToPlayScene(int target) {
     if (maxSave < target) maxSave = target;
     if (maxSave > maxSceneSet) maxSave = maxSceneSet;
-    // Before the level is recorded: the file holds the level being left.
+    // The file records the level being started: the menu's start continues with it.
+    if (target <= maxSceneSet) currentPlay = target;
     if (Manager::Save) Manager::Save->SaveData();
     if (target > maxSceneSet) return false;
     PlayScene(target);

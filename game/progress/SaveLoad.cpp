@@ -1,6 +1,8 @@
 #include "progress/SaveLoad.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,12 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
-#include <locale>
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "eng/application.h"
@@ -63,14 +63,35 @@ std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, st
     return bytes;
 }
 
+// A new file of our own next to the target: created exclusively under a name no one else has, so an
+// existing file, directory or link at any name is never opened, followed or reused.
+int createTemp(const std::string& path, std::string* tmp, std::string* why) {
+    static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device rd;
+    std::mt19937 gen(rd());
+    std::uniform_int_distribution<int> pick(0, 35);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = path + SaveLoad::kTempSuffix + ".";
+        for (int i = 0; i < 8; ++i) name += kChars[pick(gen)];
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            *tmp = name;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            *why = errnoText("cannot create", name);
+            return -1;
+        }
+    }
+    *why = "cannot create a temporary file next to " + path + ": every name tried is taken";
+    return -1;
+}
+
 // Writes, flushes to the disk, and renames over the target; the target stays as it was on any failure.
 bool writeAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* why) {
-    const std::string tmp = path + SaveLoad::kTempSuffix;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *why = errnoText("cannot create", tmp);
-        return false;
-    }
+    std::string tmp;
+    int fd = createTemp(path, &tmp, why);
+    if (fd < 0) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -109,6 +130,117 @@ bool writeAtomically(const std::string& path, const std::vector<std::uint8_t>& b
     return true;
 }
 
+// Gives `from` the name `to` unless something already has that name; 0, EEXIST, or the failure's errno.
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    // A file system without hard links: look first, then rename.
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// A strftime pattern with every two-digit year turned into a four-digit one.
+std::wstring fourDigitYear(std::wstring_view pattern) {
+    std::wstring out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != L'%' || i + 1 == pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        std::size_t j = i + 1;
+        if ((pattern[j] == L'E' || pattern[j] == L'O') && j + 1 < pattern.size() && pattern[j + 1] == L'y') ++j;
+        if (pattern[j] == L'y') {
+            out += L"%Y";
+        } else if (pattern[j] == L'D') {
+            out += L"%m/%d/%Y";
+        } else {
+            out.append(pattern.substr(i, j - i + 1));  // "%%" stays one unit too
+        }
+        i = j;
+    }
+    return out;
+}
+
+// Wide characters are Unicode code points here; anything that is none gives an empty text.
+std::string utf8Of(std::wstring_view s) {
+    std::string out;
+    for (wchar_t w : s) {
+        const auto c = static_cast<std::uint32_t>(w);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            if (c >= 0xD800 && c <= 0xDFFF) return {};
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c <= 0x10FFFF) {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            return {};
+        }
+    }
+    return out;
+}
+
+#if !defined(__GLIBC__)
+// A narrow text of the current locale's encoding, widened; false when it does not decode.
+bool widen(const char* narrow, std::wstring* out) {
+    std::mbstate_t state{};
+    const char* src = narrow;
+    std::size_t n = std::mbsrtowcs(nullptr, &src, 0, &state);
+    if (n == static_cast<std::size_t>(-1)) return false;
+    out->assign(n + 1, L'\0');
+    state = {};
+    src = narrow;
+    std::mbsrtowcs(out->data(), &src, n + 1, &state);
+    out->resize(n);
+    return true;
+}
+#endif
+
+// The date and time in the user's locale's form ("%x %X"), with the year in four digits (many
+// locales write two there) and as UTF-8 whatever the locale's own encoding; empty when the locale
+// cannot give that (not installed, wide characters that are not Unicode).
+std::string localStamp(const std::tm& tm) {
+#if defined(__STDC_ISO_10646__)
+    locale_t user = ::newlocale(LC_ALL_MASK, "", locale_t{});
+    if (user == locale_t{}) return {};
+    locale_t before = ::uselocale(user);
+    std::wstring date, time;
+#if defined(__GLIBC__)
+    // The patterns as the time category itself holds them wide, whatever the character category says.
+    date = reinterpret_cast<const wchar_t*>(::nl_langinfo(_NL_WD_FMT));
+    time = reinterpret_cast<const wchar_t*>(::nl_langinfo(_NL_WT_FMT));
+    bool ok = true;
+#else
+    bool ok = widen(::nl_langinfo(D_FMT), &date) && widen(::nl_langinfo(T_FMT), &time);
+#endif
+    std::string out;
+    if (ok) {
+        const std::wstring pattern = fourDigitYear(date) + L" " + time;
+        wchar_t buf[256];
+        std::size_t len = std::wcsftime(buf, std::size(buf), pattern.c_str(), &tm);
+        if (len > 0) out = utf8Of(std::wstring_view(buf, len));
+    }
+    ::uselocale(before);
+    ::freelocale(user);
+    return nrbf::validUtf8(out) ? out : std::string();
+#else
+    (void)tm;
+    return {};
+#endif
+}
+
 template <class T>
 const T* valueOf(const nrbf::Dictionary& d, std::string_view key) {
     const nrbf::Value* v = nrbf::find(d, key);
@@ -136,6 +268,7 @@ Mission* SaveLoad::mission() const {
 void SaveLoad::StartUp() {
     eng::Log::info("StartUp SaveLoad.");
     _filePath = (fs::path(eng::Application::persistentDataPath()) / kFileName).string();
+    removeLeftovers();
     if (NewUser(_filePath)) {
         eng::Log::info("No saved game");
         CreateNewUser();
@@ -178,18 +311,24 @@ void SaveLoad::LoadData() {
         stored = Parse(*bytes, &why);
     }
     if (!stored) {
-        std::string moveWhy;
-        if (moveAside(&moveWhy)) {
+        std::string moveWhy, keptAs;
+        if (moveAside(&keptAs, &moveWhy)) {
             eng::Log::error("Save file " + _filePath + " cannot be used (" + why + "); it is kept as " +
-                            kFileName + kBadSuffix + " and the game starts for a new player.");
+                            keptAs + " and the game starts for a new player.");
             CreateNewUser();
         } else {
             eng::Log::error("Save file " + _filePath + " cannot be used (" + why + ") nor moved aside (" +
                             moveWhy + "); the game starts for a new player.");
-            newUser_ = Stored{NewGuid(), NowStamp(), false, 0, 0};
+            Stored fresh;
+            fresh.idClient = NewGuid();
+            fresh.userStamp = NowStamp();
+            newUser_ = fresh;
         }
         stored = newUser_;
     }
+    if (!stored->note.empty())
+        eng::Log::warning("Save file " + _filePath + ": " + stored->note +
+                          "; it is read as not answered and the privacy question is asked again.");
     apply(*stored);
     eng::Log::info("<color=#00AAFF>Load done.</color>");
 }
@@ -248,12 +387,16 @@ std::optional<SaveLoad::Stored> SaveLoad::Parse(std::span<const std::uint8_t> by
     if (!current) return fail("currentPlay", "an Int32");
     const auto* max = valueOf<std::int32_t>(d, "maxSave");
     if (!max) return fail("maxSave", "an Int32");
-    // Optional: an older file without it asks the question again.
-    const auto* priv = valueOf<bool>(d, "privacyPolicy");
-    if (!priv && (nrbf::find(d, "privacyPolicy") || skipped("privacyPolicy")))
-        return fail("privacyPolicy", "a Boolean");
-
     Stored s;
+    // Optional: an older file without it asks the question again, and so does one of another kind;
+    // the player's progress is not lost over it.
+    const auto* priv = valueOf<bool>(d, "privacyPolicy");
+    if (!priv) {
+        if (const nrbf::Value* v = nrbf::find(d, "privacyPolicy"))
+            s.note = "key \"privacyPolicy\" holds " + kindName(*v) + ", not a Boolean";
+        else if (skipped("privacyPolicy"))
+            s.note = strict.error;
+    }
     s.idClient = *id;
     s.userStamp = *stamp;
     s.currentPlay = *current;
@@ -277,15 +420,40 @@ void SaveLoad::apply(const Stored& s) {
     }
 }
 
-bool SaveLoad::moveAside(std::string* why) {
-    const std::string bad = _filePath + kBadSuffix;
-    std::error_code ec;
-    if (fs::is_directory(fs::symlink_status(bad, ec))) fs::remove_all(bad, ec);
-    if (std::rename(_filePath.c_str(), bad.c_str()) != 0) {
-        *why = std::strerror(errno);
-        return false;
+bool SaveLoad::moveAside(std::string* keptAs, std::string* why) {
+    // An earlier bad file, or anything else under these names, is kept: the first free name is taken.
+    for (int n = 0; n <= kMaxBadFiles; ++n) {
+        std::string name = std::string(kFileName) + kBadSuffix;
+        if (n > 0) name += "." + std::to_string(n);
+        const std::string bad = (fs::path(_filePath).parent_path() / name).string();
+        const int err = renameNoReplace(_filePath, bad);
+        if (err == 0) {
+            *keptAs = name;
+            return true;
+        }
+        if (err != EEXIST) {
+            *why = std::strerror(err);
+            return false;
+        }
     }
-    return true;
+    *why = std::string("every name from ") + kFileName + kBadSuffix + " to " + kFileName + kBadSuffix + "." +
+           std::to_string(kMaxBadFiles) + " is taken";
+    return false;
+}
+
+void SaveLoad::removeLeftovers() const {
+    const fs::path target(_filePath);
+    const std::string tmp = target.filename().string() + kTempSuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name != tmp && !name.starts_with(tmp + ".")) continue;
+        // Only plain files are ours; a link or directory under such a name is left alone.
+        std::error_code statEc;
+        if (!fs::is_regular_file(fs::symlink_status(it->path(), statEc))) continue;
+        if (::unlink(it->path().c_str()) == 0)
+            eng::Log::info("Removed " + name + ", a temporary file an earlier run left behind.");
+    }
 }
 
 bool SaveLoad::write(const nrbf::Dictionary& d, std::string* why) const {
@@ -317,19 +485,11 @@ std::string SaveLoad::NowStamp() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    std::ostringstream os;
-    try {
-        std::locale user("");
-        if (user.name() != "C" && user.name() != "POSIX") {
-            os.imbue(user);
-            os << std::put_time(&tm, "%x %X");
-            return os.str();
-        }
-    } catch (const std::exception&) {
-        // The user's locale is not installed: the neutral form below.
-    }
-    os << std::put_time(&tm, "%m/%d/%Y %H:%M:%S");
-    return os.str();
+    if (std::string stamp = localStamp(tm); !stamp.empty()) return stamp;
+    // No usable user locale: the invariant form.
+    char out[64];
+    std::size_t n = std::strftime(out, sizeof out, "%m/%d/%Y %H:%M:%S", &tm);
+    return std::string(out, n);
 }
 
 }  // namespace rb

@@ -2,9 +2,11 @@
 // SaveLoad: the save file "game.data" in the per-user data directory, an MS-NRBF dictionary.
 // Created for a new player, read once at boot, rewritten whole at every level start.
 //
-// A damaged file (unreadable, a required key missing or of another kind) is never overwritten: it is
-// moved aside as "game.data.bad" and the player starts as new. Writes go to a temporary file in the same
-// directory that is flushed and then renamed over the save, so a crash mid-write keeps the old file.
+// A damaged file (unreadable, a required key missing or of another kind, a text that is not UTF-8) is
+// never overwritten: it is moved aside as "game.data.bad" (".bad.1", ... when that name is taken, so an
+// earlier one is kept) and the player starts as new. Writes go to a new temporary file of a unique name
+// in the same directory, created exclusively (never through a link), flushed and then renamed over the
+// save, so a crash mid-write keeps the old file; one a killed run left is removed at the next start.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,7 +27,8 @@ class SaveLoad : public eng::Component, public IStartUp {
 public:
     static constexpr const char* kFileName = "game.data";
     static constexpr const char* kBadSuffix = ".bad";
-    static constexpr const char* kTempSuffix = ".tmp";
+    static constexpr const char* kTempSuffix = ".tmp";  // then "." and a unique part
+    static constexpr int kMaxBadFiles = 999;
     // No save of ours comes near this; anything larger is not read into memory.
     static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
@@ -46,22 +49,27 @@ public:
         bool privacyPolicy = false;
         std::int32_t currentPlay = 0;
         std::int32_t maxSave = 0;
+        std::string note;  // a flaw that loses nothing (an optional key of another kind), for the log
     };
-    // Checks a save's bytes: the four required keys with their kinds, "privacyPolicy" a boolean when
-    // present. Null with the reason in *why otherwise.
+    // Checks a save's bytes: the four required keys with their kinds, every text valid UTF-8. Null with
+    // the reason in *why otherwise. A "privacyPolicy" that is no Boolean reads as absent.
     static std::optional<Stored> Parse(std::span<const std::uint8_t> bytes, std::string* why);
 
     // A random identifier in the 8-4-4-4-12 lower-case hexadecimal form.
     static std::string NewGuid();
-    // The local date and time now, in the user's locale's date-and-time form.
+    // The local date and time now, in the user's locale's date-and-time form with a four-digit year,
+    // as UTF-8 under any locale.
     static std::string NowStamp();
 
 private:
     UserManager* user() const;
     Mission* mission() const;
     void apply(const Stored& s);
-    // Moves a damaged file aside (replacing an older one); false with the reason otherwise.
-    bool moveAside(std::string* why);
+    // Moves a damaged file aside under the first free bad-file name, put in *keptAs; false with the
+    // reason otherwise.
+    bool moveAside(std::string* keptAs, std::string* why);
+    // Temporary files of ours that a killed run left next to the save.
+    void removeLeftovers() const;
     bool write(const nrbf::Dictionary& d, std::string* why) const;
 
     std::optional<Stored> newUser_;  // the new player's values, in case the file never reaches disk

@@ -166,6 +166,11 @@ std::vector<std::uint8_t> writeDictionary(const Dictionary& dictionary) {
         for (const auto& [key, value] : dictionary)
             if (!seen.insert(key).second)
                 throw std::invalid_argument("nrbf: key \"" + key + "\" added twice");
+        for (const auto& [key, value] : dictionary) {
+            const auto* text = std::get_if<std::string>(&value);
+            if (!validUtf8(key) || (text && !validUtf8(*text)))
+                throw std::invalid_argument("nrbf: the entry at key \"" + key + "\" is not valid UTF-8");
+        }
     }
     const std::size_t count = dictionary.size();
     if (count > static_cast<std::size_t>((std::numeric_limits<std::int32_t>::max() - kPairsId) / 3 - 1))
@@ -271,6 +276,38 @@ std::vector<std::uint8_t> writeDictionary(const Dictionary& dictionary) {
     }
     out.u8(kMessageEnd);
     return std::move(out.bytes);
+}
+
+bool validUtf8(std::string_view s) noexcept {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    auto cont = [&](std::size_t at) { return at < n && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80; };
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const auto c1 = i + 1 < n ? static_cast<unsigned char>(s[i + 1]) : 0;
+        std::size_t len = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            // E0 needs A0.. (no overlong form), ED at most 9F (no surrogates).
+            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F)) return false;
+            len = 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            // F0 needs 90.. (no overlong form), F4 at most 8F (nothing above U+10FFFF).
+            if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F)) return false;
+            len = 4;
+        } else {
+            return false;
+        }
+        for (std::size_t k = 1; k < len; ++k)
+            if (!cont(i + k)) return false;
+        i += len;
+    }
+    return true;
 }
 
 const Value* find(const Dictionary& dictionary, std::string_view key) {
@@ -803,6 +840,8 @@ public:
             const Object* key = deref(*keyVal);
             if (!key || key->kind != Object::Kind::string)
                 throw Failure{entry + at(pair->offset) + " has a key that is not a string"};
+            if (!validUtf8(key->text))
+                throw Failure{entry + at(key->offset) + " has a key that is not valid UTF-8"};
             if (!keys.insert(key->text).second) throw Failure{"key " + quoted(key->text) + " appears twice"};
             if (auto v = convert(*value, key->text)) out.emplace_back(std::string(key->text), std::move(*v));
         }
@@ -852,8 +891,12 @@ private:
         if (v.kind == Val::Kind::primitive && v.primitive == kInt32)
             return Value{static_cast<std::int32_t>(v.number)};
         if (v.kind == Val::Kind::primitive && v.primitive == kBoolean) return Value{v.number != 0};
-        if (const Object* o = deref(v); o && o->kind == Object::Kind::string)
+        if (const Object* o = deref(v); o && o->kind == Object::Kind::string) {
+            // Not a kind we skip: a damaged text under any key makes the whole file suspect.
+            if (!validUtf8(o->text))
+                throw Failure{"value of key " + quoted(key) + at(o->offset) + " is not valid UTF-8"};
             return Value{std::string(o->text)};
+        }
         if (options_.skipOtherKinds) return std::nullopt;
         throw Failure{"value of key " + quoted(key) + " is " + describe(v) +
                       ", not a string, Int32 or Boolean"};

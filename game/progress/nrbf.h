@@ -16,7 +16,8 @@
 
 namespace rb::nrbf {
 
-// Strings are UTF-8 (the stream stores them as UTF-8 too).
+// Strings are UTF-8 (the stream stores them as UTF-8 too); the writer refuses others and the reader
+// takes a stream holding others as damaged, since .NET cannot read such a file back.
 using Value = std::variant<std::string, std::int32_t, bool>;
 using Entry = std::pair<std::string, Value>;
 // Kept in insertion order: the writer emits the pairs in this order, the reader returns them in stream
@@ -41,7 +42,8 @@ inline constexpr int kMaxDepth = 64;
 
 // The exact bytes BinaryFormatter.Serialize writes for a Dictionary<string, object> built with the
 // default constructor and one Add per entry, in order. Throws std::invalid_argument on a repeated key
-// (.NET's Add refuses it too), std::length_error on a string longer than the format allows.
+// (.NET's Add refuses it too) or a text that is not valid UTF-8, std::length_error on a string longer
+// than the format allows.
 std::vector<std::uint8_t> writeDictionary(const Dictionary& dictionary);
 
 // Reads any stream .NET writes for such a dictionary: any pair order, strings shared by reference,
@@ -50,6 +52,9 @@ Result readDictionary(std::span<const std::uint8_t> bytes, const ReadOptions& op
 
 // The bucket count .NET's Dictionary has after `count` Adds from empty (the stream's "HashSize").
 std::int32_t hashSizeAfterAdds(std::size_t count);
+
+// True when s is well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool validUtf8(std::string_view s) noexcept;
 
 // The value stored under `key`, or null.
 const Value* find(const Dictionary& dictionary, std::string_view key);

@@ -4,13 +4,16 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "../game/progress/mono_tools.h"
 #include "game_run.h"
 #include "progress/nrbf.h"
 
@@ -33,12 +36,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    GameRun play(const std::string& script, const std::string& extra = "") {
+    // env: assignments the run starts with ("LC_ALL=... "), as a shell reads them.
+    GameRun play(const std::string& script, const std::string& extra = "", const std::string& env = "") {
         const fs::path file = dir / "play.txt";
         std::ofstream(file) << script;
         std::string args =
             "--headless --data-dir '" + data.string() + "' --script '" + file.string() + "'" + extra;
-        return rbtest::runGame(RB_GAME_BINARY, args);
+        return rbtest::runGame(env + RB_GAME_BINARY, args);
     }
 
     rb::nrbf::Dictionary save() const {
@@ -78,7 +82,7 @@ TEST_F(BootFlow, ANewPlayerWhoDeclinesQuitsAndIsAskedAgainNextTime) {
     EXPECT_TRUE(again.has(kAsk)) << again.all();
 }
 
-TEST_F(BootFlow, AcceptingStartsTheAdsThenOpensTheMenuAndQuittingThereSavesNothing) {
+TEST_F(BootFlow, AcceptingStartsTheAdsThenOpensTheMenuAndTheAnswerOutlivesAQuitThere) {
     GameRun r = play(
         "frames 2\npress Manager.privacySure\nwait 0.5\ncount MainUI\ncount Manager\n"
         "press MainUI.mainBtn[2]\npress MainUI.mainBtn[4]\n");
@@ -98,9 +102,11 @@ TEST_F(BootFlow, AcceptingStartsTheAdsThenOpensTheMenuAndQuittingThereSavesNothi
     for (auto& l : r.lines) EXPECT_FALSE(std::regex_search(l, key)) << l;
     EXPECT_TRUE(r.has("count MainUI = 1"));
     EXPECT_TRUE(r.has("Game out."));
-    // The consent reaches the file only with a level start: asked again at the next start.
-    EXPECT_FALSE(saved<bool>("privacyPolicy"));
-    EXPECT_TRUE(play("frames 2\nquit\n").has(kAsk));
+    // The answer is saved when it is given: not asked again at the next start.
+    EXPECT_TRUE(saved<bool>("privacyPolicy"));
+    GameRun again = play("frames 2\nquit\n");
+    EXPECT_TRUE(again.has("保存值同意过隐私政䇿")) << again.all();
+    EXPECT_FALSE(again.has(kAsk));
 }
 
 TEST_F(BootFlow, StartingALevelSavesProgressAndAReturningPlayerGoesStraightToTheMenu) {
@@ -112,23 +118,28 @@ TEST_F(BootFlow, StartingALevelSavesProgressAndAReturningPlayerGoesStraightToThe
     EXPECT_TRUE(first.has("Play scene XOR"));
     EXPECT_TRUE(first.has("count SceneSytem = 1"));
     EXPECT_TRUE(first.has("count MainUI = 1"));
-    // The file holds the level being left (0) and the highest level reached.
+    // The file holds the level started (5) and the highest level reached.
     EXPECT_TRUE(saved<bool>("privacyPolicy"));
-    EXPECT_EQ(saved<std::int32_t>("currentPlay"), 0);
+    EXPECT_EQ(saved<std::int32_t>("currentPlay"), 5);
     EXPECT_EQ(saved<std::int32_t>("maxSave"), 5);
     const std::string id = saved<std::string>("idClient");
 
-    // Next time: no dialog. Level 2 from the list saves 0 as the level left; back in the menu, start
-    // continues with level 2 and saves 2.
+    // Next time: no dialog, and start continues with the level last played. Then level 2 from the list;
+    // back in the menu, start continues with level 2.
     GameRun second = play(
-        "frames 2\nwait 0.5\npress MainUI.mainBtn[1]\npress MainUI.sclectBtn[2]\nwait 0.5\n"
+        "frames 2\nwait 0.5\npress MainUI.mainBtn[0]\nwait 0.5\n"
+        "press SceneSytem.sysBtn\npress SceneSytem.outBtn\nwait 0.5\n"
+        "press MainUI.mainBtn[1]\npress MainUI.sclectBtn[2]\nwait 0.5\n"
         "press SceneSytem.sysBtn\npress SceneSytem.outBtn\nwait 0.5\n"
         "press MainUI.mainBtn[0]\nwait 0.5\nquit\n");
     EXPECT_EQ(second.code, 0) << second.all();
     EXPECT_TRUE(second.has("保存值同意过隐私政䇿"));
     EXPECT_FALSE(second.has(kAsk));
-    EXPECT_EQ(
-        std::count(second.lines.begin(), second.lines.end(), "<color=#00AAFF>Next play scene </color>2"), 2);
+    const std::vector<std::string> started = {"5", "2", "2"};
+    std::vector<std::string> seen;
+    for (const auto& l : second.lines)
+        if (l.starts_with("<color=#00AAFF>Next play scene </color>")) seen.push_back(l.substr(l.find("</color>") + 8));
+    EXPECT_EQ(seen, started) << second.all();
     EXPECT_EQ(saved<std::int32_t>("currentPlay"), 2);
     EXPECT_EQ(saved<std::int32_t>("maxSave"), 5);
     EXPECT_EQ(saved<std::string>("idClient"), id);
@@ -165,6 +176,113 @@ TEST_F(BootFlow, ADamagedSaveIsMovedAsideAndThePlayerStartsAsNew) {
     EXPECT_FALSE(saved<bool>("privacyPolicy"));
 }
 
+// Whatever stands at the save's side names (a link planted by anyone who can write the folder, leftover
+// directories) is never followed, reused or destroyed, and does not stop the game from saving.
+TEST_F(BootFlow, TheSaveNeverWritesThroughOrDestroysWhatStandsAtItsSideNames) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link at game.data.tmp" : "a directory at game.data.tmp");
+        fs::remove_all(data);
+        fs::create_directories(data / "game.data.bad");
+        std::ofstream(data / "game.data.bad" / "notes.txt") << "mine";
+        const fs::path victim = dir / "victim.txt";
+        std::ofstream(victim) << "do not touch";
+        if (link)
+            fs::create_symlink(victim, data / "game.data.tmp");
+        else
+            fs::create_directory(data / "game.data.tmp");
+        std::ofstream(data / "game.data", std::ios::binary) << "not a save at all";
+        std::ofstream(data / "game.data.tmp.k1lled00") << "half a save";
+
+        GameRun r = play(
+            "frames 2\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[1]\n"
+            "press MainUI.sclectBtn[3]\nwait 0.5\nquit\n");
+        EXPECT_EQ(r.code, 0) << r.all();
+        EXPECT_FALSE(r.mentions("Save failed")) << r.all();
+        EXPECT_FALSE(r.mentions("New user save failed")) << r.all();
+        EXPECT_TRUE(r.mentions("it is kept as game.data.bad.1")) << r.all();
+
+        std::ifstream v(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(v), {}), "do not touch");
+        EXPECT_EQ(fs::is_symlink(data / "game.data.tmp"), link);
+        std::ifstream notes(data / "game.data.bad" / "notes.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "mine");
+        std::ifstream bad(data / "game.data.bad.1", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), "not a save at all");
+        EXPECT_FALSE(fs::exists(data / "game.data.tmp.k1lled00"));
+        EXPECT_TRUE(saved<bool>("privacyPolicy"));
+        EXPECT_EQ(saved<std::int32_t>("currentPlay"), 3);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"game.data", "game.data.bad", "game.data.bad.1",
+                                                   "game.data.tmp"}));
+    }
+}
+
+// The environment that selects a locale: as installed, or made with localedef in a folder of the test's
+// own (Debian's locales package has the sources). Empty with the reason in *why when it cannot be had.
+std::string localeEnv(const std::string& name, const std::string& source, const std::string& charset,
+                      const fs::path& scratch, std::string* why) {
+    std::string out;
+    const std::string env = "LC_ALL=" + rbtest::shellQuote(name) + " ";
+    if (rbtest::runShell(env + "locale charmap", out) == 0 && out == charset + "\n") return env;
+    const fs::path dir = scratch / "locales";
+    fs::create_directories(dir);
+    if (rbtest::runShell("localedef -i " + source + " -f " + charset + " " +
+                             rbtest::shellQuote((dir / name).string()),
+                         out) != 0 &&
+        !fs::exists(dir / name / "LC_CTYPE")) {
+        *why = "the " + name + " locale is not installed and localedef cannot make it (Debian package locales): " + out;
+        return {};
+    }
+    const std::string made = "LOCPATH=" + rbtest::shellQuote(dir.string()) + " " + env;
+    if (rbtest::runShell(made + "locale charmap", out) != 0 || out != charset + "\n") {
+        *why = "the " + name + " locale made by localedef does not load: " + out;
+        return {};
+    }
+    return made;
+}
+
+// .NET reads a save only in UTF-8, whatever the player's locale encodes text in, and the creation stamp
+// keeps its century under every locale.
+TEST_F(BootFlow, UnderAnyLocaleTheSaveIsUtf8WithAFourDigitYear) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* charset;
+        const char* mark;  // a text of the locale's date form
+    };
+    const Case cases[] = {{"C.UTF-8", "C", "UTF-8", "/"}, {"ja_JP.EUC-JP", "ja_JP", "EUC-JP", "年"}};
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const std::string year = std::to_string(tm.tm_year + 1900);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        const std::string env = localeEnv(c.name, c.source, c.charset, dir, &why);
+        if (env.empty()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << why << "\n";
+            continue;
+        }
+        fs::remove_all(data);
+        GameRun r = play("frames 2\npress Manager.privacySure\nwait 0.5\nquit\n", "", env);
+        EXPECT_EQ(r.code, 0) << r.all();
+        EXPECT_FALSE(r.mentions("Save failed")) << r.all();
+        std::ifstream in(data / "game.data", std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        auto read = rb::nrbf::readDictionary(bytes);
+        ASSERT_TRUE(read.ok()) << read.error;
+        const auto* stamp = std::get_if<std::string>(rb::nrbf::find(read.dictionary, "userStamp"));
+        ASSERT_TRUE(stamp);
+        EXPECT_TRUE(rb::nrbf::validUtf8(*stamp)) << *stamp;
+        EXPECT_NE(stamp->find(year), std::string::npos) << *stamp;
+        EXPECT_NE(stamp->find(c.mark), std::string::npos) << *stamp;
+        // And the player who accepted is not asked again under that locale.
+        EXPECT_TRUE(play("frames 2\nquit\n", "", env).has("保存值同意过隐私政䇿"));
+    }
+}
+
 TEST_F(BootFlow, TheDemoShowsTheBootFlow) {
     const fs::path out = dir / "demo.log";
     std::string cmd = std::string(RB_GAME_BINARY) + " --headless --data-dir '" + data.string() + "' --log '" +
@@ -176,6 +294,65 @@ TEST_F(BootFlow, TheDemoShowsTheBootFlow) {
     std::string log((std::istreambuf_iterator<char>(in)), {});
     for (const char* line : {kAsk, kAccepted, "To main.", "Play scene AND", "count SceneSytem = 1"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+// Against files the .NET runtime itself wrote (Mono's BinaryFormatter, tools/mono).
+class BootFlowMono : public BootFlow {
+protected:
+    static void SetUpTestSuite() { mono_.build(); }
+    static void TearDownTestSuite() { mono_.remove(); }
+    void SetUp() override {
+        if (!mono_.skip.empty()) GTEST_SKIP() << mono_.skip;
+        ASSERT_TRUE(mono_.broken.empty()) << mono_.broken;
+        BootFlow::SetUp();
+    }
+    std::string run(const char* tool, const std::string& args) {
+        std::string out;
+        EXPECT_EQ(rbtest::runShell("mono " + rbtest::shellQuote(mono_.exe(tool)) + " " + args, out), 0) << out;
+        return out;
+    }
+
+    static inline monotest::MonoTools mono_;
+};
+
+TEST_F(BootFlowMono, AConsentOfAnotherKindIsAskedAgainAndTheProgressKept) {
+    for (const char* consent : {"s\tprivacyPolicy\ttrue\n", "i\tprivacyPolicy\t1\n", "d\tprivacyPolicy\t1\n"}) {
+        SCOPED_TRACE(consent);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::ofstream(dir / "plan.txt", std::ios::binary)
+            << std::string(consent) +
+                   "s\tidClient\tabc\ns\tuserStamp\t2024/5/17 下午 3:04:05\ni\tcurrentPlay\t4\ni\tmaxSave\t6\n";
+        run("nrbf_write", rbtest::shellQuote((dir / "plan.txt").string()) + " " +
+                              rbtest::shellQuote((data / "game.data").string()));
+
+        GameRun r = play("frames 2\npress Manager.privacySure\nwait 0.5\nquit\n");
+        EXPECT_EQ(r.code, 0) << r.all();
+        EXPECT_TRUE(r.has(kAsk)) << r.all();
+        EXPECT_TRUE(r.mentions("key \"privacyPolicy\"")) << r.all();
+        EXPECT_FALSE(r.mentions("game.data.bad")) << r.all();
+        EXPECT_FALSE(fs::exists(data / "game.data.bad"));
+        EXPECT_EQ(run("nrbf_read", rbtest::shellQuote((data / "game.data").string())),
+                  "comparer\tGenericEqualityComparer`1\ncount\t6\n"
+                  "entry\tbuildSet\tSystem.String\tStandard\n"
+                  "entry\tidClient\tSystem.String\tabc\n"
+                  "entry\tuserStamp\tSystem.String\t2024/5/17 下午 3:04:05\n"
+                  "entry\tprivacyPolicy\tSystem.Boolean\ttrue\n"
+                  "entry\tcurrentPlay\tSystem.Int32\t4\n"
+                  "entry\tmaxSave\tSystem.Int32\t6\n");
+    }
+}
+
+TEST_F(BootFlowMono, ASaveWrittenUnderANonUtf8LocaleIsOneDotNetReads) {
+    std::string why;
+    const std::string env = localeEnv("ja_JP.EUC-JP", "ja_JP", "EUC-JP", dir, &why);
+    if (env.empty()) GTEST_SKIP() << why;
+    GameRun r = play("frames 2\nquit\n", "", env);
+    EXPECT_EQ(r.code, 0) << r.all();
+    const std::string out = run("nrbf_read", rbtest::shellQuote((data / "game.data").string()));
+    EXPECT_NE(out.find("entry\tuserStamp\tSystem.String\t" + saved<std::string>("userStamp") + "\n"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

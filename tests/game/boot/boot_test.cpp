@@ -53,6 +53,8 @@ TEST_F(BootTest, DecliningQuitsAndLeavesTheConsentUnset) {
     ASSERT_TRUE(press(manager().privacyCancel));
     EXPECT_TRUE(log.contains("不同意隐私政䇿"));
     EXPECT_TRUE(log.contains("Game out."));
+    int saved = lineOf("<color=#00AAFF>Save done.</color>");
+    EXPECT_TRUE(saved >= 0 && saved < lineOf("Game out.")) << "the answer is saved before the game quits";
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_EQ(engine.exitCode(), 0);
     EXPECT_FALSE(valueIn<bool>(readSave(), "privacyPolicy", true));
@@ -70,10 +72,12 @@ TEST_F(BootTest, AcceptingHidesTheDialogStartsTheAdsAndThenOpensTheMenu) {
     EXPECT_TRUE(accepted >= 0 && accepted < ads && ads < menu) << accepted << " " << ads << " " << menu;
     EXPECT_TRUE(rb::Manager::User->privacyPolicy);
 
+    // The answer is saved at once, before the menu is asked for.
+    int saved = lineOf("<color=#00AAFF>Save done.</color>");
+    EXPECT_TRUE(accepted >= 0 && accepted < saved && saved < menu) << saved;
+    EXPECT_TRUE(valueIn<bool>(readSave(), "privacyPolicy"));
     frames(2);
     EXPECT_EQ(sceneName(), "MainMenu");
-    // The answer is saved with the next level start, not now.
-    EXPECT_FALSE(valueIn<bool>(readSave(), "privacyPolicy", true));
 }
 
 TEST_F(BootTest, APlayerWhoAcceptedBeforeGoesStraightToTheMenu) {

@@ -19,7 +19,7 @@ protected:
     rb::AudioManager& audio() { return *rb::Manager::Audio; }
 };
 
-TEST_F(MissionTest, StartingALevelSavesTheLevelBeingLeftThenLoadsTheNewOne) {
+TEST_F(MissionTest, StartingALevelSavesTheLevelBeingStartedThenLoadsIt) {
     bootToMenu();
     struct Case {
         std::int32_t current, max;
@@ -29,9 +29,9 @@ TEST_F(MissionTest, StartingALevelSavesTheLevelBeingLeftThenLoadsTheNewOne) {
         const char* scene;
     };
     const Case cases[] = {
-        {0, 0, 3, 0, 3, true, "NOT"},      // fresh player: progress rises to the level started
-        {5, 7, 1, 5, 7, true, "AND"},      // a lower level keeps the highest reached
-        {5, 5, 3, 5, 5, true, "NOT"},      // the file holds 5, the level being left
+        {0, 0, 3, 3, 3, true, "NOT"},      // fresh player: progress rises to the level started
+        {5, 7, 1, 1, 7, true, "AND"},      // a lower level keeps the highest reached
+        {5, 5, 3, 3, 5, true, "NOT"},      // the file holds 3, where the menu's start goes next
         {9, 9, 10, 9, 9, false, nullptr},  // beyond the last level: saved, refused, nothing loads
         {9, 8, 10, 9, 9, false, nullptr},  // ... and the highest level never passes 9
     };

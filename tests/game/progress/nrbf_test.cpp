@@ -300,6 +300,50 @@ TEST(NrbfRead, RejectsDamagedInputWithAMessage) {
     }
 }
 
+// Texts .NET cannot decode: the writer refuses them, and a stream holding one is damaged, even under a
+// key no one reads and even when other kinds are being left out.
+TEST(NrbfUtf8, OnlyWellFormedTextIsWrittenOrRead) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"ASCII and controls", "abc\x01\x7f", true},
+        {"Chinese", "小明 下午", true},
+        {"four-byte form", "\xF0\x9D\x84\x9E", true},
+        {"highest code point", "\xF4\x8F\xBF\xBF", true},
+        {"lone continuation byte", "a\x80" "b", false},
+        {"one flipped ASCII byte", "0f8e\xCF" "c1a", false},
+        {"EUC-JP date", "2026\xC7\xAF" "12\xB7\xEE", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"overlong three-byte", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut short", "\xE5\xB0", false},
+        {"byte FF", "\xFF", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rb::nrbf::validUtf8(c.text), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(readDictionary(writeDictionary({{c.text, c.text}})).dictionary,
+                      (Dictionary{{c.text, c.text}}));
+            continue;
+        }
+        EXPECT_THROW(writeDictionary({{"idClient", c.text}}), std::invalid_argument);
+        EXPECT_THROW(writeDictionary({{c.text, 1}}), std::invalid_argument);
+        const auto value = withEnd(upToPairs().pair(-4).string(5, "nickname").string(6, c.text));
+        for (bool skip : {false, true}) {
+            const auto r = readDictionary(value, {.skipOtherKinds = skip});
+            EXPECT_NE(r.error.find("value of key \"nickname\" at byte"), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find("is not valid UTF-8"), std::string::npos) << r.error;
+        }
+        const auto key = readDictionary(withEnd(upToPairs().pair(-4).string(5, c.text).int32(1)));
+        EXPECT_NE(key.error.find("has a key that is not valid UTF-8"), std::string::npos) << key.error;
+    }
+}
+
 TEST(NrbfRead, EveryTruncationIsAnError) {
     const Bytes file = writeDictionary(newUser());
     for (std::size_t n = 0; n < file.size(); ++n) {

@@ -1,7 +1,11 @@
 // [Persist][Save] The save file: a new player's file, what is read back, damaged files moved aside with
-// nothing else lost, and writes that fail without harming the file already there.
+// nothing else lost, writes that fail without harming the file already there, and the side files
+// (temporary, bad) that must never be followed, reused or destroyed.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include "eng/application.h"
 #include "save_fixture.h"
 #include "shell/Manager.h"
 
@@ -170,8 +174,7 @@ TEST_F(DamagedSaveTest, MissingKeysAndWrongKindsAreMovedAside) {
         const char* key;
         rb::nrbf::Value other;  // another kind for the key
     };
-    const Case cases[] = {
-        {"idClient", 5}, {"userStamp", false}, {"currentPlay", "3"}, {"maxSave", true}, {"privacyPolicy", 1}};
+    const Case cases[] = {{"idClient", 5}, {"userStamp", false}, {"currentPlay", "3"}, {"maxSave", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Dictionary d = saveOf(true, 1, 2);
@@ -179,51 +182,181 @@ TEST_F(DamagedSaveTest, MissingKeysAndWrongKindsAreMovedAside) {
             if (k == c.key) v = c.other;
         EXPECT_TRUE(startOn(rb::nrbf::writeDictionary(d)));
         EXPECT_TRUE(log.containsSubstring("key \"" + std::string(c.key) + "\" holds"));
-        if (std::string_view(c.key) == "privacyPolicy") continue;  // optional: absent is fine
         std::erase_if(d, [&](auto& e) { return e.first == c.key; });
         EXPECT_TRUE(startOn(rb::nrbf::writeDictionary(d)));
         EXPECT_TRUE(log.containsSubstring("key \"" + std::string(c.key) + "\" is missing"));
     }
 }
 
-TEST_F(DamagedSaveTest, ANewerBadFileReplacesAnOlderOne) {
-    EXPECT_TRUE(startOn(Bytes{'o', 'l', 'd'}));
-    spill(badFile(), Bytes{'o', 'l', 'd'});
-    EXPECT_TRUE(startOn(Bytes{'n', 'e', 'w'}));
+// The consent is optional: one of another kind only asks the question again.
+TEST_F(SaveTest, APrivacyAnswerOfAnotherKindIsAskedAgainAndTheProgressKept) {
+    for (const rb::nrbf::Value& other : {rb::nrbf::Value{"true"}, rb::nrbf::Value{1}}) {
+        SCOPED_TRACE(other.index());
+        Dictionary d = saveOf(true, 6, 8);
+        d[3].second = other;
+        writeSave(d);
+        const Bytes before = slurp(saveFile());
+        log.clear();
+        save->StartUp();
+        EXPECT_FALSE(user->privacyPolicy);
+        EXPECT_EQ(mis->currentPlay, 6);
+        EXPECT_EQ(mis->maxSave, 8);
+        EXPECT_EQ(user->idClient, valueIn<std::string>(d, "idClient"));
+        ASSERT_EQ(log.lines().size(), 3u);
+        EXPECT_EQ(log.lines()[1].level, eng::LogLevel::Warning);
+        EXPECT_NE(log.lines()[1].text.find("key \"privacyPolicy\" holds"), std::string::npos);
+        EXPECT_FALSE(fs::exists(badFile()));
+        EXPECT_EQ(slurp(saveFile()), before);
+        // The next save writes it as a Boolean.
+        ASSERT_TRUE(save->SaveData());
+        EXPECT_EQ(readSave(), saveOf(false, 6, 8));
+    }
 }
+
+TEST_F(DamagedSaveTest, TextsThatAreNotUtf8AreDamage) {
+    // One flipped byte in the identifier, as a worn disk gives; and a foreign key's text.
+    Bytes flipped = valid();
+    const std::string id = "0f8e2c1a";
+    auto at = std::search(flipped.begin(), flipped.end(), id.begin(), id.end());
+    ASSERT_NE(at, flipped.end());
+    *at ^= 0xFF;
+    EXPECT_TRUE(startOn(flipped));
+    EXPECT_TRUE(log.containsSubstring("value of key \"idClient\""));
+    EXPECT_TRUE(log.containsSubstring("is not valid UTF-8"));
+
+    Dictionary withNick = saveOf(true, 1, 2);
+    withNick.emplace_back("nickname", "AAAA");
+    Bytes foreign = rb::nrbf::writeDictionary(withNick);
+    const std::string nick = "AAAA";
+    at = std::search(foreign.begin(), foreign.end(), nick.begin(), nick.end());
+    ASSERT_NE(at, foreign.end());
+    at[1] = static_cast<std::uint8_t>(0xC3);  // a lead byte without its continuation
+    EXPECT_TRUE(startOn(foreign));
+}
+
+TEST_F(DamagedSaveTest, AnEarlierBadFileAndADirectoryOfThatNameAreKept) {
+    fs::create_directory(badFile());
+    spill(badFile() / "photo.png", Bytes{'p'});
+    spill(dir / "game.data.bad.1", Bytes{'o', 'l', 'd'});
+    spill(saveFile(), Bytes{'n', 'e', 'w'});
+    save->StartUp();
+    EXPECT_TRUE(log.containsSubstring("it is kept as game.data.bad.2 and"));
+    EXPECT_EQ(slurp(dir / "game.data.bad.2"), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(slurp(badFile() / "photo.png"), Bytes{'p'});
+    EXPECT_EQ(slurp(dir / "game.data.bad.1"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_FALSE(user->privacyPolicy);
+    EXPECT_EQ(readSave(), (Dictionary{{"buildSet", "Standard"},
+                                      {"idClient", user->idClient},
+                                      {"userStamp", user->userStamp},
+                                      {"privacyPolicy", false},
+                                      {"currentPlay", 0},
+                                      {"maxSave", 0}}));
+}
+
+// Every open fails while this lives: no file descriptor is left (root passes any permission check, so
+// permissions cannot make a write fail in a test).
+class NoFreeFileDescriptors {
+public:
+    NoFreeFileDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit none = saved_;
+        none.rlim_cur = static_cast<rlim_t>(lowest);
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFreeFileDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
 
 TEST_F(SaveTest, AFailedWriteIsReportedAndKeepsTheFileThatWasThere) {
     writeSave(saveOf(true, 2, 4));
     save->StartUp();
     const Bytes before = slurp(saveFile());
-    // Nothing can be created where the temporary file goes.
-    fs::create_directory(tempFile());
     mis->currentPlay = 5;
     log.clear();
-    EXPECT_FALSE(save->SaveData());
+    bool saved;
+    {
+        NoFreeFileDescriptors none;
+        saved = save->SaveData();
+    }
+    EXPECT_FALSE(saved);
     EXPECT_FALSE(log.contains("<color=#00AAFF>Save done.</color>"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
     EXPECT_TRUE(log.lines()[0].text.starts_with("Save failed")) << log.lines()[0].text;
-    EXPECT_NE(log.lines()[0].text.find("game.data.tmp"), std::string::npos);
+    EXPECT_NE(log.lines()[0].text.find("game.data.tmp."), std::string::npos);
     EXPECT_EQ(slurp(saveFile()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(SaveTest, ANewPlayerWhoseFileCannotBeWrittenStillPlays) {
-    fs::create_directory(tempFile());
+    // The data folder is a file.
+    const fs::path notAFolder = dir / "data";
+    spill(notAFolder, Bytes{'x'});
+    eng::Application::setPersistentDataPath(notAFolder.string());
     save->StartUp();
     EXPECT_TRUE(log.containsSubstring("New user save failed"));
     EXPECT_TRUE(log.contains("<color=#00AAFF>Load done.</color>"));
     EXPECT_EQ(user->idClient.size(), 36u);
     EXPECT_FALSE(user->privacyPolicy);
-    EXPECT_FALSE(fs::exists(saveFile()));
+    EXPECT_EQ(slurp(notAFolder), Bytes{'x'});
+}
+
+// What stands at the old temporary name, or at any name of that family, is never written through.
+TEST_F(SaveTest, ALinkOrADirectoryAtTheTemporaryNameIsNeitherFollowedNorInTheWay) {
+    const fs::path victim = dir / "victim.txt";
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "link" : "directory");
+        spill(victim, Bytes{'k', 'e', 'e', 'p'});
+        if (kind == 0) {
+            fs::create_symlink(victim, tempFile());
+        } else {
+            fs::create_directory(tempFile());
+        }
+        save->StartUp();
+        mis->currentPlay = 3;
+        ASSERT_TRUE(save->SaveData());
+        EXPECT_EQ(slurp(victim), (Bytes{'k', 'e', 'e', 'p'}));
+        EXPECT_EQ(valueIn<std::int32_t>(readSave(), "currentPlay", -1), 3);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saveFile())));
+        EXPECT_EQ(kind == 0, fs::is_symlink(tempFile()));
+        EXPECT_EQ(kind == 1, fs::is_directory(fs::symlink_status(tempFile())));
+        fs::remove_all(tempFile());
+        fs::remove(saveFile());
+    }
+}
+
+TEST_F(SaveTest, TemporaryFilesAKilledRunLeftAreRemovedAtTheNextStart) {
+    writeSave(saveOf(true, 2, 4));
+    spill(tempFile(), Bytes{'a'});
+    spill(dir / "game.data.tmp.k1lled00", Bytes{'b'});
+    spill(dir / "game.data.tmpfile", Bytes{'c'});  // not one of ours
+    fs::create_directory(dir / "game.data.tmp.dir");
+    save->StartUp();
+    EXPECT_FALSE(fs::exists(tempFile()));
+    EXPECT_FALSE(fs::exists(dir / "game.data.tmp.k1lled00"));
+    EXPECT_TRUE(fs::exists(dir / "game.data.tmpfile"));
+    EXPECT_TRUE(fs::is_directory(dir / "game.data.tmp.dir"));
+    EXPECT_TRUE(log.contains("Removed game.data.tmp.k1lled00, a temporary file an earlier run left behind."));
+    EXPECT_EQ(mis->maxSave, 4);
+    // And the game's own writes leave none behind.
+    ASSERT_TRUE(save->SaveData());
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"game.data", "game.data.tmp.dir", "game.data.tmpfile"}));
 }
 
 class SaveInGameTest : public boottest::GameTest {};
 
 TEST_F(SaveInGameTest, ALevelStillStartsWhenItsSaveCannotBeWritten) {
     bootToMenu(0, 1);
-    fs::create_directory(dir / "game.data.tmp");
+    // The data folder turns into a file under the running game.
+    fs::remove_all(dir);
+    spill(dir, Bytes{'x'});
     EXPECT_TRUE(rb::Manager::Mis->GoToPlayScene(2));
     frames(2);
     EXPECT_EQ(sceneName(), "OR");
