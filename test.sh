@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build and its .deb, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the save-file fuzzer for a short while.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, then the
+# fuzzers (save file, script, text table) for a short while each.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
@@ -22,6 +23,14 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+# ThreadSanitizer cannot place its shadow memory under the strongest address randomisation; run without
+# it where the machine lets us.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+"${norandom[@]}" ctest --preset tsan -j "$jobs"
+
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz
+ctest --preset fuzz -j 3
