@@ -23,13 +23,18 @@ void Mission::StartUp() {
     eng::Log::info("StartUp Mis.");
 }
 
+// The first scene change asked for wins: until it has happened, later requests (a second tap in the
+// same frame, a timer, a panel) change nothing, not even the save.
+bool Mission::leaving() const { return eng::engine().sceneChangePending(); }
+
 bool Mission::GoToPlayScene(int target) {
+    if (leaving()) return false;
     if (maxSave < target) maxSave = target;
     if (maxSave > maxSceneSet) maxSave = maxSceneSet;
     // The file records the level being started: the menu's start continues with it.
     if (target <= maxSceneSet) currentPlay = target;
     if (Manager::Save) Manager::Save->SaveData();
-    if (target > maxSceneSet) return false;
+    if (target < 0 || target > maxSceneSet) return false;
     PlayScene(target);
     return true;
 }
@@ -48,6 +53,7 @@ void Mission::PlayScene(int x) {
 }
 
 void Mission::GoToMainUIScene() {
+    if (leaving()) return;
     eng::Log::info("To main.");
     ClearEvents.raise();
     eng::engine().loadSceneAsync(kMainMenuScene);
@@ -75,10 +81,12 @@ SaveData Mission::GetSaveData() const {
 }
 
 void Mission::LateGo() {
+    if (leaving()) return;
     eng::engine().loadSceneAsync(kLateGoScene);
 }
 
 eng::Routine Mission::LoadYourAsyncScene(int x) {
+    if (leaving()) co_return;
     auto load = eng::engine().loadSceneAsync(kNullScene);
     while (!load->isDone()) co_await eng::nextFrame();
     eng::Log::error("");

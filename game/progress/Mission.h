@@ -32,6 +32,9 @@ public:
     void LateGo();
     eng::Routine LoadYourAsyncScene(int x);
     void reflect(eng::Reflector& r) override;
+
+private:
+    bool leaving() const;
 };
 
 }  // namespace rb

@@ -164,6 +164,26 @@ TEST_F(BootFlow, TheJumpFromTheLastLevelIsRefused) {
     EXPECT_FALSE(r.mentions("Next play scene </color>10"));
 }
 
+TEST_F(BootFlow, AHurriedTapAfterLeavingALevelChangesNothingMore) {
+    GameRun r = play(
+        "frames 2\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[1]\npress MainUI.sclectBtn[5]\n"
+        "wait 0.5\npress SceneSytem.sysBtn\npress SceneSytem.outBtn\nwait 0.5\n"
+        "press MainUI.mainBtn[1]\npress MainUI.sclectBtn[2]\nwait 0.5\npress SceneSytem.sysBtn\n"
+        "press SceneSytem.outBtn\npress SceneSytem.outBtn\npress SceneSytem.jumpBtu\nwait 0.5\n"
+        "count MainUI\nquit\n");
+    EXPECT_EQ(r.code, 0) << r.all();
+    int level2 = r.at("<color=#00AAFF>Next play scene </color>2");
+    ASSERT_GE(level2, 0) << r.all();
+    std::vector<std::string> after(r.lines.begin() + level2, r.lines.end());
+    EXPECT_EQ(std::count(after.begin(), after.end(), "To main."), 1) << r.all();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "<color=#00AAFF>Save done.</color>"), 0) << r.all();
+    EXPECT_TRUE(r.has("warning: press SceneSytem.outBtn refused: the scene is being left")) << r.all();
+    EXPECT_TRUE(r.has("warning: press SceneSytem.jumpBtu refused: the scene is being left")) << r.all();
+    EXPECT_FALSE(r.mentions("Next play scene </color>3"));
+    EXPECT_TRUE(r.has("count MainUI = 1"));
+    EXPECT_EQ(saved<std::int32_t>("maxSave"), 5);
+}
+
 TEST_F(BootFlow, ADamagedSaveIsMovedAsideAndThePlayerStartsAsNew) {
     fs::create_directories(data);
     std::ofstream(data / "game.data", std::ios::binary) << "not a save at all";

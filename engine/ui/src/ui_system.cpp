@@ -58,6 +58,8 @@ void UISystem::release(int pointerId) {
     pressed_.erase(it);
 }
 
+bool UISystem::leaving(const Button& b) { return Engine::current().isLeaving(b.gameObject()); }
+
 void UISystem::input() {
     // A copy: click handlers may run arbitrary game code.
     std::vector<PointerEvent> events = Engine::current().pointerEvents();
@@ -65,7 +67,7 @@ void UISystem::input() {
         if (e.kind == PointerEvent::Kind::Down) {
             release(e.id);  // a Down without its Up: the old press is lost
             Button* b = buttonAt(e.position);
-            if (b && b->isPressable()) {
+            if (b && b->isPressable() && !leaving(*b)) {
                 pressed_[e.id] = Ref<Button>(b);
                 ++b->pressed_;
             }
@@ -75,7 +77,8 @@ void UISystem::input() {
             Ref<Button> b = it->second;
             release(e.id);
             // Still the same button, still pressable, and still on top where the pointer came up.
-            if (b && b->isPressable() && buttonAt(e.position) == b.get()) b->onClick.raise();
+            // A click that asked for a scene change closes the scene to every later press.
+            if (b && b->isPressable() && !leaving(*b) && buttonAt(e.position) == b.get()) b->onClick.raise();
         }
     }
 }
@@ -89,6 +92,7 @@ Vec2 UISystem::screenCenter(const Button& b) {
 std::string UISystem::whyNotPressable(const Button& b) {
     if (b.isDestroyed()) return "destroyed";
     if (!b.gameObject().activeInHierarchy()) return "hidden";
+    if (leaving(b)) return "the scene is being left";
     auto* rt = b.gameObject().getComponent<RectTransform>();
     Canvas* canvas = rt ? rt->canvas() : b.gameObject().getComponentInParent<Canvas>();
     if (canvas && !canvas->enabled()) return "hidden";

@@ -87,6 +87,71 @@ TEST_F(MainMenuTest, ALevelButtonSoundsThenStartsItsLevel) {
     EXPECT_EQ(valueIn<std::int32_t>(readSave(), "maxSave"), 6);
 }
 
+// Two fingers on two level buttons in one frame, one after the other or overlapping: the first click
+// starts its level and the menu takes nothing more.
+TEST_F(MainMenuTest, TwoTapsInOneFrameStartOnlyTheFirstLevel) {
+    using K = eng::PointerEvent::Kind;
+    bootToMenu(0, 0);
+    for (bool overlapping : {false, true}) {
+        SCOPED_TRACE(overlapping ? "overlapping" : "one after the other");
+        rb::Manager::Mis->maxSave = 0;
+        rb::MainUI& m = menu();
+        ASSERT_TRUE(press(m.mainBtn[1]));
+        eng::Vec2 first = eng::UISystem::screenCenter(*m.sclectBtn[3]);
+        eng::Vec2 second = eng::UISystem::screenCenter(*m.sclectBtn[5]);
+        log.clear();
+        if (overlapping) {
+            for (K k : {K::Down, K::Up}) {
+                engine.queuePointer({k, first, 1, 0});
+                engine.queuePointer({k, second, 2, 0});
+            }
+        } else {
+            ASSERT_TRUE(rbtest::queueTap(engine, m.sclectBtn[3].get()));
+            ASSERT_TRUE(rbtest::queueTap(engine, m.sclectBtn[5].get()));
+        }
+        frame();
+        EXPECT_EQ(log.count("<color=#00AAFF>Save done.</color>"), 1);
+        EXPECT_EQ(log.count("<color=#44AA44>UI sound </color>0"), 1);
+        EXPECT_TRUE(log.contains("Play scene NOT"));
+        EXPECT_FALSE(log.contains("Play scene XOR"));
+        EXPECT_EQ(log.count("<color=#00AAFF>Next play scene </color>3"), 1);
+        EXPECT_FALSE(log.containsSubstring("Next play scene </color>5"));
+        frames(2);
+        EXPECT_EQ(sceneName(), "NOT");
+        EXPECT_EQ(rb::Manager::Mis->currentPlay, 3);
+        EXPECT_EQ(rb::Manager::Mis->maxSave, 3);
+        EXPECT_EQ(valueIn<std::int32_t>(readSave(), "maxSave"), 3);
+        rb::Manager::Mis->GoToMainUIScene();
+        frames(3);
+    }
+}
+
+// A level number outside the catalogue (the loader already mends one read from the file): start
+// refuses one below the first as it does one beyond the last, and the menu stays usable.
+TEST_F(MainMenuTest, StartRefusesALevelNumberOutsideTheCatalogue) {
+    bootToMenu(0, 4);
+    for (std::int32_t current : {-1, -2147483647 - 1, 10}) {
+        SCOPED_TRACE(current);
+        rb::Manager::Mis->currentPlay = current;
+        rb::Manager::Mis->maxSave = 4;
+        log.clear();
+        ASSERT_TRUE(press(menu().mainBtn[0]));
+        EXPECT_TRUE(log.contains("Start play."));
+        EXPECT_FALSE(log.containsSubstring("Next play scene"));
+        frames(3);
+        EXPECT_EQ(sceneName(), "MainMenu");
+        EXPECT_EQ(rb::Manager::Mis->currentPlay, current);
+        EXPECT_EQ(rb::Manager::Mis->maxSave, current == 10 ? 9 : 4);
+        // The menu still works.
+        ASSERT_TRUE(press(menu().mainBtn[1]));
+        ASSERT_TRUE(press(menu().sclectBtn[2]));
+        frames(2);
+        EXPECT_EQ(sceneName(), "OR");
+        rb::Manager::Mis->GoToMainUIScene();
+        frames(3);
+    }
+}
+
 TEST_F(MainMenuTest, StartPlaysTheFirstLessonForANewPlayer) {
     boot();
     ASSERT_TRUE(press(engine.findAll<rb::Manager>().at(0)->privacySure));

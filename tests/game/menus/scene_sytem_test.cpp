@@ -93,6 +93,54 @@ TEST_F(SceneSytemTest, TheButtonsOpenCloseLeaveAndJumpWithTheirSounds) {
     EXPECT_EQ(sceneName(), "MainMenu");
 }
 
+// A hurried double tap on the panel: the first of leave and jump is carried out, once, and the level
+// being left takes no more presses, in the same frame or (while the menu loads) in the next.
+TEST_F(SceneSytemTest, OnceALeaveOrJumpIsAskedForTheLevelTakesNoMorePresses) {
+    enum Which { Out, Jump };
+    struct Case {
+        Which first, second;
+        bool sameFrame;
+    };
+    const Case cases[] = {{Out, Out, true},  {Out, Out, false}, {Out, Jump, true},
+                          {Out, Jump, false}, {Jump, Out, true}, {Jump, Jump, true}};
+    playLevel(4, 6);
+    int leavings = 0;
+    rb::Manager::Mis->ClearEvents.subscribe(this, "probe", [&] { ++leavings; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.first == Out ? "out" : "jump") << " then "
+                                        << (c.second == Out ? "out" : "jump")
+                                        << (c.sameFrame ? " in one frame" : " a frame later"));
+        ASSERT_EQ(sceneName(), "NAND");
+        ASSERT_TRUE(press(sys().sysBtn));
+        auto button = [&](Which w) { return (w == Out ? sys().outBtn : sys().jumpBtu).get(); };
+        eng::Button* second = button(c.second);
+        log.clear();
+        leavings = 0;
+        ASSERT_TRUE(rbtest::queueTap(engine, button(c.first)));
+        if (c.sameFrame) {
+            ASSERT_TRUE(rbtest::queueTap(engine, second));
+        } else {
+            frame();
+            EXPECT_EQ(eng::UISystem::whyNotPressable(*second), "the scene is being left");
+            eng::Vec2 at = eng::UISystem::screenCenter(*second);  // a finger does not ask first
+            engine.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
+            engine.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});
+        }
+        frames(3);
+        bool out = c.first == Out;
+        EXPECT_EQ(leavings, 1);
+        EXPECT_EQ(log.count("To main."), out ? 1 : 0);
+        EXPECT_EQ(log.count("<color=#00AAFF>Next play scene </color>5"), out ? 0 : 1);
+        EXPECT_EQ(log.count("<color=#00AAFF>Save done.</color>"), out ? 0 : 1);
+        EXPECT_EQ(log.count("<color=#44AA44>UI sound </color>1"), 1);
+        EXPECT_EQ(sceneName(), out ? "MainMenu" : "XOR");
+        EXPECT_EQ(rb::Manager::Mis->currentPlay, out ? 4 : 5);
+        rb::Manager::Mis->GoToPlayScene(4);
+        frames(2);
+    }
+    rb::Manager::Mis->ClearEvents.unsubscribe(this, "probe");
+}
+
 TEST_F(SceneSytemTest, TheNextLevelAfterTheLastIsRefusedAndNothingElseHappens) {
     playLevel(9, 9);
     log.clear();

@@ -34,6 +34,7 @@ TEST_F(MissionTest, StartingALevelSavesTheLevelBeingStartedThenLoadsIt) {
         {5, 5, 3, 3, 5, true, "NOT"},      // the file holds 3, where the menu's start goes next
         {9, 9, 10, 9, 9, false, nullptr},  // beyond the last level: saved, refused, nothing loads
         {9, 8, 10, 9, 9, false, nullptr},  // ... and the highest level never passes 9
+        {4, 6, -1, 4, 6, false, nullptr},  // below the first level: refused the same way
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.current << "/" << c.max << " to " << c.target);
@@ -63,6 +64,52 @@ TEST_F(MissionTest, TheLevelLeavingEventComesBeforeTheLoadWhileTheOldSceneStillS
     frames(3);
     mis().OnClickClearEvent();
     EXPECT_EQ(seen, (std::vector<std::string>{"MainMenu", "OR", "MainMenu"}));
+    mis().ClearEvents.unsubscribe(this, "probe");
+}
+
+// Requests that do not come from a press (a timer, a panel) follow the same rule as taps: until the
+// first change has happened, a second one changes nothing, not even the save or the progress.
+TEST_F(MissionTest, TheFirstSceneChangeAskedForWins) {
+    enum Ask { Level3, Level5, Menu, Late, Null };
+    struct Case {
+        Ask first, second;
+        const char* scene;
+    };
+    const Case cases[] = {{Level3, Level5, "NOT"},     {Level3, Menu, "NOT"},  {Menu, Level5, "MainMenu"},
+                          {Menu, Menu, "MainMenu"},    {Menu, Late, "MainMenu"}, {Level5, Null, "XOR"},
+                          {Null, Level3, "Lesson"}};
+    bootToMenu();
+    int leavings = 0;
+    mis().ClearEvents.subscribe(this, "probe", [&] { ++leavings; });
+    auto ask = [&](Ask a) {
+        switch (a) {
+            case Level3: mis().GoToPlayScene(3); break;
+            case Level5: mis().GoToPlayScene(5); break;
+            case Menu: mis().GoToMainUIScene(); break;
+            case Late: mis().LateGo(); break;
+            case Null: mis().startRoutine(mis().LoadYourAsyncScene(0)); break;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "requests " << c.first << " then " << c.second);
+        mis().currentPlay = 0;
+        mis().maxSave = 0;
+        log.clear();
+        leavings = 0;
+        ask(c.first);
+        ask(c.second);
+        if (c.second == Level5) {
+            EXPECT_FALSE(mis().GoToPlayScene(5));
+        }
+        frames(6);
+        EXPECT_EQ(sceneName(), c.scene);
+        EXPECT_EQ(leavings, c.first == Level3 || c.first == Level5 || c.first == Menu ? 1 : 0);
+        EXPECT_EQ(log.count("<color=#00AAFF>Save done.</color>"), c.first == Level3 || c.first == Level5 ? 1 : 0);
+        EXPECT_EQ(log.count("To main."), c.first == Menu ? 1 : 0);
+        EXPECT_EQ(mis().maxSave, c.first == Level3 ? 3 : c.first == Level5 ? 5 : 0);
+        mis().GoToMainUIScene();
+        frames(3);
+    }
     mis().ClearEvents.unsubscribe(this, "probe");
 }
 

@@ -56,6 +56,10 @@ public:
     void loadScene(std::string_view name);
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    // A load has been asked for and the active scene is still standing.
+    bool sceneChangePending() const { return hasPendingLoad_; }
+    // The object belongs to the active scene and a load will replace that scene.
+    bool isLeaving(const GameObject& go) const { return hasPendingLoad_ && go.scene() == active_.get(); }
     // Keeps a root object (and its subtree) across scene loads.
     void dontDestroyOnLoad(GameObject& go);
 

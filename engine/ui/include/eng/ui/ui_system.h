@@ -9,7 +9,9 @@
 // tap, or frames apart), the button being pressable at both moments. The pointer hits the topmost
 // active, enabled, raycast-target graphic under it; the button is the nearest Button on that
 // graphic's object or its parents (a label inside a button clicks the button). A covered, hidden,
-// disabled or non-interactable button is not clicked; the press goes nowhere else either.
+// disabled or non-interactable button is not clicked; the press goes nowhere else either. Once a
+// scene change has been asked for, the buttons of the scene being left take no more presses, also
+// later in the same frame.
 // Mouse and touch are alike; each pointer id tracks its own press.
 #include <map>
 #include <string>
@@ -38,11 +40,12 @@ public:
     // For scripted play: the centre of the button's rectangle in screen pixels.
     static Vec2 screenCenter(const Button& b);
     // Empty when a tap at the button's centre would click it; otherwise why not: "destroyed",
-    // "hidden", "disabled", "not interactable", "no rectangle", "off screen", "nothing to hit",
-    // "covered by <object name>".
+    // "hidden", "the scene is being left", "disabled", "not interactable", "no rectangle", "off screen",
+    // "nothing to hit", "covered by <object name>".
     static std::string whyNotPressable(const Button& b);
 
 private:
+    static bool leaving(const Button& b);
     void release(int pointerId);
     std::map<int, Ref<Button>> pressed_;  // by pointer id
 };
