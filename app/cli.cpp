@@ -12,7 +12,7 @@ std::string usage() {
            "  --headless         no window and no sound card; fixed time step, as fast as possible\n"
            "  --scene N          open scene N of the build list instead of the boot scene\n"
            "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log, ...), then quit\n"
-           "  --fixed-dt S       frame step in seconds for headless runs (default 0.0166667)\n"
+           "  --fixed-dt S       frame step in seconds for headless runs, 0.001 to 0.05 (default 0.0166667)\n"
            "  --data-dir DIR     where the save file lives (default: $XDG_DATA_HOME/rollingbits)\n"
            "  --window WxH       window size, such as 1280x720\n"
            "  --fullscreen       full screen instead of a window\n"
@@ -68,8 +68,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--fixed-dt") {
             std::string v;
             if (!needValue(v)) return fail("option --fixed-dt needs a time step in seconds");
-            if (!parseFloat(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1)
-                return fail("option --fixed-dt: '" + v + "' is not a time step between 0 and 1 seconds");
+            if (!parseFloat(v, o.fixedDt) || o.fixedDt < kMinFixedDt || o.fixedDt > kMaxFixedDt)
+                return fail("option --fixed-dt: '" + v + "' is not a time step between 0.001 and 0.05 seconds");
         } else if (arg == "--data-dir") {
             if (!needValue(o.dataDir) || o.dataDir.empty()) return fail("option --data-dir needs a directory");
         } else if (arg == "--window") {

@@ -6,6 +6,12 @@
 
 namespace rb::app {
 
+// The headless frame step every machine is right with. Longer steps let a later ball overtake an
+// earlier one between contacts (the half adder's carry beats its sum from about 0.18 s); the window
+// caps its frames at the same 0.05 s. Far shorter ones stop game time from advancing.
+constexpr float kMinFixedDt = 0.001f;
+constexpr float kMaxFixedDt = 0.05f;
+
 struct Options {
     bool headless = false;
     std::optional<int> scene;

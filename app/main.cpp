@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "eng/ui/ui_system.h"
 #include "eng/ui/widgets.h"
 #include "present/KeyShortcuts.h"
+#include "printable.h"
 #include "script.h"
 #ifdef RB_HAVE_SDL
 #include "eng/backend/sdl.h"
@@ -51,7 +53,7 @@ std::string levelPrefix(eng::LogLevel l) {
 }
 
 int usageError(const std::string& what) {
-    std::cerr << "rollingbits: " << what << "\nTry 'rollingbits --help'.\n";
+    std::cerr << "rollingbits: " << rb::app::printable(what) << "\nTry 'rollingbits --help'.\n";
     return 2;
 }
 
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
     std::string scriptName = opt.script;
     std::string scriptText;
     if (!scriptName.empty()) {
+        // A directory opens like a file here and reads as empty: it would run nothing and succeed.
+        std::error_code ec;
+        if (std::filesystem::is_directory(scriptName, ec))
+            return usageError("script '" + scriptName + "' is a directory, not a file");
         std::ifstream in(scriptName, std::ios::binary);
         if (!in) return usageError("cannot read script '" + scriptName + "'");
         std::stringstream ss;

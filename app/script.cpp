@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numbers.h"
+#include "printable.h"
 
 #include "eng/component.h"
 #include "eng/engine.h"
@@ -16,6 +17,7 @@ namespace rb::app {
 namespace {
 
 constexpr float kDefaultUntilTimeout = 60.0f;
+constexpr float kMaxSeconds = 86400.0f;  // one day: wait and until-log alike
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -96,6 +98,8 @@ bool quoted(std::string_view rest, std::string& text, std::string_view& after) {
 
 ParsedScript parseScript(std::string_view text, std::string_view fileName) {
     ParsedScript out;
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of line 1.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -106,7 +110,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
         std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
         auto bad = [&](const std::string& what) {
-            out.error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
+            out.error = printable(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what);
             out.commands.clear();
             return out;
         };
@@ -128,7 +132,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             c.kind = K::Key;
             c.text = w[1];
         } else if (verb == "wait") {
-            if (w.size() != 2 || !parseFloat(w[1], c.seconds) || c.seconds < 0 || c.seconds > 86400)
+            if (w.size() != 2 || !parseFloat(w[1], c.seconds) || c.seconds < 0 || c.seconds > kMaxSeconds)
                 return bad("wait needs a number of seconds");
             c.kind = K::Wait;
         } else if (verb == "frames") {
@@ -140,8 +144,10 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             if (!quoted(line.substr(verb.size()), c.text, after)) return bad("until-log needs a \"quoted text\"");
             auto rest = words(after);
             c.seconds = kDefaultUntilTimeout;
-            if (rest.size() > 1 || (rest.size() == 1 && (!parseFloat(rest[0], c.seconds) || c.seconds <= 0)))
+            if (rest.size() > 1 || (rest.size() == 1 && !parseFloat(rest[0], c.seconds)))
                 return bad("until-log takes a text and at most a timeout in seconds");
+            if (c.seconds <= 0 || c.seconds > kMaxSeconds)
+                return bad("until-log needs a timeout above 0 and at most 86400 seconds");
             c.kind = K::UntilLog;
         } else if (verb == "count") {
             if (w.size() != 2 || !identifier(w[1])) return bad("count needs a component type name");
@@ -175,7 +181,10 @@ ScriptRunner::ScriptRunner(ParsedScript script, std::string fileName, eng::Engin
       platform_(platform),
       press_(press),
       runFrame_(std::move(runFrame)) {
-    sink_ = eng::Log::addSink([this](const eng::LogLine& l) { lines_.push_back(l.text); });
+    sink_ = eng::Log::addSink([this](const eng::LogLine& l) {
+        std::lock_guard lock(watchMutex_);
+        if (watching_ && !seen_ && l.text.find(watched_) != std::string::npos) seen_ = true;
+    });
 }
 
 ScriptRunner::~ScriptRunner() { eng::Log::removeSink(sink_); }
@@ -188,8 +197,20 @@ bool ScriptRunner::step(int n) {
     return !engine_.quitRequested();
 }
 
+void ScriptRunner::watch(const std::string* text) {
+    std::lock_guard lock(watchMutex_);
+    watching_ = text != nullptr;
+    watched_ = text ? *text : std::string();
+    seen_ = false;
+}
+
+bool ScriptRunner::watchSeen() {
+    std::lock_guard lock(watchMutex_);
+    return seen_;
+}
+
 ScriptOutcome ScriptRunner::fail(const ScriptCommand& c, const std::string& what, int code) {
-    eng::Log::error(file_ + ":" + std::to_string(c.line) + ": " + what);
+    eng::Log::error(printable(file_ + ":" + std::to_string(c.line) + ": " + what));
     return {false, code};
 }
 
@@ -320,21 +341,17 @@ ScriptOutcome ScriptRunner::run() {
             }
             case K::Frames: step(c.frames); break;
             case K::UntilLog: {
-                auto matches = [&](std::size_t from) {
-                    for (std::size_t i = from; i < lines_.size(); ++i)
-                        if (lines_[i].find(c.text) != std::string::npos) return true;
-                    return false;
-                };
-                std::size_t from = lines_.size();
+                watch(&c.text);
                 double start = engine_.unscaledTime();
                 bool seen = false;
-                while (!(seen = matches(from))) {
+                while (!(seen = watchSeen())) {
                     if (engine_.unscaledTime() - start >= c.seconds) break;
                     if (!step()) {
-                        seen = matches(from);
+                        seen = watchSeen();
                         break;
                     }
                 }
+                watch(nullptr);
                 if (!seen && !engine_.quitRequested())
                     return fail(c, "until-log \"" + c.text + "\" timed out after " +
                                        std::to_string(int(std::lround(c.seconds))) + " s",
@@ -363,7 +380,8 @@ ScriptOutcome ScriptRunner::run() {
             }
             case K::Screenshot: {
                 std::string why;
-                if (!platform_.screenshot(c.text, &why)) eng::Log::warning("screenshot " + c.text + ": " + why);
+                if (!platform_.screenshot(c.text, &why))
+                    eng::Log::warning(printable("screenshot " + c.text + ": " + why));
                 break;
             }
             case K::Quit: return {false, 0};

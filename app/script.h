@@ -7,6 +7,7 @@
 //   screenshot FILE | quit
 // Blank lines and lines starting with '#' are ignored. Times are game seconds.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,14 @@ private:
     eng::Platform& platform_;
     PressDriver& press_;
     std::function<void()> runFrame_;
-    std::vector<std::string> lines_;  // log lines seen while the script runs
+    // until-log: the text it waits for and whether a line holding it has been logged since it began.
+    // No line is kept, so a long run holds no growing log; other threads may log, hence the lock.
+    void watch(const std::string* text);  // null: stop watching
+    bool watchSeen();
+    std::mutex watchMutex_;
+    std::string watched_;
+    bool watching_ = false;
+    bool seen_ = false;
     int sink_ = 0;
 };
 

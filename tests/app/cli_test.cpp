@@ -12,7 +12,7 @@ namespace {
 using rb::app::parseCommandLine;
 
 TEST(CommandLine, ReadsEveryOption) {
-    auto r = parseCommandLine({"--headless", "--scene", "3", "--script=play.txt", "--fixed-dt", "0.125",
+    auto r = parseCommandLine({"--headless", "--scene", "3", "--script=play.txt", "--fixed-dt", "0.025",
                                "--data-dir", "/tmp/d", "--window", "1280x720", "--screenshot", "s.png",
                                "--log", "game.log"});
     ASSERT_TRUE(r.ok()) << r.error;
@@ -20,7 +20,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, 3);
     EXPECT_EQ(o.script, "play.txt");
-    EXPECT_FLOAT_EQ(o.fixedDt, 0.125f);
+    EXPECT_FLOAT_EQ(o.fixedDt, 0.025f);
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.windowWidth, 1280);
     EXPECT_EQ(o.windowHeight, 720);
@@ -40,6 +40,10 @@ TEST(CommandLine, BadInputNamesTheOption) {
         {{"--scene", "-1"}, "--scene: '-1'"},
         {{"--fixed-dt", "0"}, "--fixed-dt"},
         {{"--fixed-dt", "nan"}, "--fixed-dt"},
+        {{"--fixed-dt", "1e-20"}, "between 0.001 and 0.05 seconds"},
+        {{"--fixed-dt", "0.0009"}, "--fixed-dt: '0.0009'"},
+        {{"--fixed-dt", "0.06"}, "--fixed-dt: '0.06'"},
+        {{"--fixed-dt", "1"}, "--fixed-dt: '1'"},
         {{"--window", "big"}, "--window"},
         {{"--window", "1280x720", "--fullscreen"}, "exclude"},
         {{"--headless=yes"}, "takes no value"},
@@ -49,6 +53,13 @@ TEST(CommandLine, BadInputNamesTheOption) {
         auto r = parseCommandLine(c.args);
         EXPECT_FALSE(r.ok()) << c.args[0];
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    }
+}
+
+TEST(CommandLine, BothEndsOfTheTimeStepRangeAreTaken) {
+    for (const char* dt : {"0.001", "0.05"}) {
+        auto r = parseCommandLine({"--fixed-dt", dt});
+        EXPECT_TRUE(r.ok()) << dt << ": " << r.error;
     }
 }
 

@@ -1,5 +1,6 @@
 // [App][Script] parsing, press paths through the real hit test, until-log, count, text.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "eng/backend/headless.h"
 #include "eng/application.h"
@@ -9,6 +10,7 @@
 #include "eng/ui/rect_transform.h"
 #include "eng/ui/widgets.h"
 #include "eng/ui/ui_system.h"
+#include "printable.h"
 #include "script.h"
 
 namespace {
@@ -47,12 +49,48 @@ TEST(Script, ParsesEveryCommand) {
 TEST(Script, MalformedLinesNameTheFileAndLine) {
     const char* bad[] = {"jump 3", "press startBtu", "press A..b", "tap 1", "key NoSuchKey", "wait soon",
                          "frames -2", "until-log unquoted", "until-log \"open", "count", "quit now",
-                         "press X.y[z]", "text", "text caption", "text A.b c"};
+                         "press X.y[z]", "text", "text caption", "text A.b c", "until-log \"x\" 0",
+                         "until-log \"x\" 86401", "until-log \"x\" 2147483648", "wait 86401"};
     for (const char* line : bad) {
         auto s = parseScript(std::string("wait 1\n") + line + "\n", "play.txt");
         EXPECT_FALSE(s.ok()) << line;
         EXPECT_EQ(s.error.rfind("play.txt:2: ", 0), 0u) << s.error;
     }
+}
+
+TEST(Script, AByteOrderMarkIsSkippedOnlyAtTheStart) {
+    auto s = parseScript("\xEF\xBB\xBFwait 1\nquit\n", "bom.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].kind, K::Wait);
+    EXPECT_FALSE(parseScript("wait 1\n\xEF\xBB\xBFquit\n", "bom.txt").ok());
+}
+
+TEST(Script, OutsideTextInMessagesCannotDriveTheTerminal) {
+    using rb::app::printable;
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"press MainUI.sclectBtn[3]", "press MainUI.sclectBtn[3]"},
+        {"白球是 1, \"quoted\" C:\\dir", "白球是 1, \"quoted\" C:\\dir"},
+        {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
+        {"tab\there\r\n\x7f", "tab\\x09here\\x0d\\x0a\\x7f"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\xC2\x9B" "1m", "\\xc2\\x9b1m"},       // CSI as a UTF-8 C1 control
+        {"\x9B" "1m", "\\x9b1m"},                  // ... and as a raw byte
+        {"\xC2\xA0\xE2\x82\xAC\xF0\x9F\x8E\xB2", "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x8E\xB2"},
+        {"\xC0\xAF\xE0\x80\xAF", "\\xc0\\xaf\\xe0\\x80\\xaf"},  // overlong forms
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},                    // a surrogate
+        {"\xE7\x99", "\\xe7\\x99"},                                // cut short
+        {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},            // beyond U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printable(c.in), c.out) << c.in;
+        EXPECT_EQ(printable(c.out), c.out) << "twice: " << c.out;
+    }
+    auto bad = parseScript("wait 1\n\x1b[31mfly\n", "play\x1b.txt");
+    EXPECT_EQ(bad.error, "play\\x1b.txt:2: unknown command '\\x1b[31mfly'");
 }
 
 // A fixture scene: a panel component holding two buttons, one of them covered.
@@ -168,6 +206,38 @@ TEST_F(ScriptRun, UntilLogWaitsForALaterLineOrTimesOut) {
     eng::LogCapture log;
     EXPECT_EQ(run("until-log \"Save done.\" 0.5\n").exitCode, 1);  // the earlier line does not count
     EXPECT_TRUE(log.containsSubstring("timed out"));
+}
+
+// A long run logs a great deal (every scene change, every ball); until-log needs only what comes while
+// it waits, so nothing of it may pile up, neither before an until-log nor while one waits.
+TEST_F(ScriptRun, ALongRunDoesNotKeepItsLogLines) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not what mallinfo2 reports on";
+#else
+    auto heap = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const std::string chatter(1000, 'x');
+    constexpr int kFrames = 30000;
+    int frame = 0;
+    std::size_t base = 0, grown = 0;
+    auto s = parseScript("frames 15000\nuntil-log \"the end\" 1000\n", "t.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    rb::app::ScriptRunner r(std::move(s), "t.txt", engine, platform, press, [&] {
+        engine.frame(1.0f / 60.0f);
+        if (++frame == kFrames) {
+            grown = heap() - std::min(heap(), base);
+            eng::Log::info("the end");
+        } else {
+            eng::Log::info(chatter);
+        }
+    });
+    base = heap();
+    EXPECT_EQ(r.run().exitCode, 0);
+    EXPECT_EQ(frame, kFrames);
+    EXPECT_LT(grown, 2u << 20) << "about 30 MB of log lines were kept";
+#endif
 }
 
 TEST_F(ScriptRun, AGameThatQuitsEndsTheScriptWithItsCode) {

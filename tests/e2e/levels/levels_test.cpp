@@ -67,19 +67,25 @@ protected:
     }
 };
 
+// Success when the run logged every wanted line (each a part of a line), in this order.
+::testing::AssertionResult loggedInOrder(const GameRun& r, const std::vector<std::string>& want) {
+    std::size_t at = 0;
+    for (const std::string& w : want) {
+        while (at < r.lines.size() && r.lines[at].find(w) == std::string::npos) ++at;
+        if (at >= r.lines.size())
+            return ::testing::AssertionFailure() << "not logged (in this order): " << w << "\n" << r.all();
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_P(LevelPlay, EveryTableIsCompletedThroughTheButtonsAndTheNextLevelOpens) {
     const fs::path script = fs::path(RB_LEVEL_SCRIPTS) / GetParam().script;
     const std::vector<std::string> want = expectations(script);
     ASSERT_FALSE(want.empty()) << script;
     GameRun r = play(script);
     ASSERT_EQ(r.code, 0) << r.all();
-
-    std::size_t at = 0;
-    for (const std::string& w : want) {
-        while (at < r.lines.size() && r.lines[at].find(w) == std::string::npos) ++at;
-        ASSERT_LT(at, r.lines.size()) << "not logged (in this order): " << w << "\n" << r.all();
-        ++at;
-    }
+    ASSERT_TRUE(loggedInOrder(r, want));
     // From the level on (the boot scene reports the missing ads SDK as an error of its own).
     std::size_t level = 0;
     while (level < r.lines.size() && r.lines[level].find(want.front()) == std::string::npos) ++level;
@@ -94,6 +100,28 @@ TEST_P(LevelPlay, EveryTableIsCompletedThroughTheButtonsAndTheNextLevelOpens) {
             for (const std::string& w : want) meant = meant || l.find(w) != std::string::npos;
             EXPECT_TRUE(meant) << l;
         }
+    }
+}
+
+// The half adder is the machine a long step breaks first (its carry overtakes its sum): at both ends
+// of the time steps the command line takes it fills every table; a step outside them is refused.
+TEST(LevelTimeStep, TheHalfAdderIsRightAtBothEndsOfTheRangeAndNothingOutsideIsTaken) {
+    const fs::path script = fs::path(RB_LEVEL_SCRIPTS) / "level8_half.txt";
+    for (const char* dt : {"0.001", "0.05"}) {
+        SCOPED_TRACE(dt);
+        std::string pattern = (fs::temp_directory_path() / "rb_levels_XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        GameRun r = rbtest::runGame(RB_GAME_BINARY, "--headless --fixed-dt " + std::string(dt) + " --data-dir '" +
+                                                        pattern + "' --script '" + script.string() + "'");
+        fs::remove_all(pattern);
+        EXPECT_EQ(r.code, 0) << r.all();
+        EXPECT_TRUE(loggedInOrder(r, expectations(script)));
+    }
+    for (const char* dt : {"0.0009", "0.06", "0.19", "1", "1e-20"}) {
+        GameRun r = rbtest::runGame(RB_GAME_BINARY, "--headless --fixed-dt " + std::string(dt) + " --script '" +
+                                                        script.string() + "'");
+        EXPECT_EQ(r.code, 2) << dt << "\n" << r.all();
+        EXPECT_TRUE(r.mentions("is not a time step between 0.001 and 0.05 seconds")) << dt << "\n" << r.all();
     }
 }
 
