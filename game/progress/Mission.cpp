@@ -31,10 +31,11 @@ bool Mission::GoToPlayScene(int target) {
     if (leaving()) return false;
     if (maxSave < target) maxSave = target;
     if (maxSave > maxSceneSet) maxSave = maxSceneSet;
+    const bool known = target >= 0 && target <= maxSceneSet;
     // The file records the level being started: the menu's start continues with it.
-    if (target <= maxSceneSet) currentPlay = target;
+    if (known) currentPlay = target;
     if (Manager::Save) Manager::Save->SaveData();
-    if (target < 0 || target > maxSceneSet) return false;
+    if (!known) return false;
     PlayScene(target);
     return true;
 }
