@@ -105,8 +105,10 @@ eng::GameObject& makeAdsObject(eng::Scene& scene, std::shared_ptr<AdSdk> sdk, co
 
 void buildBoot(eng::Scene& scene) {
     Manager& manager = makeBootObject(scene);
-    // This build has no ad network: the offline SDK fails every banner load, nothing leaves the machine.
-    makeAdsObject(scene, std::make_shared<OfflineAdSdk>(), AdSettings::load());
+    // This build has no ad network: the offline SDK shows its own house banner, nothing leaves the machine.
+    AdSettings settings = AdSettings::load();
+    OfflineAdSdk::Behaviour standIn{settings.standInFailsLoads, settings.standInLocationCode};
+    makeAdsObject(scene, std::make_shared<OfflineAdSdk>(standIn), settings);
 
     auto& cam = scene.createObject("Camera").addComponent<eng::Camera>();
     cam.background = palette::kBackdrop;

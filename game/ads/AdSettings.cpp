@@ -148,6 +148,14 @@ AdSettings AdSettings::parse(std::string_view text) {
                                 : key == "customKey"  ? s.customKey
                                                       : s.customValue;
             dest = value;
+        } else if (key == "standIn.bannerLoads") {
+            if (value != "succeed" && value != "fail")
+                return failed(at + "standIn.bannerLoads must be succeed or fail");
+            s.standInFailsLoads = value == "fail";
+        } else if (key == "standIn.locationCode") {
+            if (value.size() != 1 || value[0] < '0' || value[0] > '2')
+                return failed(at + "standIn.locationCode must be 0, 1 or 2");
+            s.standInLocationCode = value[0] - '0';
         } else if (parseSetKey(key, sk)) {
             bool good = sk.field == Field::AppKey ? isKeyForm(value) : isIdForm(value);
             if (!good)

@@ -34,6 +34,10 @@ struct AdSettings {
     std::string subChannel = "rb_sub_channel";
     std::string customKey = "rb_test";
     std::string customValue = "1";
+    // How the offline stand-in SDK answers, for testers: fail every banner load, and the location code
+    // it reports (0 unknown, 1 in the European Union: the consent-level path, 2 outside, the default).
+    bool standInFailsLoads = false;
+    int standInLocationCode = 2;
 
     std::string error;  // empty when the settings can be used
     bool ok() const { return error.empty(); }

@@ -15,7 +15,7 @@ void ManagerAds::awake() {
         return;
     }
     if (auto* c = dynamic_cast<eng::Component*>(adInitialize.get()))
-        eng::Log::info("广告供应商 " + c->displayString());
+        eng::Log::info("广告供应商 " + std::string(c->typeName()));
     adInitialize->CloseSDK();
 }
 

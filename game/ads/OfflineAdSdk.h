@@ -1,18 +1,37 @@
 #pragma once
-// OfflineAdSdk: the advertising SDK this build ships with. There is no ad network behind it: it only
-// remembers what the game told it, says every player is outside the European Union, and fails every
-// banner load, so no banner is ever shown and nothing leaves the machine.
+// OfflineAdSdk: the advertising SDK this build ships with. There is no ad network behind it: it
+// remembers what the game told it, answers the location question with a configured code, and fills the
+// banner placement with its own house banner (the game's title on a coloured strip), reported loaded
+// one frame after the request, the way a real SDK calls back from a later frame. Shown, the banner
+// reserves its strip at the top of the screen, so the interface lays out below it, and stays across
+// scenes. Nothing leaves the machine. A tester can make every load fail instead (Behaviour).
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ads/AdSdk.h"
+#include "eng/object.h"
+
+namespace eng {
+class GameObject;
+}
 
 namespace rb {
 
-class OfflineAdSdk : public AdSdk {
+class OfflineAdHost;
+
+class OfflineAdSdk : public AdSdk, public std::enable_shared_from_this<OfflineAdSdk> {
 public:
     static constexpr const char* kNoNetwork = "no ad network in this build";
+    static constexpr const char* kLoadsRefused = "no fill: standIn.bannerLoads = fail";
+    static constexpr const char* kTitle = "滚动的比特  Rolling Bits";
+
+    // How the stand-in answers; settings of assets/Config/ads.txt.
+    struct Behaviour {
+        bool failLoads = false;
+        int locationCode = kLocationOutsideEu;
+    };
 
     // What the game told it, for tests and the debug line. The app key itself is not kept.
     struct Record {
@@ -28,9 +47,18 @@ public:
         std::vector<std::string> bannerLoads;  // placement ids, in order
         int bannerShows = 0;
     };
+
+    OfflineAdSdk() = default;
+    explicit OfflineAdSdk(Behaviour behaviour) : behaviour_(behaviour) {}
+
     const Record& record() const { return record_; }
+    const Behaviour& behaviour() const { return behaviour_; }
     // Denied entries that name a field (empty names deny nothing).
     std::size_t deniedCount() const;
+    // The height of the banner strip on a screen this high, in pixels (100 on a 1080 high screen).
+    static float stripPixels(float screenHeight);
+    // The house banner's object while it shows, else null.
+    eng::GameObject* bannerObject() const;
 
     void denyDeviceData(const std::vector<std::string>& fieldKeys) override;
     void setCustomData(const std::map<std::string, std::string>& data) override;
@@ -47,8 +75,18 @@ public:
     void showBannerAtTop(const std::string& placementId, const std::string& scenario) override;
 
 private:
+    friend class OfflineAdHost;
+    enum class Fill { None, Loading, Loaded, Failed };
+    // The object that gives the stand-in its frames and carries the banner; made on first need.
+    OfflineAdHost* host();
+    // Called by the host from the first frame after a request.
+    void deliver(const std::string& placementId);
+
+    Behaviour behaviour_;
     Record record_;
     AdBannerEvents events_;
+    std::map<std::string, Fill> fill_;
+    eng::Ref<OfflineAdHost> host_;
 };
 
 }  // namespace rb

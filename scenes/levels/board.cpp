@@ -82,7 +82,8 @@ void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& 
              const std::string& labelKey) {
     // Child 0 the button's label, 1 the backdrop, 2 the tip's text.
     const eng::Vec2 step(place.pitch * float(i), 0);
-    auto& b = makeButton(canvas, "Tip" + std::to_string(i), place.at + step, place.size);
+    auto& b = makeButton(canvas, "Tip" + std::to_string(i), place.at + step, place.size, palette::kButton,
+                         {0.5f, 1.0f});
     fromTable(labelOf(b), labelKey);
     const eng::Vec2 at = place.bubbleAt - step;
     makeTile(b.gameObject(), "Backdrop", at, place.bubble, palette::kBubble);

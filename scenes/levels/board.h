@@ -63,8 +63,10 @@ private:
 
 // A tip button: the `i`th in a row beside the system button, with its bubble (backdrop and text)
 // `bubbleAt` from the first button; `labelKey` names the button's label in the table, `key` the tip.
+// `at` is from the middle of the top edge: the row stays at the top on a canvas shorter than 1080
+// (a wide screen, or below a banner).
 struct TipPlace {
-    eng::Vec2 at{-420, 456};
+    eng::Vec2 at{-420, -84};
     eng::Vec2 size{220, 120};
     float pitch = 244;
     eng::Vec2 bubble{780, 250};

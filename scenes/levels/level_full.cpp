@@ -36,7 +36,9 @@ namespace {
 // ---------------------------------------------------------------- screen plan
 // Canvas units, centre origin, y up. Top bar: system button, tips, run controls. Bottom band: A and B
 // (bit 3 on the left, as numbers are written), start and reset, the result. The machine in between.
-constexpr float kTopY = 456;
+// The top row, from the middle of the top edge, so it stays at the top on a canvas shorter than 1080.
+constexpr float kTopY = -84;
+constexpr Vec2 kTopEdge{0.5f, 1.0f};
 constexpr Vec2 kPlayAt{200, kTopY}, kPauseAt{430, kTopY}, kRunSize{210, 120};
 constexpr Vec2 kSpeedCaptionAt{600, kTopY}, kSubAt{715, kTopY}, kDigitAt{815, kTopY}, kAddAt{910, kTopY};
 constexpr Vec2 kSpeedButton{100, 110};
@@ -196,7 +198,7 @@ void makeOutput(GameObject& canvas) {
 // A run button: no picture of its own; its two looks (children) are the images the panel switches.
 eng::Button& runButton(GameObject& parent, const std::string& name, Vec2 at, const char* key0, Color c0,
                        const char* key1, Color c1) {
-    auto& b = makeRect(parent, name, at, kRunSize).addComponent<eng::Button>();
+    auto& b = makeRect(parent, name, at, kRunSize, kTopEdge).addComponent<eng::Button>();
     for (auto [look, key, c] : {std::tuple{"Look0", key0, c0}, std::tuple{"Look1", key1, c1}}) {
         auto& face = makePanel(b.gameObject(), look, {0, 0}, kRunSize, c);
         shownWith(tableLabel(face, "Label", {0, 0}, kRunSize, key, 44, palette::kInk));
@@ -216,15 +218,15 @@ PlayButtonUI& makePlayPanel(GameObject& ui) {
 SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
     auto& root = makeFill(ui, "SpeedButtonUI");
     auto& speed = root.addComponent<SpeedButtonUI>();
-    auto& sub = makeButton(root, "SubBtn", kSubAt, kSpeedButton, palette::kQuiet);
+    auto& sub = makeButton(root, "SubBtn", kSubAt, kSpeedButton, palette::kQuiet, kTopEdge);
     labelOf(sub).text = "-";
     labelOf(sub).fontSize = 72;
     shownWith(labelOf(sub));
-    auto& add = makeButton(root, "AddBtn", kAddAt, kSpeedButton, palette::kQuiet);
+    auto& add = makeButton(root, "AddBtn", kAddAt, kSpeedButton, palette::kQuiet, kTopEdge);
     labelOf(add).text = "+";
     labelOf(add).fontSize = 72;
     shownWith(labelOf(add));
-    auto& digit = makeRect(root, "Speed", kDigitAt, {80, 110});
+    auto& digit = makeRect(root, "Speed", kDigitAt, {80, 110}, kTopEdge);
     makeLabel(digit, "Digit", {0, 0}, {80, 110}, "2", 76, palette::kLight);
     // The caption comes and goes with the slower button.
     auto& caption =

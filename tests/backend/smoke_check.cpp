@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/OfflineAdSdk.h"
 #include "build_list.h"
 #include "eng/engine.h"
 #include "eng/game_object.h"
@@ -217,9 +218,21 @@ int main(int argc, char** argv) {
                              {&level, "level.png"}})
         if (load(dir, name, *pic)) notBlank(*pic);
 
-    // The menu as laid out for the screenshots' size.
+    // After consent the house banner holds the top strip, over the menu and the level: its blue behind
+    // the title, which the dialog before consent does not have.
+    const float strip = rb::OfflineAdSdk::stripPixels(720);
+    auto bannerShows = [&](const Picture& p) {
+        Vec3 c = p.at(int(p.w * 0.12f), int(strip * 0.5f));
+        return glm::length(c - Vec3(0.16f, 0.42f, 0.78f) * 255.0f) < 20;
+    };
+    if (!dialog.rgba.empty() && bannerShows(dialog)) fail("dialog.png: a banner before consent");
+    for (const Picture* p : {&menu, &levels, &level})
+        if (!p->rgba.empty() && !bannerShows(*p)) fail(p->name + ": no banner strip at the top");
+
+    // The menu as laid out for the screenshots' size, below the banner's strip.
     eng::Engine engine;
     engine.setScreenSize({1280, 720});
+    eng::UISystem::setReservedTop(strip);
     engine.setBuildList(rb::buildList());
     engine.openScene(rb::kMainMenuScene);
     engine.runFrames(2, 1.0f / 60);

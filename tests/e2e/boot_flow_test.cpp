@@ -89,14 +89,12 @@ TEST_F(BootFlow, AcceptingStartsTheAdsThenOpensTheMenuAndTheAnswerOutlivesAQuitT
     EXPECT_EQ(r.code, 0) << r.all();
     int accepted = r.at(kAccepted), ads = r.at(kAds), menu = r.at("To main.");
     EXPECT_TRUE(accepted >= 0 && accepted < ads && ads < menu) << r.all();
-    // Device data stays denied until the answer; then the offline SDK starts and its banner never loads.
+    // Device data stays denied until the answer; then the offline SDK starts and shows its house banner.
     int denied = r.at(kAdsDenied), asked = r.at(kAsk), opened = r.at(kAdsOpened);
     EXPECT_TRUE(denied >= 0 && denied < asked && ads < opened && opened < menu) << r.all();
-    auto failed = std::find_if(r.lines.begin(), r.lines.end(), [](const std::string& l) {
-        return l.starts_with("Developer callback onAdLoadFail: ") && l.ends_with(" 加载失败");
-    });
-    EXPECT_NE(failed, r.lines.end()) << r.all();
-    EXPECT_FALSE(r.mentions("Developer is banner ready"));
+    EXPECT_TRUE(r.has("广告供应商 AdSdkStarter")) << r.all();
+    EXPECT_GT(r.at("<color=#0088AA>Developer is banner ready....</color>"), menu) << r.all();
+    EXPECT_FALSE(r.mentions("加载失败"));
     // No app key (32 hexadecimal digits) reaches the log.
     const std::regex key("[0-9a-fA-F]{32}");
     for (auto& l : r.lines) EXPECT_FALSE(std::regex_search(l, key)) << l;
@@ -107,6 +105,50 @@ TEST_F(BootFlow, AcceptingStartsTheAdsThenOpensTheMenuAndTheAnswerOutlivesAQuitT
     GameRun again = play("frames 2\nquit\n");
     EXPECT_TRUE(again.has("保存值同意过隐私政䇿")) << again.all();
     EXPECT_FALSE(again.has(kAsk));
+}
+
+// A tester's settings for the stand-in SDK, in the real program on a copy of the assets: failing
+// loads end in the failure line and no banner; the EU code takes the consent-level path.
+TEST_F(BootFlow, TheStandInSettingsRunTheFailureAndTheConsentLevelPaths) {
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets / "Config");
+    for (auto& e : fs::directory_iterator(RB_ASSET_DIR))
+        if (e.path().filename() != "Config") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+    std::ifstream shipped(fs::path(RB_ASSET_DIR) / "Config" / "ads.txt");
+    const std::string base((std::istreambuf_iterator<char>(shipped)), {});
+    auto playWith = [&](const std::string& extra) {
+        std::ofstream(assets / "Config" / "ads.txt", std::ios::trunc) << base << "\n" << extra << "\n";
+        fs::remove_all(data);
+        const fs::path file = dir / "play.txt";
+        std::ofstream(file) << "frames 2\npress Manager.privacySure\nwait 0.5\nquit\n";
+        return rbtest::runGame("RB_ASSETS='" + assets.string() + "' " + RB_GAME_BINARY,
+                               "--headless --data-dir '" + data.string() + "' --script '" + file.string() + "'");
+    };
+
+    GameRun failing = playWith("standIn.bannerLoads = fail");
+    EXPECT_EQ(failing.code, 0) << failing.all();
+    auto failed = std::find_if(failing.lines.begin(), failing.lines.end(), [](const std::string& l) {
+        return l.starts_with("Developer callback onAdLoadFail: ") && l.ends_with(" 加载失败");
+    });
+    EXPECT_NE(failed, failing.lines.end()) << failing.all();
+    EXPECT_FALSE(failing.mentions("Developer is banner ready"));
+    EXPECT_TRUE(failing.has("Developer callback didGetUserLocation(): 2"));
+
+    GameRun eu = playWith("standIn.locationCode = 1");
+    EXPECT_EQ(eu.code, 0) << eu.all();
+    int located = eu.at("Developer callback didGetUserLocation(): 1");
+    EXPECT_GE(located, 0) << eu.all();
+    auto dialog = std::find_if(eu.lines.begin(), eu.lines.end(), [](const std::string& l) {
+        return l.find("GDPR consent dialog asked for") != std::string::npos;
+    });
+    ASSERT_NE(dialog, eu.lines.end()) << eu.all();
+    EXPECT_GT(dialog - eu.lines.begin(), located);
+    EXPECT_TRUE(eu.mentions("Developer is banner ready"));
+
+    GameRun wrong = playWith("standIn.locationCode = 7");
+    EXPECT_EQ(wrong.code, 0) << wrong.all();
+    EXPECT_TRUE(wrong.mentions("standIn.locationCode must be 0, 1 or 2")) << wrong.all();
+    EXPECT_TRUE(wrong.has("To main."));
 }
 
 TEST_F(BootFlow, StartingALevelSavesProgressAndAReturningPlayerGoesStraightToTheMenu) {

@@ -630,8 +630,16 @@ std::vector<Component*> Engine::componentsInHierarchy(bool includeInactive) cons
 }
 
 // ---------------------------------------------------------------- input and quit
-void Engine::queueKey(Key k, bool down) { queuedKeys_.emplace_back(k, down); }
-void Engine::queuePointer(const PointerEvent& e) { queuedPointer_.push_back(e); }
+bool Engine::queueKey(Key k, bool down) {
+    if (inputHook_ && inputHook_->key(k, down)) return false;
+    queuedKeys_.emplace_back(k, down);
+    return true;
+}
+bool Engine::queuePointer(const PointerEvent& e) {
+    if (inputHook_ && inputHook_->pointer(e)) return false;
+    queuedPointer_.push_back(e);
+    return true;
+}
 bool Engine::keyDown(Key k) const { return std::find(keysDown_.begin(), keysDown_.end(), k) != keysDown_.end(); }
 bool Engine::keyHeld(Key k) const { return std::find(keysHeld_.begin(), keysHeld_.end(), k) != keysHeld_.end(); }
 

@@ -1,5 +1,6 @@
 #include "eng/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "eng/engine.h"
@@ -11,15 +12,23 @@ namespace {
 Vec2 currentScreen() { return Engine::exists() ? Engine::current().screenSize() : Vec2{1920, 1080}; }
 }  // namespace
 
-float Canvas::scaleFactor() const {
+Vec2 Canvas::area() const {
     Vec2 screen = currentScreen();
+    if (overReservedTop) return screen;
+    float top = UISystem::reservedTop();
+    // A strip taller than the screen leaves a sliver rather than nothing to lay out in.
+    return {screen.x, std::max(screen.y - top, std::min(screen.y, 1.0f))};
+}
+
+float Canvas::scaleFactor() const {
+    Vec2 screen = area();
     if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
     float lw = std::log2(screen.x / referenceResolution.x);
     float lh = std::log2(screen.y / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
-Rect Canvas::rect() const { return {{0, 0}, currentScreen() / scaleFactor()}; }
+Rect Canvas::rect() const { return {{0, 0}, area() / scaleFactor()}; }
 
 Vec2 Canvas::canvasToScreen(Vec2 p) const {
     float f = scaleFactor();

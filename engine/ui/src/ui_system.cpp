@@ -109,4 +109,15 @@ std::string UISystem::whyNotPressable(const Button& b) {
     return "covered by " + hit->gameObject().name();
 }
 
+void UISystem::setReservedTop(float pixels) {
+    if (!Engine::exists()) return;
+    Engine::current().subsystem<UISystem>().reservedTop_ = pixels > 0 ? pixels : 0;
+}
+
+float UISystem::reservedTop() {
+    if (!Engine::exists()) return 0;
+    auto* ui = Engine::current().findSubsystem<UISystem>();
+    return ui ? ui->reservedTop_ : 0;
+}
+
 }  // namespace eng

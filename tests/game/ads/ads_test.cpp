@@ -12,6 +12,7 @@
 #include "ads/ManagerAds.h"
 #include "ads/OfflineAdSdk.h"
 #include "eng/game_object.h"
+#include "eng/ui/ui.h"
 #include "fake_sdk.h"
 #include "scenes.h"
 #include "test_support.h"
@@ -49,7 +50,7 @@ TEST_F(AdsTest, DeviceDataIsDeniedUntilConsentThenTheChosenSetStartsTheSdkAndThe
     open();
     EXPECT_EQ(sdk->calls, Calls{"deny"});
     EXPECT_EQ(sdk->denials.at(0), kDenied);
-    EXPECT_TRUE(log.contains("广告供应商 Ads (AdSdkStarter)"));
+    EXPECT_TRUE(log.contains("广告供应商 AdSdkStarter"));
     EXPECT_TRUE(log.contains("<color=#0088AA>Ads (AdSdkStarter)</color> 关闭权限"));
     frames(3);  // nothing more happens until the boot sequence asks
     EXPECT_EQ(sdk->calls.size(), 1u);
@@ -242,39 +243,71 @@ TEST_F(AdsTest, TheBannerLoadCarriesThePlatformsExtras) {
     EXPECT_TRUE(sdk->loadExtras.front().empty());
 }
 
-TEST(OfflineAdSdk, TheShippedSdkRecordsWhatItIsToldAndNeverShowsABanner) {
-    eng::Engine engine;
-    eng::LogCapture log;
-    auto offline = std::make_shared<rb::OfflineAdSdk>();
-    eng::GameObject* ads = nullptr;
-    engine.openScene("Fixture", [&](eng::Scene& s) {
-        ads = &rb::scenes::makeAdsObject(s, offline, rb::AdSettings::parse(adstest::kSettings));
-    });
-    EXPECT_EQ(offline->deniedCount(), 23u);
-    EXPECT_FALSE(offline->record().initialised);
+// The shipped stand-in, started as after consent: what it records, and the three ways a tester can set
+// it: a house banner a frame after the request (default), failing loads, the EU location code.
+TEST(OfflineAdSdk, TheStandInRecordsWhatItIsToldAndAnswersAsItsSettingsSay) {
+    struct Case {
+        const char* name;
+        rb::OfflineAdSdk::Behaviour behaviour;
+        bool banner;
+        int gdprDialogs;
+    };
+    const Case cases[] = {
+        {"default", {}, true, 0},
+        {"failing loads", {true, rb::AdSdk::kLocationOutsideEu}, false, 0},
+        {"in the EU", {false, rb::AdSdk::kLocationInEu}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Engine engine;
+        engine.setScreenSize({1280, 720});
+        eng::LogCapture log;
+        auto offline = std::make_shared<rb::OfflineAdSdk>(c.behaviour);
+        engine.openScene("Fixture", [&](eng::Scene& s) {
+            rb::scenes::makeAdsObject(s, offline, rb::AdSettings::parse(adstest::kSettings));
+        });
+        EXPECT_EQ(offline->deniedCount(), 23u);
+        EXPECT_FALSE(offline->record().initialised);
 
-    rb::ManagerAds::StartUpAds();
-    const rb::OfflineAdSdk::Record& r = offline->record();
-    EXPECT_EQ(offline->deniedCount(), 0u);
-    EXPECT_EQ(r.deniedFields.size(), 23u);
-    EXPECT_TRUE(r.initialised);
-    EXPECT_EQ(r.appId, "A2f2f2f2f2f2f2");
-    EXPECT_EQ(r.appKeyLength, 32u);
-    EXPECT_EQ(r.channel, "ch_test");
-    EXPECT_EQ(r.subChannel, "sub.test");
-    EXPECT_EQ(r.customData, (std::map<std::string, std::string>{{"entry", "yes"}}));
-    EXPECT_TRUE(r.debugLog);
-    EXPECT_EQ(r.bannerLoads, std::vector<std::string>{"b2b2b2b2b2b2b2"});
-    EXPECT_EQ(r.bannerShows, 0);
-    // Outside the EU by its own answer: no GDPR dialog.
-    EXPECT_TRUE(log.contains("Developer callback didGetUserLocation(): 2"));
-    EXPECT_EQ(r.gdprDialogs, 0);
-    EXPECT_TRUE(
-        log.contains("Developer callback onAdLoadFail: b2b2b2b2b2b2b2 no ad network in this build 加载失败"));
-    EXPECT_FALSE(log.containsSubstring("Developer is banner ready"));
-    // Its debug line tells what it was told, without the key.
-    EXPECT_TRUE(log.containsSubstring("OfflineAdSdk</color> app A2f2f2f2f2f2f2"));
-    for (auto& l : log.texts()) EXPECT_FALSE(std::regex_search(l, std::regex("[0-9a-fA-F]{32}"))) << l;
+        rb::ManagerAds::StartUpAds();
+        const rb::OfflineAdSdk::Record& r = offline->record();
+        EXPECT_EQ(offline->deniedCount(), 0u);
+        EXPECT_EQ(r.deniedFields.size(), 23u);
+        EXPECT_TRUE(r.initialised);
+        EXPECT_EQ(r.appId, "A2f2f2f2f2f2f2");
+        EXPECT_EQ(r.appKeyLength, 32u);
+        EXPECT_EQ(r.channel, "ch_test");
+        EXPECT_EQ(r.subChannel, "sub.test");
+        EXPECT_EQ(r.customData, (std::map<std::string, std::string>{{"entry", "yes"}}));
+        EXPECT_TRUE(r.debugLog);
+        EXPECT_EQ(r.bannerLoads, std::vector<std::string>{"b2b2b2b2b2b2b2"});
+        EXPECT_TRUE(log.contains("Developer callback didGetUserLocation(): " +
+                                 std::to_string(c.behaviour.locationCode)));
+        EXPECT_EQ(r.gdprDialogs, c.gdprDialogs);
+        EXPECT_EQ(log.containsSubstring("GDPR consent dialog asked for"), c.gdprDialogs > 0);
+        // Nothing is answered within the request: the outcome comes a frame later.
+        EXPECT_FALSE(log.containsSubstring("Developer callback onAdLoad"));
+        EXPECT_EQ(offline->bannerStatus("b2b2b2b2b2b2b2"), "loading");
+        engine.frame(1.0f / 60);
+
+        if (c.banner) {
+            EXPECT_TRUE(log.contains("Developer callback onAdLoad: b2b2b2b2b2b2b2"));
+            EXPECT_TRUE(log.contains("Developer checkAdStatus banner....ready (house banner)"));
+            EXPECT_TRUE(log.contains("Developer callback onAdImpress: b2b2b2b2b2b2b2"));
+            EXPECT_EQ(r.bannerShows, 1);
+            ASSERT_TRUE(offline->bannerObject());
+            EXPECT_FLOAT_EQ(eng::UISystem::reservedTop(), rb::OfflineAdSdk::stripPixels(720));
+        } else {
+            EXPECT_TRUE(log.contains("Developer callback onAdLoadFail: b2b2b2b2b2b2b2 " +
+                                     std::string(rb::OfflineAdSdk::kLoadsRefused) + " 加载失败"));
+            EXPECT_FALSE(log.containsSubstring("Developer is banner ready"));
+            EXPECT_FALSE(offline->bannerObject());
+            EXPECT_EQ(eng::UISystem::reservedTop(), 0.0f);
+        }
+        // Its debug line tells what it was told, without the key.
+        EXPECT_TRUE(log.containsSubstring("OfflineAdSdk</color> app A2f2f2f2f2f2f2"));
+        for (auto& l : log.texts()) EXPECT_FALSE(std::regex_search(l, std::regex("[0-9a-fA-F]{32}"))) << l;
+    }
 }
 
 }  // namespace

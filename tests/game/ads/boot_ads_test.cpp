@@ -8,6 +8,7 @@
 #include "ads/AdSdkStarter.h"
 #include "ads/AdSettings.h"
 #include "ads/ManagerAds.h"
+#include "ads/OfflineAdSdk.h"
 #include "boot_fixture.h"
 #include "eng/resources.h"
 #include "fake_sdk.h"
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(AdsBootTest, TheRealBootSceneDeniesBeforeTheQuestionAndStartsTheOfflineSdkAfterConsent) {
     boot();
-    int supplier = lineOf("广告供应商 Ads (AdSdkStarter)"),
+    int supplier = lineOf("广告供应商 AdSdkStarter"),
         closed = lineOf("<color=#0088AA>Ads (AdSdkStarter)</color> 关闭权限"),
         ask = lineOf("新用户打开隐私政䇿询问");
     EXPECT_TRUE(supplier >= 0 && supplier < closed && closed < ask)
@@ -52,17 +53,68 @@ TEST_F(AdsBootTest, TheRealBootSceneDeniesBeforeTheQuestionAndStartsTheOfflineSd
     int opened = lineOf("<color=#0088AA>Ads (AdSdkStarter)</color> 打开权限"), menu = lineOf("To main.");
     EXPECT_TRUE(opened > ask && opened < menu) << opened << " " << menu;
     EXPECT_TRUE(log.containsSubstring("OfflineAdSdk</color> app "));
-    EXPECT_TRUE(log.contains("Developer callback onAdLoadFail: " + rb::AdBanner::mPlacementId_banner_all +
-                             " no ad network in this build 加载失败"));
-    EXPECT_FALSE(log.containsSubstring("Developer is banner ready"));
     frames(2);
     EXPECT_EQ(sceneName(), "MainMenu");
+    // Loaded a frame after the request, then shown by the game's own path.
+    const std::string& placement = rb::AdBanner::mPlacementId_banner_all;
+    int loaded = lineOf("Developer callback onAdLoad: " + placement),
+        ready = lineOf("<color=#0088AA>Developer is banner ready....</color>"),
+        impressed = lineOf("Developer callback onAdImpress: " + placement);
+    EXPECT_TRUE(menu < loaded && loaded < ready && ready < impressed) << loaded << " " << ready << " " << impressed;
+    EXPECT_FALSE(log.containsSubstring("加载失败"));
     // The ad object went along with the boot object; its SDK is the shipped one.
     eng::GameObject* ads = engine.persistentScene().find("Ads");
     ASSERT_TRUE(ads);
     EXPECT_TRUE(ads->getComponent<rb::AdBanner>());
     EXPECT_EQ(rb::ManagerAds::adInitialize.get(), ads->getComponent<rb::AdSdkStarter>());
     EXPECT_TRUE(noKeyLogged());
+}
+
+// The house banner after consent: a strip across the top of the screen, drawn over everything of the
+// scenes, kept across scene changes, and never over a button: the interface lays out below it.
+TEST_F(AdsBootTest, AfterConsentTheBannerStripIsAtTheTopAndNoButtonLiesUnderIt) {
+    engine.setScreenSize({1280, 720});
+    boot();
+    rb::Manager& m = *engine.findAll<rb::Manager>(true).at(0);
+    ASSERT_TRUE(press(m.privacySure));
+    frames(3);
+    ASSERT_EQ(sceneName(), "MainMenu");
+
+    const float strip = rb::OfflineAdSdk::stripPixels(720);
+    ASSERT_FLOAT_EQ(eng::UISystem::reservedTop(), strip);
+    auto stripRect = [&]() -> eng::Rect {
+        eng::GameObject* s = engine.persistentScene().find("OfflineAdSdk/HouseBanner/Strip");
+        if (!s) return {};
+        return s->getComponent<eng::RectTransform>()->screenRect();
+    };
+    auto checkScene = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        eng::Rect r = stripRect();
+        EXPECT_FLOAT_EQ(r.min.y, 0);
+        EXPECT_FLOAT_EQ(r.max.y, strip);
+        EXPECT_FLOAT_EQ(r.min.x, 0);
+        EXPECT_FLOAT_EQ(r.max.x, 1280);
+        // Drawn last of all: nothing of the scene covers it.
+        auto list = eng::UISystem::drawList();
+        ASSERT_FALSE(list.empty());
+        EXPECT_TRUE(list.back()->gameObject().name() == "Title" || list.back()->gameObject().name() == "Tag");
+        int buttons = 0;
+        for (eng::Button* b : engine.findAll<eng::Button>(true)) {
+            if (b->gameObject().name() == "Strip") continue;
+            auto* rt = b->gameObject().getComponent<eng::RectTransform>();
+            if (!rt) continue;
+            ++buttons;
+            eng::Rect br = rt->screenRect();
+            EXPECT_GE(br.min.y, strip) << b->gameObject().name() << " reaches up to y " << br.min.y;
+        }
+        EXPECT_GT(buttons, 0);
+    };
+    checkScene("main menu");
+    for (int level = 0; level <= 9; ++level) {
+        engine.loadScene(rb::kFirstLevelScene + level);
+        frames(3);
+        checkScene("level " + std::to_string(level));
+    }
 }
 
 // A boot of a returning player on an asset tree like the build's, whose settings file is spoilt

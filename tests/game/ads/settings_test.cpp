@@ -26,6 +26,21 @@ TEST(AdSettings, TheShippedFileGivesFourWellFormedSetsAndUsesSetZero) {
         EXPECT_TRUE(std::regex_match(ids.placementId, id)) << ids.placementId;
         EXPECT_TRUE(std::regex_match(ids.scenario, id)) << ids.scenario;
     }
+    // The stand-in's defaults: banners load, the player is outside the EU.
+    EXPECT_FALSE(s.standInFailsLoads);
+    EXPECT_EQ(s.standInLocationCode, 2);
+}
+
+TEST(AdSettings, TheStandInSettingsTakeTheirWordsAndCodes) {
+    const std::string good = adstest::kSettings;
+    rb::AdSettings s = rb::AdSettings::parse(good + "standIn.bannerLoads = fail\nstandIn.locationCode = 1\n");
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_TRUE(s.standInFailsLoads);
+    EXPECT_EQ(s.standInLocationCode, 1);
+    s = rb::AdSettings::parse(good + "standIn.bannerLoads = succeed\nstandIn.locationCode = 0\n");
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_FALSE(s.standInFailsLoads);
+    EXPECT_EQ(s.standInLocationCode, 0);
 }
 
 TEST(AdSettings, AnEditorsByteOrderMarkLineEndsSpacesAndCommentsAreAccepted) {
@@ -76,6 +91,9 @@ TEST(AdSettings, ADamagedFileIsRefusedWithItsLineAndWithoutTheValue) {
         {good + std::string("set1.appId = a0123456789ab\xC3\xA9\n"),
          "line 14: set1.appId must be a letter and 13 hexadecimal digits"},
         {good + std::string("se\0t = 1\n", 9), "line 14: expected \"key = value\""},
+        {good + "standIn.bannerLoads = no\n", "line 14: standIn.bannerLoads must be succeed or fail"},
+        {good + "standIn.locationCode = 3\n", "line 14: standIn.locationCode must be 0, 1 or 2"},
+        {good + "standIn.locationCode = 11\n", "line 14: standIn.locationCode must be 0, 1 or 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

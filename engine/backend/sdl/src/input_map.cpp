@@ -19,6 +19,7 @@ std::optional<Key> keyFromSdl(SDL_Keycode k) {
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
         case SDLK_DOWN: return Key::Down;
+        case SDLK_F3: return Key::F3;
         case SDLK_F11: return Key::F11;
         default: return std::nullopt;
     }

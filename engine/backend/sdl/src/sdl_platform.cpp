@@ -158,7 +158,8 @@ void SdlPlatform::pollEvents(Engine& engine) {
     double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     float wpp = m.camera.worldPerPixel(engine.screenSize().y);
     for (const PointerEvent& p : batch.pointers) {
-        engine.queuePointer(p);
+        // What an overlay takes does not move the view either.
+        if (!engine.queuePointer(p)) continue;
         bool overUi = p.kind == PointerEvent::Kind::Down || p.kind == PointerEvent::Kind::Wheel
                           ? UISystem::raycast(p.position) != nullptr
                           : false;
@@ -232,6 +233,7 @@ int SdlPlatform::drawCalls() const { return impl_->renderer->drawCalls(); }
 
 void SdlPlatform::present(Engine& engine) {
     drawFrame(engine);
+    engine.setLastDrawCalls(impl_->renderer->drawCalls());
     swap();
 }
 

@@ -14,6 +14,7 @@
 
 #include "eng/game_object.h"
 #include "eng/input.h"
+#include "eng/input_hook.h"
 #include "eng/scene.h"
 
 namespace eng {
@@ -85,13 +86,22 @@ public:
     float fixedDeltaTime() const { return fixedDt_; }
 
     // ---- input (fed by the platform or a script; applied at the next frame) ----
-    void queueKey(Key k, bool down);
-    void queuePointer(const PointerEvent& e);
+    // Both pass through the input hook first: false when the hook took the event.
+    bool queueKey(Key k, bool down);
+    bool queuePointer(const PointerEvent& e);
+    // The hook is not owned; clear it (null) before it goes.
+    void setInputHook(InputHook* hook) { inputHook_ = hook; }
+    InputHook* inputHook() const { return inputHook_; }
     bool keyDown(Key k) const;
     bool keyHeld(Key k) const;
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
+
+    // ---- what the window backend drew (developer overlays) ----
+    // Draw calls of the last frame shown; 0 where nothing is drawn (headless).
+    int lastDrawCalls() const { return lastDrawCalls_; }
+    void setLastDrawCalls(int n) { lastDrawCalls_ = n; }
 
     // ---- quit ----
     void quit(int code);
@@ -212,6 +222,8 @@ private:
     std::vector<Key> keysHeld_;
     std::vector<PointerEvent> pointer_;
     Vec2 screen_{1920, 1080};
+    InputHook* inputHook_ = nullptr;
+    int lastDrawCalls_ = 0;
 
     bool quit_ = false;
     int exitCode_ = 0;

@@ -12,7 +12,7 @@ enum class Key {
     Unknown,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Space, Escape, Return, Tab, Backspace, Left, Right, Up, Down, F11,
+    Space, Escape, Return, Tab, Backspace, Left, Right, Up, Down, F3, F11,
 };
 
 std::optional<Key> keyFromName(std::string_view name);

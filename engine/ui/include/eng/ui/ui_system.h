@@ -44,8 +44,14 @@ public:
     // "nothing to hit", "covered by <object name>".
     static std::string whyNotPressable(const Button& b);
 
+    // A strip across the top of the screen, in pixels, that canvases lay out below (a banner shows
+    // there). 0, the default, leaves the whole screen to them. See Canvas::overReservedTop.
+    static void setReservedTop(float pixels);
+    static float reservedTop();
+
 private:
     static bool leaving(const Button& b);
+    float reservedTop_ = 0;
     void release(int pointerId);
     std::map<int, Ref<Button>> pressed_;  // by pointer id
 };
