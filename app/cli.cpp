@@ -18,6 +18,7 @@ std::string usage() {
            "  --fullscreen       full screen instead of a window\n"
            "  --screenshot FILE  write the last frame as PNG when the script ends\n"
            "  --log FILE         also write the game's log to FILE\n"
+           "  --dev              start with the developer overlays open (F3 or a three-finger tap toggles them)\n"
            "  -h, --help         print this list and quit\n"
            "  --version          print the version and quit\n";
 }
@@ -53,6 +54,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (arg == "--fullscreen" && noValue()) {
             o.fullscreen = true;
+        } else if (arg == "--dev" && noValue()) {
+            o.dev = true;
         } else if ((arg == "--help" || arg == "-h") && noValue()) {
             o.help = true;
         } else if (arg == "--version" && noValue()) {
@@ -84,7 +87,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!needValue(o.screenshot) || o.screenshot.empty()) return fail("option --screenshot needs a file");
         } else if (arg == "--log") {
             if (!needValue(o.logFile) || o.logFile.empty()) return fail("option --log needs a file");
-        } else if (hasInlineValue && (arg == "--headless" || arg == "--fullscreen" || arg == "--help" ||
+        } else if (hasInlineValue && (arg == "--headless" || arg == "--fullscreen" || arg == "--dev" || arg == "--help" ||
                                       arg == "--version")) {
             return fail("option " + arg + " takes no value");
         } else {

@@ -20,6 +20,7 @@ struct Options {
     std::string dataDir;
     int windowWidth = 0, windowHeight = 0;
     bool fullscreen = false;
+    bool dev = false;  // developer overlays open from the start
     std::string screenshot;
     std::string logFile;
     bool help = false;

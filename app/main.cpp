@@ -17,6 +17,7 @@
 #include "eng/resources.h"
 #include "eng/ui/ui_system.h"
 #include "eng/ui/widgets.h"
+#include "dev/DevOverlay.h"
 #include "present/KeyShortcuts.h"
 #include "printable.h"
 #include "script.h"
@@ -177,6 +178,11 @@ int main(int argc, char** argv) {
     eng::GameObject& keys = engine.createObject("KeyShortcuts");
     keys.addComponent<rb::KeyShortcuts>();
     engine.dontDestroyOnLoad(keys);
+    // The developer overlays see input first; closed they cost nothing.
+    eng::GameObject& dev = engine.createObject("DevOverlay");
+    auto& overlay = dev.addComponent<rb::DevOverlay>();
+    engine.dontDestroyOnLoad(dev);
+    if (opt.dev) overlay.setOpen(true);
     engine.openScene(first);
 
     auto runFrame = [&] {
