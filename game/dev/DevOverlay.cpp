@@ -339,13 +339,11 @@ void DevOverlay::ensureBadge() {
 
 void DevOverlay::update() {
     const int errors = log_.errors();
-    if (errors > 0) {
+    if (errors != badgeCount_) {
+        badgeCount_ = errors;
         if (!badge_) ensureBadge();
-        std::string s = plural(errors, "error");
-        if (badgeText_ && badgeText_->text != s) {
-            badgeText_->text = s;
-            changed();
-        }
+        if (badgeText_) badgeText_->text = plural(errors, "error");
+        changed();
     }
     if (!root_) return;
     refreshFrame();

@@ -42,7 +42,7 @@ public:
     static constexpr float kGraphMaxMs = 50.0f;
     static constexpr int kLogRows = 14;
     static constexpr int kConsoleRows = 9;
-    static constexpr std::size_t kLineChars = 72;
+    static constexpr std::size_t kLineChars = 60;
     // The pointer id of the auto-player's presses, apart from the mouse (0), fingers (1..) and keys.
     static constexpr int kPointerId = 901;
     static constexpr float kTurbo = 4.0f;
@@ -119,6 +119,7 @@ private:
     DevLog log_;
     eng::Ref<eng::GameObject> root_, badge_;
     eng::Ref<eng::Text> badgeText_;
+    int badgeCount_ = 0;
     bool redraw_ = false;
     bool turbo_ = false;
     float scaleBeforeTurbo_ = 1;
