@@ -526,6 +526,7 @@ eng::Routine DevOverlay::autoPlayRows() {
             co_return;
         }
         const bool a = open->setResult[0], b = open->setResult[1];
+        eng::Ref<const SoloScoreBit> row(open);
         say("playing " + std::string(a ? "1 " : "0 ") + (b ? "1" : "0"));
         std::string why;
         for (auto [want, have, btn] : {std::tuple{a, ui->a, ui->A_Btu.get()}, std::tuple{b, ui->b, ui->B_Btu.get()}}) {
@@ -538,7 +539,6 @@ eng::Routine DevOverlay::autoPlayRows() {
             co_await eng::nextFrame();
             if (!panelObj) co_return;
         }
-        eng::Ref<const SoloScoreBit> row(open);
         if (!tapButton(ui->startBtu.get(), &why)) {
             say("stopped: start button " + why);
             co_return;

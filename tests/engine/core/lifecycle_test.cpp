@@ -158,4 +158,27 @@ TEST_F(LifecycleTest, HierarchyOrderListsDepthFirstThenPersistentObjects) {
     EXPECT_EQ(all[0]->displayString(), "a1 (Phases)");
 }
 
+// An input hook sees keys and pointer events as they are queued; what it takes never reaches the frame.
+TEST(InputHook, TakenEventsNeverReachTheFrameAndTheRestPassUnchanged) {
+    struct TakeF3AndTheMouse : eng::InputHook {
+        int seen = 0;
+        bool key(eng::Key k, bool) override { return ++seen, k == eng::Key::F3; }
+        bool pointer(const eng::PointerEvent& e) override { return ++seen, e.id == 0; }
+    } hook;
+    eng::Engine engine;
+    engine.setInputHook(&hook);
+    EXPECT_FALSE(engine.queueKey(eng::Key::F3, true));
+    EXPECT_TRUE(engine.queueKey(eng::Key::Space, true));
+    EXPECT_FALSE(engine.queuePointer({eng::PointerEvent::Kind::Down, {1, 2}, 0, 0}));
+    EXPECT_TRUE(engine.queuePointer({eng::PointerEvent::Kind::Down, {3, 4}, 1, 0}));
+    engine.frame(0.01f);
+    EXPECT_EQ(hook.seen, 4);
+    EXPECT_FALSE(engine.keyDown(eng::Key::F3));
+    EXPECT_TRUE(engine.keyDown(eng::Key::Space));
+    ASSERT_EQ(engine.pointerEvents().size(), 1u);
+    EXPECT_EQ(engine.pointerEvents()[0].id, 1);
+    engine.setInputHook(nullptr);
+    EXPECT_TRUE(engine.queueKey(eng::Key::F3, true));
+}
+
 }  // namespace

@@ -71,6 +71,26 @@ TEST_F(Layout, AnchorsPlaceRectanglesInCanvasUnitsAndScreenPixelsAtTwoScreenSize
     }
 }
 
+TEST_F(Layout, AReservedTopStripMovesTheLayoutBelowItExceptOnACanvasOverIt) {
+    engine.setScreenSize({1920, 1080});
+    eng::UISystem::setReservedTop(100);
+    auto* canvas = panel->canvas();
+    // The canvas lays out in 1920 x 980 pixels: scaled by the geometric mean, the top-right panel sits
+    // 20 units below the strip, not below the screen's edge.
+    const float f = std::sqrt(980.0f / 1080.0f);
+    EXPECT_NEAR(canvas->scaleFactor(), f, kEps);
+    expectRect(canvas->rect(), {0, 0}, Vec2{1920, 980} / f, "canvas");
+    EXPECT_NEAR(panel->screenRect().min.y, 100 + 20 * f, kEps);
+    EXPECT_NEAR(panel->screenRect().max.x, 1920 - 10 * f, kEps);
+    // The canvas that fills the strip keeps the whole screen.
+    canvas->overReservedTop = true;
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
+    expectRect(panel->screenRect(), {1510, 20}, {1910, 220}, "panel over the strip");
+    canvas->overReservedTop = false;
+    eng::UISystem::setReservedTop(0);
+    expectRect(panel->screenRect(), {1510, 20}, {1910, 220}, "panel without a strip");
+}
+
 TEST_F(Layout, OtherAspectMatchesWidthAndHeightHalfway) {
     engine.setScreenSize({1280, 1024});
     auto* canvas = panel->canvas();
