@@ -493,72 +493,92 @@ std::vector<std::pair<std::string, std::size_t>> DevOverlay::subscriberCounts() 
 
 void DevOverlay::autoPlay() {
     if (autoPlay_.running()) return;
+    auto_ = {};
+    if (auto* ui = firstLive<SoloLogicUI>()) auto_.panel = &ui->gameObject();
+    // The table current now; a completed table may hand over to the next, which is left to the player.
+    if (SoloScore* score = firstLive<SoloScore>()) auto_.table = score->bitWork;
     autoPlay_ = startRoutine(autoPlayRows());
 }
 
+// The player runs one step a frame from a plain member function: the routine itself holds nothing
+// across its waits.
 eng::Routine DevOverlay::autoPlayRows() {
-    auto say = [this](const std::string& s) {
-        autoStatus_ = s;
-        eng::Log::info("Developer auto-play: " + s);
-        refreshTests();
-    };
-    eng::GameObject* sceneAtStart = nullptr;
-    if (auto* ui = firstLive<SoloLogicUI>()) sceneAtStart = &ui->gameObject();
-    eng::Ref<eng::GameObject> panelObj(sceneAtStart);
-    // The table current now; a completed table may hand over to the next, which is left to the player.
-    std::vector<eng::Ref<SoloScoreBit>> table;
-    if (SoloScore* score = firstLive<SoloScore>()) table = score->bitWork;
-    int runs = 0;
-    for (;;) {
-        SoloLogicUI* ui = firstLive<SoloLogicUI>();
-        if (!ui || table.empty() || !panelObj || &ui->gameObject() != panelObj.get()) {
-            say(runs ? "stopped: the level's panel is gone" : "nothing to play: no truth table here");
-            co_return;
-        }
-        const SoloScoreBit* open = nullptr;
-        for (auto& r : table)
-            if (r && !r->done && r->setResult.size() >= 2) {
-                open = r.get();
-                break;
+    while (autoStep()) co_await eng::nextFrame();
+}
+
+void DevOverlay::autoSay(const std::string& s) {
+    autoStatus_ = s;
+    eng::Log::info("Developer auto-play: " + s);
+    refreshTests();
+}
+
+bool DevOverlay::autoStep() {
+    AutoPlayer& p = auto_;
+    if (p.wait > 0) {
+        --p.wait;
+        return true;
+    }
+    SoloLogicUI* ui = firstLive<SoloLogicUI>();
+    if (!ui || p.table.empty() || !p.panel || &ui->gameObject() != p.panel.get()) {
+        autoSay(p.runs ? "stopped: the level's panel is gone" : "nothing to play: no truth table here");
+        return false;
+    }
+    std::string why;
+    switch (p.phase) {
+        case AutoPlayer::Phase::Choose: {
+            p.row = nullptr;
+            for (auto& r : p.table)
+                if (r && !r->done && r->setResult.size() >= 2) {
+                    p.row = r;
+                    break;
+                }
+            if (!p.row) {
+                autoSay(p.runs ? "done: every row of the table is right" : "nothing to play: every row is right");
+                return false;
             }
-        if (!open) {
-            say(runs ? "done: every row of the table is right" : "nothing to play: every row is right");
-            co_return;
+            const bool a = p.row->setResult[0], b = p.row->setResult[1];
+            autoSay("playing " + std::string(a ? "1 " : "0 ") + (b ? "1" : "0"));
+            p.phase = AutoPlayer::Phase::SetA;
+            return true;
         }
-        const bool a = open->setResult[0], b = open->setResult[1];
-        eng::Ref<const SoloScoreBit> row(open);
-        say("playing " + std::string(a ? "1 " : "0 ") + (b ? "1" : "0"));
-        std::string why;
-        for (auto [want, have, btn] : {std::tuple{a, ui->a, ui->A_Btu.get()}, std::tuple{b, ui->b, ui->B_Btu.get()}}) {
-            if (want == have) continue;
-            if (!tapButton(btn, &why)) {
-                say("stopped: input button " + why);
-                co_return;
+        case AutoPlayer::Phase::SetA:
+        case AutoPlayer::Phase::SetB: {
+            const bool isA = p.phase == AutoPlayer::Phase::SetA;
+            p.phase = isA ? AutoPlayer::Phase::SetB : AutoPlayer::Phase::Start;
+            if (!p.row) return true;
+            const bool want = p.row->setResult[isA ? 0 : 1];
+            if (want == (isA ? ui->a : ui->b)) return true;
+            if (!tapButton(isA ? ui->A_Btu.get() : ui->B_Btu.get(), &why)) {
+                autoSay("stopped: input button " + why);
+                return false;
             }
-            co_await eng::nextFrame();
-            co_await eng::nextFrame();
-            if (!panelObj) co_return;
+            p.wait = 2;
+            return true;
         }
-        if (!tapButton(ui->startBtu.get(), &why)) {
-            say("stopped: start button " + why);
-            co_return;
-        }
-        ++runs;
-        // The run is over when the start button takes presses again (or the table moved on).
-        co_await eng::nextFrame();
-        co_await eng::nextFrame();
-        const double giveUp = eng::engine().time() + 120;
-        eng::Ref<eng::Button> start = ui->startBtu;
-        co_await eng::waitUntil([start, row, giveUp] {
-            return !start || !row || row->done || eng::engine().time() > giveUp ||
-                   eng::UISystem::whyNotPressable(*start).empty();
-        });
-        if (!row || !panelObj) continue;
-        if (!row->done) {
-            say("stopped: the run left its row open");
-            co_return;
+        case AutoPlayer::Phase::Start:
+            if (!tapButton(ui->startBtu.get(), &why)) {
+                autoSay("stopped: start button " + why);
+                return false;
+            }
+            ++p.runs;
+            p.giveUp = eng::engine().time() + 120;
+            p.phase = AutoPlayer::Phase::Running;
+            p.wait = 2;
+            return true;
+        case AutoPlayer::Phase::Running: {
+            // The run is over when the start button takes presses again (or its row is right).
+            const bool over = !p.row || p.row->done || eng::engine().time() > p.giveUp ||
+                              (ui->startBtu && eng::UISystem::whyNotPressable(*ui->startBtu).empty());
+            if (!over) return true;
+            if (p.row && !p.row->done) {
+                autoSay("stopped: the run left its row open");
+                return false;
+            }
+            p.phase = AutoPlayer::Phase::Choose;
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace rb

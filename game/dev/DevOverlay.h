@@ -35,6 +35,8 @@ class Text;
 
 namespace rb {
 
+class SoloScoreBit;
+
 class DevOverlay : public eng::Component, public eng::InputHook {
     RB_COMPONENT(DevOverlay)
 public:
@@ -113,6 +115,8 @@ private:
     void refreshLog(bool force);
     void refreshTests();
     eng::Routine autoPlayRows();
+    bool autoStep();
+    void autoSay(const std::string& s);
     bool overLog(eng::Vec2 p) const;
     bool threeFingers(const eng::PointerEvent& e);
 
@@ -143,6 +147,15 @@ private:
     eng::Ref<eng::Text> speedText_, turboLabel_, autoText_;
     std::array<eng::Ref<eng::Text>, 2> countsText_;
     std::string autoStatus_ = "idle";
+    struct AutoPlayer {
+        enum class Phase { Choose, SetA, SetB, Start, Running };
+        eng::Ref<eng::GameObject> panel;
+        std::vector<eng::Ref<SoloScoreBit>> table;
+        eng::Ref<SoloScoreBit> row;
+        Phase phase = Phase::Choose;
+        int wait = 0, runs = 0;
+        double giveUp = 0;
+    } auto_;
     eng::RoutineHandle autoPlay_;
 
     std::vector<Touch> touches_;
