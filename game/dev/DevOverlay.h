@@ -44,7 +44,7 @@ public:
     static constexpr float kGraphMaxMs = 50.0f;
     static constexpr int kLogRows = 14;
     static constexpr int kConsoleRows = 9;
-    static constexpr std::size_t kLineChars = 60;
+    static constexpr std::size_t kLineChars = 56;
     // The pointer id of the auto-player's presses, apart from the mouse (0), fingers (1..) and keys.
     static constexpr int kPointerId = 901;
     static constexpr float kTurbo = 4.0f;
