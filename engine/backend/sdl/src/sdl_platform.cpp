@@ -158,8 +158,12 @@ void SdlPlatform::pollEvents(Engine& engine) {
     double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     float wpp = m.camera.worldPerPixel(engine.screenSize().y);
     for (const PointerEvent& p : batch.pointers) {
-        // What an overlay takes does not move the view either.
-        if (!engine.queuePointer(p)) continue;
+        // What an overlay takes does not move the view either. A finger it took up is still let go of
+        // here, far from where it went down, so the view keeps no finger down and counts no tap.
+        if (!engine.queuePointer(p)) {
+            if (p.kind == PointerEvent::Kind::Up) m.view.feed({p.kind, {-1e6f, -1e6f}, p.id, 0}, false, now, wpp);
+            continue;
+        }
         bool overUi = p.kind == PointerEvent::Kind::Down || p.kind == PointerEvent::Kind::Wheel
                           ? UISystem::raycast(p.position) != nullptr
                           : false;
