@@ -156,8 +156,14 @@ InputButton& inputRow(GameObject& parent, const std::string& name, float y, cons
     return panel;
 }
 
+// The bottom band's room: the reference canvas standing on the bottom edge, so the band keeps to the
+// bottom on a canvas shorter than 1080 (a wide screen, or below a banner). It draws nothing itself.
+GameObject& bottomBand(GameObject& parent, const std::string& name) {
+    return makeRect(parent, name, {0, 540}, {1920, 1080}, {0.5f, 0.0f});
+}
+
 PlusButtonUI& makePlusPanel(GameObject& ui) {
-    auto& root = makeFill(ui, "PlusButtonUI");
+    auto& root = bottomBand(ui, "PlusButtonUI");
     auto& plus = root.addComponent<PlusButtonUI>();
     // What each place is worth, above A's bits.
     for (int i = 0; i < 4; ++i)
@@ -178,7 +184,7 @@ PlusButtonUI& makePlusPanel(GameObject& ui) {
 
 // ---------------------------------------------------------------- output view
 void makeOutput(GameObject& canvas) {
-    auto& row = makeFill(canvas, "Output");
+    auto& row = bottomBand(canvas, "Output");
     tableLabel(row, "Caption", kOutCaptionAt, {300, 90}, "FullSumCaption", 52);
     auto& cells = makeFill(row, "Cells");
     auto& view = cells.addComponent<OutputView>();

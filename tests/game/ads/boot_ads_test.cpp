@@ -106,6 +106,8 @@ TEST_F(AdsBootTest, AfterConsentTheBannerStripIsAtTheTopAndNoButtonLiesUnderIt) 
             ++buttons;
             eng::Rect br = rt->screenRect();
             EXPECT_GE(br.min.y, strip) << b->gameObject().name() << " reaches up to y " << br.min.y;
+            // Nor is one pushed off the bottom by the shorter room.
+            EXPECT_LE(br.max.y, 720.5f) << b->gameObject().name() << " reaches down to y " << br.max.y;
         }
         EXPECT_GT(buttons, 0);
     };
