@@ -3,7 +3,8 @@
 // NOT tracks, the lesson's reading head, outputs to result slots) turned into machine prefabs placed on
 // a grid, so that every gate level and the adder lay their parts out the same way.
 //
-// Sections: description · plan (geometry and timing, no objects) · build (the placed prefabs).
+// Sections: description · plan (geometry and timing, no objects) · build (the placed prefabs). The plan
+// is made by the gate-machine or the column-machine planner (Planner.h and the files it names).
 // Column machines (the full adder) are described at the end of the grid notes.
 //
 // The grid. Balls roll along +z, stage by stage: a part stands one stage after its latest input, and
