@@ -19,6 +19,7 @@ std::string usage() {
            "  --screenshot FILE  write the last frame as PNG when the script ends\n"
            "  --log FILE         also write the game's log to FILE\n"
            "  --dev              start with the developer overlays open (F3 or a three-finger tap toggles them)\n"
+           "  --lang zh|en       the game's language for this run (default: the settings' choice, Chinese)\n"
            "  -h, --help         print this list and quit\n"
            "  --version          print the version and quit\n";
 }
@@ -85,6 +86,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return fail("option --window: '" + v + "' is not a size such as 1280x720");
         } else if (arg == "--screenshot") {
             if (!needValue(o.screenshot) || o.screenshot.empty()) return fail("option --screenshot needs a file");
+        } else if (arg == "--lang") {
+            if (!needValue(o.lang)) return fail("option --lang needs a language: zh or en");
+            if (o.lang != "zh" && o.lang != "en") return fail("option --lang: '" + o.lang + "' is not zh or en");
         } else if (arg == "--log") {
             if (!needValue(o.logFile) || o.logFile.empty()) return fail("option --log needs a file");
         } else if (hasInlineValue && (arg == "--headless" || arg == "--fullscreen" || arg == "--dev" || arg == "--help" ||

@@ -23,6 +23,7 @@ struct Options {
     bool dev = false;  // developer overlays open from the start
     std::string screenshot;
     std::string logFile;
+    std::string lang;  // "zh" or "en"; empty: the settings file's choice
     bool help = false;
     bool version = false;
 };

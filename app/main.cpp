@@ -19,6 +19,8 @@
 #include "eng/ui/widgets.h"
 #include "dev/DevOverlay.h"
 #include "present/KeyShortcuts.h"
+#include "present/PlayerSettings.h"
+#include "present/TextManager.h"
 #include "printable.h"
 #include "script.h"
 #ifdef RB_HAVE_SDL
@@ -116,6 +118,12 @@ int main(int argc, char** argv) {
 
     eng::Application::setPersistentDataPath(opt.dataDir.empty() ? eng::Application::defaultDataPath()
                                                                  : opt.dataDir);
+    // The command line's choices hold for this run over the settings file's.
+    if (auto lang = rb::languageFromCode(opt.lang)) {
+        rb::PlayerSettings::languageFromCommandLine = *lang;
+        rb::TextManager::UseLanguage(*lang);
+    }
+    rb::PlayerSettings::windowFromCommandLine = opt.fullscreen || opt.windowWidth > 0;
 
     // The backend: a window unless --headless; without a display (or when the window cannot open) one
     // line says so and the game runs headless, playing the demo if no script was given.
@@ -172,7 +180,11 @@ int main(int argc, char** argv) {
         return usageError("option --scene: there is no scene " + std::to_string(first) + " (0.." +
                           std::to_string(engine.buildList().size() - 1) + ")");
 #ifdef RB_HAVE_SDL
-    if (window) window->attach(engine);
+    if (window) {
+        window->attach(engine);
+        eng::Application::setFullscreenControl([window](bool on) { window->setFullscreen(on); },
+                                               [window] { return window->fullscreen(); });
+    }
 #endif
     // Keys press the same buttons as fingers, in every scene.
     eng::GameObject& keys = engine.createObject("KeyShortcuts");
@@ -205,6 +217,7 @@ int main(int argc, char** argv) {
         if (!platform->screenshot(opt.screenshot, &why))
             eng::Log::error("--screenshot " + opt.screenshot + ": " + why);
     }
+    eng::Application::setFullscreenControl(nullptr, nullptr);
     std::cout.flush();
     if (outcome.gameQuit) return engine.exitCode();
     return outcome.exitCode;

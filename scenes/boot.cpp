@@ -16,6 +16,7 @@
 #include "progress/UserManager.h"
 #include "present/AudioManager.h"
 #include "present/GameClips.h"
+#include "present/PlayerSettings.h"
 #include "scenes.h"
 #include "shell/Manager.h"
 #include "progress/Mission.h"
@@ -89,6 +90,7 @@ Manager& makeBootObject(eng::Scene& scene) {
     boot.addComponent<SaveLoad>();
     boot.addComponent<UserManager>().buildSet = BuildSet::Standard;
     addAudio(boot);
+    boot.addComponent<PlayerSettings>();
     return manager;
 }
 

@@ -11,6 +11,7 @@
 #include "present/TextManager.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
+#include "settings_menu.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {
@@ -49,13 +50,17 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     labelRect.setAnchoredPosition({40, 0});
     auto& panel = makeFill(root, "MainPanel");
     panel.addComponent<eng::Image>().color = palette::kShade;  // covers the level while the menu is open
-    auto& box = makePanel(panel, "Box", {0, 0}, {720, 620}, palette::kPanel);
-    auto& cancel = makeButton(box, "CancelBtn", {0, 190}, kButtonSize, palette::kQuiet);
+    auto& box = makePanel(panel, "Box", {0, 0}, {720, 790}, palette::kPanel);
+    auto& cancel = makeButton(box, "CancelBtn", {0, 275}, kButtonSize, palette::kQuiet);
     fromTable(labelOf(cancel), "SysCancel");
-    auto& out = makeButton(box, "OutBtn", {0, 20}, kButtonSize);
+    auto& out = makeButton(box, "OutBtn", {0, -65}, kButtonSize);
     fromTable(labelOf(out), "SysOut");
-    makeButton(box, "JumpBtn", {0, -150}, kButtonSize);
+    makeButton(box, "JumpBtn", {0, -235}, kButtonSize);
+    // After the four buttons SceneSytem takes by their order; shown second, above leaving.
+    auto& settings = makeButton(box, "SettingsBtn", {0, 105}, kButtonSize, palette::kQuiet);
+    fromTable(labelOf(settings), "SysSettings");
     root.editorSetupAll();
+    makeSettingsPanel(scene, settings);
     return sys;
 }
 

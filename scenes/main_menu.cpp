@@ -1,5 +1,5 @@
-// The main menu: start (continue with the level last started), the level list, and exit with its
-// confirmation. Main buttons on the left; the level list, a column of ten, on the right.
+// The main menu: start (continue with the level last started), the level list, the settings, and exit
+// with its confirmation. Main buttons on the left; the level list, a column of ten, on the right.
 #include <string>
 
 #include "eng/game_object.h"
@@ -8,6 +8,7 @@
 #include "level_scene.h"
 #include "menus/MainUI.h"
 #include "scenes.h"
+#include "settings_menu.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {
@@ -31,10 +32,12 @@ void buildMainMenu(eng::Scene& scene) {
     backdrop.raycastTarget = false;
 
     fromTable(makeLabel(menu, "Title", {-560, 400}, {760, 140}, "", 88, palette::kLight), "Title");
+    // Exit is the last row; the settings button (made after the level list, so that MainUI's set-up
+    // does not take it for a main button) stands above it.
     const char* keys[] = {"MenuStart", "MenuLevels", "MenuExit"};
+    const float rows[] = {170, -20, -400};
     for (int i = 0; i < 3; ++i) {
-        auto& b =
-            makeButton(menu, std::string("Main") + std::to_string(i), {-560, 170 - 190.0f * i}, kButtonSize);
+        auto& b = makeButton(menu, std::string("Main") + std::to_string(i), {-560, rows[i]}, kButtonSize);
         fromTable(labelOf(b), keys[i]);
     }
 
@@ -51,7 +54,10 @@ void buildMainMenu(eng::Scene& scene) {
     for (int n = 0; n < 10; ++n) {
         makeButton(list, "Level" + std::to_string(n), {0, 675}, kLevelButton);
     }
+    auto& settings = makeButton(menu, "Settings", {-560, -210}, kButtonSize);
+    fromTable(labelOf(settings), "MenuSettings");
     menu.editorSetupAll();
+    makeSettingsPanel(scene, settings);
 }
 
 }  // namespace rb::scenes

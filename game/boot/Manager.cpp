@@ -12,6 +12,7 @@
 #include "progress/SaveLoad.h"
 #include "progress/UserManager.h"
 #include "present/AudioManager.h"
+#include "present/PlayerSettings.h"
 #include "progress/Mission.h"
 
 namespace rb {
@@ -47,6 +48,8 @@ void Manager::StartUpSequence() {
     User->StartUp();
     Save->StartUp();
     Audio->StartUp();
+    // The player's settings (volumes, full screen, language) apply before the consent dialog shows.
+    if (auto* settings = gameObject().getComponent<PlayerSettings>()) settings->StartUp();
     eng::Ref<Manager> self(this);
     PrivacyPolicy([self] {
         ManagerAds::StartUpAds();

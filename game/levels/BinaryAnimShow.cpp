@@ -86,6 +86,17 @@ void BinaryAnimShow::ReportEnd(int x) {
     typing_ = startRoutine(StringChar(speak, std::move(line), [this](bool v) { OpenCloseNextBtn(v); }));
 }
 
+void BinaryAnimShow::ReloadTexts() {
+    if (step <= 0 || !speak || !MatManager::Tex) return;
+    const bool typing = typing_.running();
+    typing_.stop();
+    speak->text = MatManager::Tex->GetBinarySpeak(step);
+    if (typing) {
+        if (Manager::Audio) Manager::Audio->WriterSourceStop();
+        OpenCloseNextBtn(true);
+    }
+}
+
 void BinaryAnimShow::OpenCloseNextBtn(bool v) {
     if (nextBtu) nextBtu->interactable = v;
     if (shadow) shadow->setEnabled(v);

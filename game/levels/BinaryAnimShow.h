@@ -10,6 +10,7 @@
 #include "eng/component.h"
 #include "eng/object.h"
 #include "eng/routine.h"
+#include "present/ILocalized.h"
 
 namespace eng {
 class Button;
@@ -19,7 +20,7 @@ class Text;
 
 namespace rb {
 
-class BinaryAnimShow : public eng::Component, public eng::AnimEventTarget {
+class BinaryAnimShow : public eng::Component, public eng::AnimEventTarget, public ILocalized {
     RB_COMPONENT(BinaryAnimShow)
 public:
     static constexpr int kLastStep = 7;
@@ -35,6 +36,9 @@ public:
     void reflect(eng::Reflector& r) override;
     // The animation calls ReportEnd(int) at the end of each step; OnClickSound(int) may be bound too.
     void animationFunctions(eng::AnimEventFunctions& out) override;
+
+    // The narrator's line of the current step, shown whole (a line being typed is finished at once).
+    void ReloadTexts() override;
 
     void OnClickNext();
     // Called by the animation when step x has finished.

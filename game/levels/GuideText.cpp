@@ -26,14 +26,18 @@ void GuideText::editorSetup() {
 }
 
 void GuideText::start() {
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i] && MatManager::Tex) texts[i]->text = MatManager::Tex->GetGuideText(int(i));
-        if (i < panelObj.size() && panelObj[i]) panelObj[i]->setActive(false);
-    }
+    ReloadTexts();
+    for (const auto& p : panelObj)
+        if (p) p->setActive(false);
     SoloLogicUI::StartEvent.subscribe(this, &GuideText::OnClickStart);
     if (Manager::Mis) Manager::Mis->ClearEvents.subscribe(this, &GuideText::OnClearEvents);
     index = 0;
     invoke(kLateShow, 1.0f, [this] { LateShow(); });
+}
+
+void GuideText::ReloadTexts() {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] && MatManager::Tex) texts[i]->text = MatManager::Tex->GetGuideText(int(i));
 }
 
 void GuideText::LateShow() {
@@ -74,10 +78,14 @@ void TipsBtu::start() {
     if (text) text->gameObject().setActive(true);
     if (plane) plane->gameObject().setActive(true);
     if (button) button->onClick.subscribe(this, &TipsBtu::OnClickText);
-    if (text && MatManager::Tex) text->text = MatManager::Tex->GetTextForDictionary(strKey);
+    ReloadTexts();
     show(false);
     SoloLogicUI::InputEvent.subscribe(this, &TipsBtu::OnClickInput);
     if (Manager::Mis) Manager::Mis->ClearEvents.subscribe(this, &TipsBtu::OnClearEvents);
+}
+
+void TipsBtu::ReloadTexts() {
+    if (text && MatManager::Tex) text->text = MatManager::Tex->GetTextForDictionary(strKey);
 }
 
 bool TipsBtu::IsShown() const {

@@ -6,6 +6,7 @@
 
 #include "eng/component.h"
 #include "eng/object.h"
+#include "present/ILocalized.h"
 
 namespace eng {
 class Button;
@@ -16,7 +17,7 @@ class Text;
 
 namespace rb {
 
-class GuideText : public eng::Component {
+class GuideText : public eng::Component, public ILocalized {
     RB_COMPONENT(GuideText)
 public:
     std::vector<eng::Ref<eng::GameObject>> panelObj;  // the direct children, in child order
@@ -26,13 +27,14 @@ public:
     void start() override;
     void editorSetup() override;
     void reflect(eng::Reflector& r) override;
+    void ReloadTexts() override;
 
     void LateShow();
     void OnClickStart();
     void OnClearEvents();
 };
 
-class TipsBtu : public eng::Component {
+class TipsBtu : public eng::Component, public ILocalized {
     RB_COMPONENT(TipsBtu)
 public:
     eng::Ref<eng::Button> button;  // on this object
@@ -43,6 +45,7 @@ public:
     void start() override;
     void editorSetup() override;
     void reflect(eng::Reflector& r) override;
+    void ReloadTexts() override;
 
     bool IsShown() const;
     void OnClickText();

@@ -47,17 +47,22 @@ void MainUI::start() {
         b->onClick.subscribe(this, "level",
                              [this, ref = b] { OnClickSclectButton(positionOf(sclectBtn, ref)); });
     }
+    ReloadTexts();
+    for (auto& b : sclectBtn)
+        if (b) b->interactable = true;
+    if (ExitPanel) ExitPanel->setActive(false);
+    if (selectPanel) selectPanel->setActive(false);
+    SoundHit.subscribe(this, "sound0", [this] { OnClickSound(0); });
+    SoundPage.subscribe(this, "sound1", [this] { OnClickSound(1); });
+}
+
+void MainUI::ReloadTexts() {
     for (int n = 0; n < static_cast<int>(sclectBtn.size()) && n < kLevelButtons; ++n) {
         auto& b = sclectBtn[std::size_t(n)];
         if (!b) continue;
         if (auto* label = b->gameObject().getComponentInChildren<eng::Text>(true); label && MatManager::Tex)
             label->text = MatManager::Tex->GetMainSelectMenu(n);
-        b->interactable = true;
     }
-    if (ExitPanel) ExitPanel->setActive(false);
-    if (selectPanel) selectPanel->setActive(false);
-    SoundHit.subscribe(this, "sound0", [this] { OnClickSound(0); });
-    SoundPage.subscribe(this, "sound1", [this] { OnClickSound(1); });
 }
 
 void MainUI::OnClickMainButton(int v) {

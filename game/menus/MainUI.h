@@ -6,6 +6,7 @@
 #include "eng/component.h"
 #include "eng/event.h"
 #include "eng/object.h"
+#include "present/ILocalized.h"
 
 namespace eng {
 class Button;
@@ -14,7 +15,7 @@ class GameObject;
 
 namespace rb {
 
-class MainUI : public eng::Component {
+class MainUI : public eng::Component, public ILocalized {
     RB_COMPONENT(MainUI)
 public:
     static constexpr int kMainButtons = 5;
@@ -31,6 +32,8 @@ public:
     eng::Event<> SoundPage;
 
     void start() override;
+    // The level buttons' names.
+    void ReloadTexts() override;
     void editorSetup() override;
     void reflect(eng::Reflector& r) override;
 

@@ -26,23 +26,27 @@ constexpr int kLastLevel = 9;
 
 void SceneSytem::start() {
     if (sysBtn) sysBtn->onClick.subscribe(this, &SceneSytem::OnClickSystem);
-    if (auto* label = labelOf(sysBtn)) {
-        if (MatManager::Tex) label->text = MatManager::Tex->GetMainSelectMenu(setSceneNumber);
-        if (setSceneNumber == kLastLevel) label->text.clear();
-    }
+    ReloadTexts();
     if (cancelBtn) cancelBtn->onClick.subscribe(this, &SceneSytem::OnClickCancel);
     if (outBtn) outBtn->onClick.subscribe(this, &SceneSytem::OnClickOutToMain);
     if (mainPanel) mainPanel->setActive(false);
     if (jumpBtu) {
         jumpBtu->onClick.subscribe(this, &SceneSytem::NextScene);
-        if (auto* label = labelOf(jumpBtu); label && MatManager::Tex)
-            label->text = MatManager::Tex->GetTextForDictionary("ADSign0");
         // Without Mission (a level opened on its own) the button keeps its visibility from the scene.
         if (Manager::Mis) jumpBtu->gameObject().setActive(setSceneNumber < Manager::Mis->maxSave);
         if (closeJump) jumpBtu->gameObject().setActive(false);
     }
     SoundHit.subscribe(this, "sound0", [this] { OnClickSound(0); });
     SoundPage.subscribe(this, "sound1", [this] { OnClickSound(1); });
+}
+
+void SceneSytem::ReloadTexts() {
+    if (auto* label = labelOf(sysBtn)) {
+        if (MatManager::Tex) label->text = MatManager::Tex->GetMainSelectMenu(setSceneNumber);
+        if (setSceneNumber == kLastLevel) label->text.clear();
+    }
+    if (auto* label = labelOf(jumpBtu); label && MatManager::Tex)
+        label->text = MatManager::Tex->GetTextForDictionary("ADSign0");
 }
 
 void SceneSytem::OnClickSystem() {

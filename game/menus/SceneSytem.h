@@ -7,6 +7,7 @@
 #include "eng/component.h"
 #include "eng/event.h"
 #include "eng/object.h"
+#include "present/ILocalized.h"
 
 namespace eng {
 class Button;
@@ -15,7 +16,7 @@ class GameObject;
 
 namespace rb {
 
-class SceneSytem : public eng::Component {
+class SceneSytem : public eng::Component, public ILocalized {
     RB_COMPONENT(SceneSytem)
 public:
     std::int32_t setSceneNumber = 0;  // this level's number, set in the scene
@@ -29,6 +30,8 @@ public:
     eng::Event<> SoundPage;
 
     void start() override;
+    // The system button's level name and the jump button's label.
+    void ReloadTexts() override;
     void editorSetup() override;
     void reflect(eng::Reflector& r) override;
 

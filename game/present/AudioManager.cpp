@@ -20,6 +20,14 @@ void AudioManager::StartUp() {
     eng::Log::info("Audio StartUp.");
 }
 
+void AudioManager::SetLevels(float music, float sound) {
+    if (musicSource) musicSource->setGain(music);
+    for (auto* s : {&backRunNoise, &uiSource, &levelSource, &animAudioSource, &typeWriterSource})
+        if (*s) (*s)->setGain(sound);
+    for (auto& s : ballMoveSource)
+        if (s) s->setGain(sound);
+}
+
 void AudioManager::RunNoisePlay() {
     eng::Log::info("<color=#44AA44>Run noise sound play.</color>");
     if (!backRunNoise) return;

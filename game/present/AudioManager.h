@@ -44,6 +44,9 @@ public:
     void WriterSourceStop();
     std::function<void()> BallMove();
     void BallMoveStop(int x);
+    // The player's levels, 0..1: music for the music source, sound for every other one. They scale what
+    // the sources play and leave the sources' own volumes (the music's fades) alone.
+    void SetLevels(float music, float sound);
     void editorSetup() override;
     void reflect(eng::Reflector& r) override;
 

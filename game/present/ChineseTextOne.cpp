@@ -14,6 +14,11 @@ void ChineseTextOne::start() {
         eng::Log::warning(displayString() + ": no text table in this scene; \"" + key + "\" stays unset.");
         return;
     }
+    ReloadTexts();
+}
+
+void ChineseTextOne::ReloadTexts() {
+    if (!MatManager::Tex) return;
     std::string value = MatManager::Tex->GetTextForDictionary(key);
     if (text) text->text = std::move(value);
 }

@@ -4,6 +4,7 @@
 
 #include "eng/component.h"
 #include "eng/object.h"
+#include "present/ILocalized.h"
 
 namespace eng {
 class Text;
@@ -11,7 +12,7 @@ class Text;
 
 namespace rb {
 
-class ChineseTextOne : public eng::Component {
+class ChineseTextOne : public eng::Component, public ILocalized {
     RB_COMPONENT(ChineseTextOne)
 public:
     std::string key;           // set in the scene
@@ -21,6 +22,7 @@ public:
     // time it opens.
     int executionOrder() const override { return -100; }
     void start() override;
+    void ReloadTexts() override;
     // Takes the label of its own object.
     void editorSetup() override;
     void reflect(eng::Reflector& r) override { r.ref("text", text); }

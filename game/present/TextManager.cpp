@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "eng/engine.h"
 #include "eng/log.h"
 #include "eng/resources.h"
+#include "present/ILocalized.h"
 
 namespace rb {
 
@@ -45,11 +47,24 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
+std::string TextManager::TablePath() {
+    return kTableFolder + std::string(languageTable(language_));
+}
+
+void TextManager::SwitchLanguage(Language l) {
+    UseLanguage(l);
+    if (!eng::Engine::exists()) return;
+    auto& engine = eng::Engine::current();
+    for (TextManager* t : engine.findAll<TextManager>(true)) t->ReadTxtFirst();
+    for (ILocalized* c : engine.findAll<ILocalized>(true)) c->ReloadTexts();
+}
+
 void TextManager::ReadTxtFirst() {
-    auto text = eng::Resources::loadText(kTablePath);
+    const std::string path = TablePath();
+    auto text = eng::Resources::loadText(path);
     if (!text) {
         texDict.clear();
-        eng::Log::error(std::string("Text table \"") + kTablePath + "\" not found under " +
+        eng::Log::error("Text table \"" + path + "\" not found under " +
                         eng::Resources::root() + "; every label stays empty.");
         return;
     }

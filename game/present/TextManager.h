@@ -1,6 +1,7 @@
 #pragma once
-// TextManager: the text table "Languages/Chinese", read at every start-up of its registry, and lookups
-// by key or by key family ("MainS" + level, "Binary" + step, "Guide" + panel).
+// TextManager: the text table "Languages/Chinese" (or "Languages/English" when the player picks English),
+// read at every start-up of its registry, and lookups by key or by key family ("MainS" + level,
+// "Binary" + step, "Guide" + panel).
 //
 // Table format: lines split at '\n'; a line with ']' is an entry whose key is everything before the
 // first ']' (untrimmed) and whose value is the text up to the next ']' (or the line's end), trimmed of
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "eng/component.h"
+#include "present/Language.h"
 #include "shell/IStartUp.h"
 
 namespace rb {
@@ -17,7 +19,16 @@ namespace rb {
 class TextManager : public eng::Component, public IStartUp {
     RB_COMPONENT(TextManager)
 public:
-    static constexpr const char* kTablePath = "Languages/Chinese";
+    static constexpr const char* kTableFolder = "Languages/";
+
+    // The language every registry reads from now on; Chinese unless the player or --lang chose another.
+    static Language CurrentLanguage() { return language_; }
+    static void UseLanguage(Language l) { language_ = l; }
+    // "Languages/" followed by the current language's table name.
+    static std::string TablePath();
+    // Uses the language at once: every live TextManager reads its table again, then every live ILocalized
+    // fills its labels anew. The run, the panels shown and the machine's state stay as they are.
+    static void SwitchLanguage(Language l);
 
     std::map<std::string, std::string, std::less<>> texDict;
 
@@ -33,6 +44,9 @@ public:
     std::string GetBinarySpeak(int n) const { return GetTextForDictionary("Binary" + std::to_string(n)); }
     std::string GetGuideText(int x) const { return GetTextForDictionary("Guide" + std::to_string(x)); }
     std::string GetTipsText(std::string_view key) const { return GetTextForDictionary(key); }
+
+private:
+    static inline Language language_ = Language::Chinese;
 };
 
 }  // namespace rb

@@ -7,7 +7,7 @@
 
 namespace rb::layout {
 
-void MachineLabel::start() {
+void MachineLabel::ReloadTexts() {
     if (!MatManager::Tex) return;
     if (auto* r = gameObject().getComponent<eng::MeshRenderer>())
         r->label = MatManager::Tex->GetTextForDictionary(key);

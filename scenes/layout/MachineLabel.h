@@ -4,15 +4,17 @@
 #include <string>
 
 #include "eng/component.h"
+#include "present/ILocalized.h"
 
 namespace rb::layout {
 
-class MachineLabel : public eng::Component {
+class MachineLabel : public eng::Component, public ILocalized {
     RB_COMPONENT(MachineLabel)
 public:
     std::string key;
 
-    void start() override;
+    void start() override { ReloadTexts(); }
+    void ReloadTexts() override;
 };
 
 }  // namespace rb::layout

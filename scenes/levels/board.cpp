@@ -67,6 +67,15 @@ int LevelBoard::tableNumber() const {
 
 void LevelBoard::OnReset() {
     if (doneCard) doneCard->setActive(false);
+    ended_ = false;
+    ReloadTexts();
+}
+
+void LevelBoard::ReloadTexts() {
+    if (ended_) {
+        if (doneText) doneText->text = tex(moreTables_ ? "PanelTableDone" : "PanelLevelDone");
+        if (nextLabel) nextLabel->text = tex(moreTables_ ? "PanelNextTable" : "PanelNextLevel");
+    }
     if (heading && score)
         heading->text =
             tex("TableTitle") + " " + std::to_string(tableNumber()) + "/" + std::to_string(tableCount());
@@ -74,8 +83,9 @@ void LevelBoard::OnReset() {
 
 void LevelBoard::OnSceneEnd(bool moreTables) {
     if (doneCard) doneCard->setActive(true);
-    if (doneText) doneText->text = tex(moreTables ? "PanelTableDone" : "PanelLevelDone");
-    if (nextLabel) nextLabel->text = tex(moreTables ? "PanelNextTable" : "PanelNextLevel");
+    ended_ = true;
+    moreTables_ = moreTables;
+    ReloadTexts();
 }
 
 void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& key, int i,

@@ -7,6 +7,7 @@
 #include "eng/math.h"
 #include "eng/object.h"
 #include "levels/GateLevel.h"
+#include "present/ILocalized.h"
 
 namespace eng {
 class GameObject;
@@ -39,7 +40,7 @@ class WrongMark : public eng::Component {
     RB_COMPONENT(WrongMark)
 };
 
-class LevelBoard : public eng::Component {
+class LevelBoard : public eng::Component, public ILocalized {
     RB_COMPONENT(LevelBoard)
 public:
     eng::Ref<SoloScore> score;           // empty in free play
@@ -52,6 +53,8 @@ public:
     int executionOrder() const override { return startOrder::kRowPanel + 50; }
     void start() override;
 
+    void ReloadTexts() override;
+
     void OnReset();
     void OnSceneEnd(bool moreTables);
     void OnClearEvents();
@@ -59,6 +62,8 @@ public:
 private:
     int tableNumber() const;  // 1-based, of the current table
     int tableCount() const;
+    bool ended_ = false;      // the done card shows; moreTables_ says which one
+    bool moreTables_ = false;
 };
 
 // A tip button: the `i`th in a row beside the system button, with its bubble (backdrop and text)

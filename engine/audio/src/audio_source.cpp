@@ -20,6 +20,7 @@ std::shared_ptr<SoftwareMixer> AudioSource::voice() {
     id_ = m->createVoice();
     m->setClip(id_, clip_);
     m->setVolume(id_, volume_);
+    m->setGain(id_, gain_);
     m->setLoop(id_, loop_);
     mixer_ = m;
     return m;
@@ -33,6 +34,11 @@ void AudioSource::setClip(ClipPtr c) {
 void AudioSource::setVolume(float v) {
     volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
     if (auto m = mixer_.lock()) m->setVolume(id_, volume_);
+}
+
+void AudioSource::setGain(float g) {
+    gain_ = std::isnan(g) ? 0.0f : std::clamp(g, 0.0f, 1.0f);
+    if (auto m = mixer_.lock()) m->setGain(id_, gain_);
 }
 
 void AudioSource::setLoop(bool on) {

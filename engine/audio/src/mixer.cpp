@@ -82,6 +82,11 @@ void SoftwareMixer::setVolume(VoiceId v, float volume) {
     if (Voice* voice = find(v)) voice->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
+void SoftwareMixer::setGain(VoiceId v, float gain) {
+    std::lock_guard lock(mutex_);
+    if (Voice* voice = find(v)) voice->gain = std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f);
+}
+
 void SoftwareMixer::setLoop(VoiceId v, bool loop) {
     std::lock_guard lock(mutex_);
     if (Voice* voice = find(v)) voice->loop = loop;
@@ -150,9 +155,10 @@ void SoftwareMixer::step(Voice& v, double seconds) {
 }
 
 void SoftwareMixer::addVoice(const Voice& v, float* out, int frames, int channels, int rate) {
-    if (v.playing) render(*v.clip, v.pos, v.loop, v.volume, out, frames, channels, rate);
-    for (const Play& p : v.oneShots)
-        render(*p.clip, p.pos, false, v.volume * p.scale, out, frames, channels, rate);
+    const float level = v.volume * v.gain;
+    if (level <= 0) return;
+    if (v.playing) render(*v.clip, v.pos, v.loop, level, out, frames, channels, rate);
+    for (const Play& p : v.oneShots) render(*p.clip, p.pos, false, level * p.scale, out, frames, channels, rate);
 }
 
 void SoftwareMixer::mix(float* out, int frames, int channels, int rate) {

@@ -92,6 +92,35 @@ std::string Application::defaultDataPath() {
     return ".rollingbits";
 }
 
+namespace {
+struct FullscreenControl {
+    std::function<void(bool)> set;
+    std::function<bool()> get;
+    bool wished = false;
+};
+FullscreenControl& fullscreenControl() {
+    static FullscreenControl c;
+    return c;
+}
+}  // namespace
+
+bool Application::fullscreen() {
+    auto& c = fullscreenControl();
+    return c.get ? c.get() : c.wished;
+}
+
+void Application::setFullscreen(bool on) {
+    auto& c = fullscreenControl();
+    c.wished = on;
+    if (c.set) c.set(on);
+}
+
+void Application::setFullscreenControl(std::function<void(bool)> set, std::function<bool()> get) {
+    auto& c = fullscreenControl();
+    c.set = std::move(set);
+    c.get = std::move(get);
+}
+
 const char* Application::version() { return RB_VERSION; }
 
 std::string Application::systemLanguage() {

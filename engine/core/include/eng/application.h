@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -16,6 +17,13 @@ public:
     // The directory the XDG rules give for this user: $XDG_DATA_HOME/rollingbits or
     // ~/.local/share/rollingbits.
     static std::string defaultDataPath();
+
+    // Full screen, where a window backend has said how to switch it; without one the wish is only
+    // remembered (headless runs), so a setting can still be shown and stored.
+    static bool fullscreen();
+    static void setFullscreen(bool on);
+    // The window backend's side; empty functions when the window goes.
+    static void setFullscreenControl(std::function<void(bool)> set, std::function<bool()> get);
 
     static const char* version();
     // The language the device is set to, as "zh-CN", "en-US", ... (from the locale).

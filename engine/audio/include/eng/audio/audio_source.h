@@ -27,6 +27,10 @@ public:
     float volume() const { return volume_; }
     // Clamped to 0..1; takes effect at once, also for sounding one-shots.
     void setVolume(float v);
+    // The player's level for this source (music or sound volume, mute), multiplied into what it plays;
+    // volume() stays the game's own. Clamped to 0..1.
+    float gain() const { return gain_; }
+    void setGain(float g);
     bool loop() const { return loop_; }
     void setLoop(bool on);
 
@@ -50,6 +54,7 @@ private:
 
     ClipPtr clip_;
     float volume_ = 1;
+    float gain_ = 1;
     bool loop_ = false;
     std::weak_ptr<SoftwareMixer> mixer_;
     SoftwareMixer::VoiceId id_ = 0;

@@ -32,6 +32,9 @@ public:
     void setClip(VoiceId v, ClipPtr clip);
     // Clamped to 0..1.
     void setVolume(VoiceId v, float volume);
+    // The listener's level for this voice (a volume setting), clamped to 0..1 and multiplied into its
+    // output; apart from the volume that the game fades.
+    void setGain(VoiceId v, float gain);
     void setLoop(VoiceId v, bool loop);
 
     // The main clip from its start.
@@ -62,6 +65,7 @@ private:
     struct Voice {
         ClipPtr clip;
         float volume = 1;
+        float gain = 1;
         bool loop = false;
         bool playing = false;
         double pos = 0;

@@ -1,0 +1,13 @@
+#pragma once
+// Files the game writes whole: written to a temporary file beside the target, flushed to the disk and
+// renamed over it, so a crash or a full disk mid-write leaves the old file as it was.
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// The temporary file is `path` + tempSuffix. False with the reason in *why (the target untouched).
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* why,
+                         const char* tempSuffix = ".tmp");
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// PlayerSettings: the player's own settings (music and sound volume, mute, full screen, language), kept
+// in the plain-text file "settings.ini" beside the save and never inside the save's dictionary. Read
+// once at start-up and applied; each change from the settings panel applies at once and rewrites the
+// file whole (temporary file, flush, rename). A damaged or unknown entry falls back to its default with
+// one warning line; a missing file is a first start and gets the defaults silently.
+//
+// File format: one "name = value" a line; blank lines and lines starting with '#' or ';' are skipped.
+//   music_volume, sound_volume  whole numbers 0 to 100 (percent)
+//   mute, fullscreen            true or false
+//   language                    zh or en
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eng/component.h"
+#include "eng/object.h"
+#include "present/Language.h"
+#include "shell/IStartUp.h"
+
+namespace rb {
+
+struct SettingsValues {
+    int musicVolume = 100;  // percent
+    int soundVolume = 100;
+    bool mute = false;
+    bool fullscreen = false;
+    Language language = Language::Chinese;
+    bool operator==(const SettingsValues&) const = default;
+};
+
+class PlayerSettings : public eng::Component, public IStartUp {
+    RB_COMPONENT(PlayerSettings)
+public:
+    static constexpr const char* kFileName = "settings.ini";
+    static constexpr int kVolumeStep = 10;
+    // A settings file is a few lines; anything larger is not read.
+    static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+
+    // The live settings service (on the boot object), set by StartUp; null in a scene opened alone.
+    static inline eng::Ref<PlayerSettings> Current;
+    // What the command line chose for this run (--lang, --window, --fullscreen): used instead of the
+    // file's value at start-up, and not written to the file unless the player changes it in the panel.
+    static inline std::optional<Language> languageFromCommandLine;
+    static inline bool windowFromCommandLine = false;
+
+    SettingsValues values;
+    std::string filePath;  // set by StartUp
+
+    // Reads the file beside the save and applies every setting.
+    void StartUp() override;
+
+    // Each applies at once and saves; volumes are clamped to 0..100.
+    void SetMusicVolume(int percent);
+    void SetSoundVolume(int percent);
+    void SetMute(bool on);
+    void SetFullscreen(bool on);
+    void SetLanguage(Language l);
+
+    // Rewrites the file from `values`; a failure is one warning line (the settings still apply).
+    bool Save();
+
+    // The values of a file's text, every damaged or unknown entry left at its default with one line in
+    // *warnings, each beginning with `where` and the line number.
+    static SettingsValues Parse(std::string_view text, const std::string& where, std::vector<std::string>* warnings);
+    static std::string Format(const SettingsValues& v);
+    // The level a source plays at: 0 when muted, else the percentage as 0..1.
+    static float Level(int percent, bool mute) { return mute ? 0.0f : float(percent) / 100.0f; }
+
+private:
+    void applyAudio();
+    void changed();
+};
+
+}  // namespace rb
