@@ -14,7 +14,7 @@ using rb::app::parseCommandLine;
 TEST(CommandLine, ReadsEveryOption) {
     auto r = parseCommandLine({"--headless", "--scene", "3", "--script=play.txt", "--fixed-dt", "0.025",
                                "--data-dir", "/tmp/d", "--window", "1280x720", "--screenshot", "s.png",
-                               "--log", "game.log"});
+                               "--log", "game.log", "--lang=en"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -26,6 +26,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.windowHeight, 720);
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_EQ(o.logFile, "game.log");
+    EXPECT_EQ(o.lang, "en");
+    EXPECT_EQ(parseCommandLine({"--lang", "zh"}).options.lang, "zh");
 }
 
 TEST(CommandLine, BadInputNamesTheOption) {
@@ -48,6 +50,9 @@ TEST(CommandLine, BadInputNamesTheOption) {
         {{"--window", "1280x720", "--fullscreen"}, "exclude"},
         {{"--headless=yes"}, "takes no value"},
         {{"--script"}, "--script needs"},
+        {{"--lang"}, "--lang needs"},
+        {{"--lang", "fr"}, "--lang: 'fr' is not zh or en"},
+        {{"--lang="}, "--lang: '' is not"},
     };
     for (const auto& c : cases) {
         auto r = parseCommandLine(c.args);

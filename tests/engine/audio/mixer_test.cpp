@@ -53,6 +53,7 @@ struct LevelCase {
     int deviceRate;
     int deviceChannels;
     float expectedPeak;
+    float gain = 1;  // the listener's level on top of the volume
 };
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.what; }
 
@@ -65,6 +66,7 @@ TEST_P(MixLevel, AKnownToneComesOutAtTheExpectedLevel) {
     auto v = m.createVoice();
     auto clip = sine(1.0f, c.amplitude);
     m.setVolume(v, c.volume);
+    m.setGain(v, c.gain);
     if (c.oneShotScale < 0) {
         m.setClip(v, clip);
         m.play(v);
@@ -88,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"one-shot scale times voice volume", 0.8f, 0.5f, 0.5f, 44100, 2, 0.2f},
                       LevelCase{"resampled to 48 kHz keeps the level", 0.5f, 1.0f, -1, 48000, 2, 0.5f},
                       LevelCase{"resampled to 22.05 kHz keeps the level", 0.5f, 1.0f, -1, 22050, 1, 0.5f},
-                      LevelCase{"silent voice", 0.5f, 0.0f, -1, 44100, 1, 0.0f}),
+                      LevelCase{"silent voice", 0.5f, 0.0f, -1, 44100, 1, 0.0f},
+                      LevelCase{"gain times volume", 0.8f, 0.5f, -1, 44100, 1, 0.2f, 0.5f},
+                      LevelCase{"gain on a one-shot", 0.8f, 1.0f, 0.5f, 44100, 2, 0.1f, 0.25f},
+                      LevelCase{"gain above one is clamped", 0.5f, 1.0f, -1, 44100, 1, 0.5f, 3.0f},
+                      LevelCase{"no gain is silent", 0.5f, 1.0f, -1, 44100, 1, 0.0f, 0.0f}),
                          caseName<LevelCase>);
 
 TEST(Mixer, ResamplingKeepsThePitch) {

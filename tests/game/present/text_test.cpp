@@ -165,13 +165,35 @@ TEST_F(ShippedTableTest, HoldsEveryKeyTheGameAsksFor) {
         for (auto* c : engine.findAll<rb::ChineseTextOne>(true)) keys.insert(c->key);
     }
     rb::TextManager* tex = engine.findAll<rb::TextManager>().at(0);
-    log.clear();
-    tex->StartUp();
-    for (const auto& l : log.lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
-    for (const auto& k : keys) {
-        auto it = tex->texDict.find(k);
-        EXPECT_TRUE(it != tex->texDict.end() && !it->second.empty()) << k;
+    // Both tables, read by the same code: the same keys, every one the game asks for, none left empty.
+    std::map<rb::Language, std::set<std::string>> tableKeys;
+    for (rb::Language lang : rb::kLanguages) {
+        SCOPED_TRACE(std::string(rb::languageTable(lang)));
+        rb::TextManager::UseLanguage(lang);
+        log.clear();
+        tex->StartUp();
+        for (const auto& l : log.lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
+        for (const auto& k : keys) {
+            auto it = tex->texDict.find(k);
+            EXPECT_TRUE(it != tex->texDict.end() && !it->second.empty()) << k;
+        }
+        for (const auto& [k, v] : tex->texDict) {
+            tableKeys[lang].insert(k);
+            EXPECT_FALSE(v.empty()) << k;
+        }
     }
+    rb::TextManager::UseLanguage(rb::Language::Chinese);
+    EXPECT_EQ(tableKeys[rb::Language::English], tableKeys[rb::Language::Chinese]);
+}
+
+// Nothing in the English table was left untranslated: no Chinese characters or punctuation in it.
+TEST_F(ShippedTableTest, TheEnglishTableHoldsNoChinese) {
+    rb::TextManager::UseLanguage(rb::Language::English);
+    engine.openScene(1);
+    rb::TextManager::UseLanguage(rb::Language::Chinese);
+    rb::TextManager* tex = engine.findAll<rb::TextManager>().at(0);
+    for (const auto& [k, v] : tex->texDict)
+        for (unsigned char c : v) EXPECT_LT(c, 0xE2) << k << ": " << v;  // lead bytes of U+2000 and up
 }
 
 }  // namespace

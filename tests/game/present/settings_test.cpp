@@ -1,0 +1,224 @@
+// [Present][Settings] The player's settings file: its entries, damaged and unknown entries, the file
+// beside the save, atomic rewrites, and the levels the audio sources play at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../shell/boot_fixture.h"
+#include "eng/application.h"
+#include "eng/audio/audio_source.h"
+#include "present/AudioManager.h"
+#include "present/PlayerSettings.h"
+#include "present/TextManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rb::Language;
+using rb::PlayerSettings;
+using rb::SettingsValues;
+
+struct ParseCase {
+    const char* what;
+    const char* text;
+    SettingsValues expect;
+    std::vector<std::string> warnings;  // each a piece of one warning line, in order
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+SettingsValues with(auto change) {
+    SettingsValues v;
+    change(v);
+    return v;
+}
+
+class SettingsParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(SettingsParse, DamagedOrUnknownEntriesFallBackWithOneWarningEach) {
+    const ParseCase& c = GetParam();
+    std::vector<std::string> warnings;
+    SettingsValues v = PlayerSettings::Parse(c.text, "settings.ini", &warnings);
+    EXPECT_EQ(v, c.expect);
+    ASSERT_EQ(warnings.size(), c.warnings.size());
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << warnings[i];
+        EXPECT_EQ(warnings[i].find('\n'), std::string::npos) << warnings[i];
+    }
+}
+
+const ParseCase kParseCases[] = {
+    {"empty", "", {}, {}},
+    {"every entry",
+     "music_volume = 30\nsound_volume=0\nmute = true\nfullscreen = 1\nlanguage = en\n",
+     with([](SettingsValues& v) {
+         v.musicVolume = 30;
+         v.soundVolume = 0;
+         v.mute = true;
+         v.fullscreen = true;
+         v.language = Language::English;
+     }),
+     {}},
+    {"comments blank lines CR LF and a byte order mark",
+     "\xEF\xBB\xBF# mine\r\n\r\n; also a comment\r\n  music_volume =  55 \r\n",
+     with([](SettingsValues& v) { v.musicVolume = 55; }), {}},
+    {"a volume out of range or not a number",
+     "music_volume = 101\nsound_volume = loud\nmusic_volume = -5\n", {},
+     {"line 1: music_volume \"101\"", "line 2: sound_volume \"loud\"", "line 3: music_volume \"-5\""}},
+    {"a damaged entry keeps the others",
+     "music_volume = 40\nmute = maybe\nlanguage = fr\nsound_volume = 70\n",
+     with([](SettingsValues& v) {
+         v.musicVolume = 40;
+         v.soundVolume = 70;
+     }),
+     {"line 2: mute \"maybe\" is not true or false; using false.",
+      "line 3: language \"fr\" is not zh or en; using zh."}},
+    {"unknown names and lines that are no entry",
+     "volume = 3\n[audio]\nmusic_volume 20\nlanguage = en\n", with([](SettingsValues& v) { v.language = Language::English; }),
+     {"line 1: unknown setting \"volume\"", "line 2: \"[audio]\" is not a setting", "line 3: \"music_volume 20\""}},
+    {"control characters and long junk are quoted safely",
+     "name\x1b[31m = 1\nmusic_volume = 99999999999999999999999999999999999999999999999999999\n", {},
+     {"unknown setting \"name?[31m\"", "\"9999999999999999999999999999999999999999...\""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsParse, ::testing::ValuesIn(kParseCases), rbtest::caseName<ParseCase>);
+
+TEST(SettingsFormat, WhatIsWrittenReadsBackTheSame) {
+    SettingsValues v = with([](SettingsValues& s) {
+        s.musicVolume = 10;
+        s.soundVolume = 90;
+        s.mute = true;
+        s.fullscreen = true;
+        s.language = Language::English;
+    });
+    for (const SettingsValues& x : {SettingsValues{}, v}) {
+        std::vector<std::string> warnings;
+        EXPECT_EQ(PlayerSettings::Parse(PlayerSettings::Format(x), "f", &warnings), x);
+        EXPECT_TRUE(warnings.empty());
+    }
+}
+
+// The service on an object of its own with an audio service beside it, as on the boot object.
+class SettingsFileTest : public rbtest::EngineTest {
+protected:
+    eng::LogCapture log;
+    fs::path dir = boottest::freshDir();
+    PlayerSettings* settings = nullptr;
+    rb::AudioManager* audio = nullptr;
+
+    void SetUp() override {
+        eng::Application::setPersistentDataPath(dir.string());
+        scene([&](eng::Scene& s) {
+            auto& go = s.createObject("Boot");
+            audio = &go.addComponent<rb::AudioManager>();
+            audio->musicSource = &go.createChild("Music").addComponent<eng::AudioSource>();
+            audio->uiSource = &go.createChild("UI").addComponent<eng::AudioSource>();
+            audio->ballMoveSource.emplace_back(&go.createChild("Ball").addComponent<eng::AudioSource>());
+            settings = &go.addComponent<PlayerSettings>();
+        });
+    }
+    void TearDown() override {
+        rb::TextManager::UseLanguage(Language::Chinese);
+        eng::Application::setFullscreen(false);
+        fs::remove_all(dir);
+    }
+    fs::path file() const { return dir / "settings.ini"; }
+    void write(const std::string& text) { std::ofstream(file(), std::ios::binary) << text; }
+    std::string read() const {
+        std::ifstream in(file(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    int warnings() const {
+        int n = 0;
+        for (const auto& l : log.lines()) n += l.level == eng::LogLevel::Warning;
+        return n;
+    }
+};
+
+TEST_F(SettingsFileTest, AFirstStartHasTheDefaultsWritesNothingAndWarnsOfNothing) {
+    settings->StartUp();
+    EXPECT_EQ(settings->values, SettingsValues{});
+    EXPECT_EQ(settings->filePath, file().string());
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::Chinese);
+}
+
+TEST_F(SettingsFileTest, TheFilesValuesApplyAtStartUp) {
+    write("music_volume = 40\nsound_volume = 70\nfullscreen = true\nlanguage = en\n");
+    settings->StartUp();
+    EXPECT_FLOAT_EQ(audio->musicSource->gain(), 0.4f);
+    EXPECT_FLOAT_EQ(audio->uiSource->gain(), 0.7f);
+    EXPECT_FLOAT_EQ(audio->ballMoveSource[0]->gain(), 0.7f);
+    EXPECT_EQ(audio->musicSource->volume(), 1.0f);  // the music's own fades stay the game's
+    EXPECT_TRUE(eng::Application::fullscreen());
+    EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::English);
+}
+
+TEST_F(SettingsFileTest, TheCommandLinesLanguageAndWindowHoldForTheRunAndAreNotStored) {
+    write("fullscreen = true\nlanguage = en\n");
+    PlayerSettings::languageFromCommandLine = Language::Chinese;
+    PlayerSettings::windowFromCommandLine = true;
+    settings->StartUp();
+    PlayerSettings::languageFromCommandLine.reset();
+    PlayerSettings::windowFromCommandLine = false;
+    EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::Chinese);
+    EXPECT_FALSE(eng::Application::fullscreen());
+    settings->SetSoundVolume(50);
+    EXPECT_NE(read().find("language = en"), std::string::npos);
+    EXPECT_NE(read().find("fullscreen = true"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, EveryChangeAppliesAtOnceAndIsWrittenWholeWithNoTemporaryLeft) {
+    settings->StartUp();
+    settings->SetMusicVolume(150);
+    EXPECT_EQ(settings->values.musicVolume, 100);
+    settings->SetSoundVolume(30);
+    settings->SetMute(true);
+    EXPECT_EQ(audio->musicSource->gain(), 0.0f);
+    EXPECT_EQ(audio->uiSource->gain(), 0.0f);
+    settings->SetMute(false);
+    EXPECT_FLOAT_EQ(audio->uiSource->gain(), 0.3f);
+    settings->SetLanguage(Language::English);
+    EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::English);
+    EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
+    std::vector<std::string> w;
+    SettingsValues back = PlayerSettings::Parse(read(), "f", &w);
+    EXPECT_EQ(back, settings->values);
+    EXPECT_EQ(back.soundVolume, 30);
+    EXPECT_EQ(back.language, Language::English);
+    EXPECT_EQ(warnings(), 0);
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsWithOneWarning) {
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(file());
+        if (kind == 0)
+            write(std::string(PlayerSettings::kMaxFileBytes + 1, 'x'));
+        else
+            fs::create_directory(file());
+        log.clear();
+        settings->StartUp();
+        EXPECT_EQ(settings->values, SettingsValues{});
+        EXPECT_EQ(warnings(), 1);
+    }
+}
+
+TEST_F(SettingsFileTest, AFailedWriteIsOneWarningAndTheSettingStillApplies) {
+    settings->StartUp();
+    fs::create_directory(file());  // nothing can be renamed over a directory
+    settings->SetMusicVolume(20);
+    EXPECT_FLOAT_EQ(audio->musicSource->gain(), 0.2f);
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_TRUE(log.containsSubstring("Settings not saved"));
+    EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
+}
+
+}  // namespace
