@@ -236,7 +236,7 @@ SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
     makeLabel(digit, "Digit", {0, 0}, {80, 110}, "2", 76, palette::kLight);
     // The caption comes and goes with the slower button.
     auto& caption =
-        tableLabel(sub.gameObject(), "Caption", kSpeedCaptionAt - kSubAt, {100, 110}, "FullSpeed", 38);
+        tableLabel(sub.gameObject(), "Caption", kSpeedCaptionAt - kSubAt, {126, 110}, "FullSpeed", 38);
     caption.gameObject().addComponent<ShownWith>().editorSetup();
     speed.editorSetup();
     return speed;

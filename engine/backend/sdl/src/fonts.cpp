@@ -167,6 +167,15 @@ float verticalAlign(TextAlign a) {
     }
 }
 
+Vec2 Fonts::measure(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth) {
+    TTF_Font* f = usable_ ? font(pixelSize, 0) : nullptr;
+    if (!f) return {0, 0};
+    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return advance(f, c); });
+    float widest = 0;
+    for (auto& l : lines) widest = std::max(widest, l.width);
+    return {widest, float(TTF_FontLineSkip(f) * int(lines.size()))};
+}
+
 Bitmap Fonts::render(const std::vector<TextRun>& runs, Color ink, int pixelSize, float wrapWidth, TextAlign align,
                      int outline, Color outlineColor) {
     Bitmap bmp;

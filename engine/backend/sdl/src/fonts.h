@@ -58,6 +58,9 @@ public:
                   int outline = 0, Color outlineColor = Color::black());
 
     int lineSkip(int pixelSize);
+    // The laid-out text's size in pixels without the raster's padding: its widest line and the height
+    // of its lines. Zero when no font is usable.
+    Vec2 measure(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth);
 
 private:
     TTF_Font* font(int pixelSize, int outline);

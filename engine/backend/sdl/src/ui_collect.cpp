@@ -11,6 +11,34 @@
 
 namespace eng::sdl {
 
+bool textItem(const Text& text, UiItem* out) {
+    RectTransform* rt = text.rectTransform();
+    if (!rt || text.text.empty() || text.fontSize <= 0) return false;
+    Canvas* canvas = rt->canvas();
+    float f = canvas ? canvas->scaleFactor() : 1.0f;
+    UiItem& item = *out;
+    item.rect = rt->screenRect();
+    if (item.rect.width() <= 0 || item.rect.height() <= 0) return false;
+    Rect layout = rt->layoutRect();
+    item.kind = UiItem::Kind::Text;
+    item.text = text.text;
+    item.pixelSize = std::clamp(int(std::lround(float(text.fontSize) * f)), 1, 512);
+    item.wrapWidth = text.wrap ? std::max(1.0f, layout.width() * f) : 0;
+    Rect scaled = rt->canvasRect();
+    item.scale = layout.width() > 0 ? scaled.width() / layout.width() : 1;
+    // A shrunken label (a panel drawn small) is laid out at its drawn size, so it stays crisp; a growing
+    // one (a pulse) is the raster drawn bigger, so an animation makes no new rasters.
+    if (item.scale < 0.999f) {
+        float exact = float(text.fontSize) * f * item.scale;
+        int px = std::max(1, int(std::lround(exact)));
+        item.wrapWidth *= item.scale;
+        item.scale = exact / float(px);
+        item.pixelSize = px;
+    }
+    item.align = text.alignment;
+    return true;
+}
+
 void collectUi(std::vector<UiItem>& out) {
     out.clear();
     if (!Engine::exists()) return;
@@ -34,24 +62,7 @@ void collectUi(std::vector<UiItem>& out) {
         if (auto it = looks.find(g); it != looks.end()) look = it->second;
         item.color = toVec4(g->color) * toVec4(look);
         if (auto* text = dynamic_cast<Text*>(g)) {
-            if (text->text.empty() || text->fontSize <= 0) continue;
-            Rect layout = rt->layoutRect();
-            item.kind = UiItem::Kind::Text;
-            item.text = text->text;
-            item.pixelSize = std::clamp(int(std::lround(float(text->fontSize) * f)), 1, 512);
-            item.wrapWidth = text->wrap ? std::max(1.0f, layout.width() * f) : 0;
-            Rect scaled = rt->canvasRect();
-            item.scale = layout.width() > 0 ? scaled.width() / layout.width() : 1;
-            // A shrunken label (a panel drawn small) is laid out at its drawn size, so it stays crisp;
-            // a growing one (a pulse) is the raster drawn bigger, so an animation makes no new rasters.
-            if (item.scale < 0.999f) {
-                float exact = float(text->fontSize) * f * item.scale;
-                int px = std::max(1, int(std::lround(exact)));
-                item.wrapWidth *= item.scale;
-                item.scale = exact / float(px);
-                item.pixelSize = px;
-            }
-            item.align = text->alignment;
+            if (!textItem(*text, &item)) continue;
             item.ink = {text->color.r, text->color.g, text->color.b, 1};
             item.color = Vec4(1, 1, 1, text->color.a) * toVec4(look);
         } else if (auto* image = dynamic_cast<Image*>(g)) {
