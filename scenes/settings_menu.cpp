@@ -13,8 +13,8 @@
 namespace rb::scenes {
 
 namespace {
-constexpr float kRowTop = 250;
-constexpr float kRowPitch = 140;
+constexpr float kRowTop = 260;
+constexpr float kRowPitch = 130;
 constexpr eng::Vec2 kRowSize{1040, 120};
 constexpr int kTextSize = 44;
 
@@ -69,7 +69,7 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
         labelOf(b).fontSize = kTextSize;
         panel.languageBtn.emplace_back(&b);
     }
-    auto& close = makeButton(box, "Close", {0, -410}, {480, 120});
+    auto& close = makeButton(box, "Close", {0, -400}, {480, 120});
     fromTable(labelOf(close), "SettingsClose");
     panel.closeBtn = &close;
     return panel;

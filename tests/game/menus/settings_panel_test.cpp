@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../shell/boot_fixture.h"
+#include "boot_fixture.h"
 #include "eng/application.h"
 #include "eng/audio/audio_source.h"
 #include "eng/ui/ui.h"
@@ -18,7 +18,7 @@
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
 #include "shell/Manager.h"
-#include "shell/Mission.h"
+#include "progress/Mission.h"
 
 namespace {
 

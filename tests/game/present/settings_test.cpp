@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../shell/boot_fixture.h"
+#include "boot_fixture.h"
 #include "eng/application.h"
 #include "eng/audio/audio_source.h"
 #include "present/AudioManager.h"
