@@ -169,7 +169,8 @@ void PlayerSettings::StartUp() {
                    (values.fullscreen ? ", full screen" : "") + ", language " +
                    std::string(languageCode(languageFromCommandLine.value_or(values.language))) + ".");
     applyAudio();
-    if (!windowFromCommandLine) eng::Application::setFullscreen(values.fullscreen);
+    // Only ever into full screen: a device that opens full screen by itself (a phone) stays so.
+    if (values.fullscreen && !windowFromCommandLine) eng::Application::setFullscreen(true);
     TextManager::SwitchLanguage(languageFromCommandLine.value_or(values.language));
 }
 

@@ -417,4 +417,30 @@ TEST_F(BootFlowMono, ASaveWrittenUnderANonUtf8LocaleIsOneDotNetReads) {
         << out;
 }
 
+// The settings chosen in one run are those of the next start; --lang holds for its run only; a damaged
+// settings file costs one warning a line and nothing else.
+TEST_F(BootFlow, SettingsChosenInOneRunApplyAtTheNextStart) {
+    GameRun first = play(
+        "frames 2\npress Manager.privacySure\nwait 0.5\npress SettingsPanel.openBtn\n"
+        "press SettingsPanel.soundDown\npress SettingsPanel.languageBtn[1]\nquit\n");
+    ASSERT_EQ(first.code, 0) << first.all();
+    // The consent was kept: later runs go straight to the menu.
+    const std::string again = "frames 2\nwait 0.5\npress SettingsPanel.openBtn\n"
+                              "text SettingsPanel.soundValue\ntext SettingsPanel.muteValue\nquit\n";
+    GameRun next = play(again);
+    EXPECT_TRUE(next.has("text SettingsPanel.soundValue = \"90\"")) << next.all();
+    EXPECT_TRUE(next.has("text SettingsPanel.muteValue = \"Off\"")) << next.all();
+    GameRun chinese = play(again, " --lang zh");
+    EXPECT_TRUE(chinese.has("text SettingsPanel.muteValue = \"关\"")) << chinese.all();
+
+    std::ofstream(data / "settings.ini", std::ios::binary) << "sound_volume = much\nlanguage = en\ncolour = blue\n";
+    GameRun damaged = play(again);
+    EXPECT_EQ(damaged.code, 0) << damaged.all();
+    EXPECT_TRUE(damaged.has("text SettingsPanel.soundValue = \"100\"")) << damaged.all();
+    EXPECT_TRUE(damaged.has("text SettingsPanel.muteValue = \"Off\"")) << damaged.all();
+    int warnings = 0;
+    for (const auto& l : damaged.lines) warnings += l.find("settings.ini line") != std::string::npos;
+    EXPECT_EQ(warnings, 2) << damaged.all();
+}
+
 }  // namespace
