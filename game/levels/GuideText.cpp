@@ -27,8 +27,8 @@ void GuideText::editorSetup() {
 
 void GuideText::start() {
     ReloadTexts();
-    for (const auto& p : panelObj)
-        if (p) p->setActive(false);
+    for (std::size_t i = 0; i < texts.size() && i < panelObj.size(); ++i)
+        if (panelObj[i]) panelObj[i]->setActive(false);
     SoloLogicUI::StartEvent.subscribe(this, &GuideText::OnClickStart);
     if (Manager::Mis) Manager::Mis->ClearEvents.subscribe(this, &GuideText::OnClearEvents);
     index = 0;

@@ -140,6 +140,25 @@ TEST_F(BinaryLessonTest, ATenCharacterLineTypesInAboutHalfASecondAndOnlyThenLets
     EXPECT_EQ(log.count("<color=#44AA44>Writer stop sound </color>"), 1);
 }
 
+// The player picks another language while a line types: the line shows whole in the new language at
+// once and Next may be pressed, as when typing ends.
+TEST_F(BinaryLessonTest, ALanguageSwitchMidLineShowsTheWholeLineInTheNewLanguage) {
+    struct BackToChinese {
+        ~BackToChinese() { rb::TextManager::UseLanguage(rb::Language::Chinese); }
+    } restore;
+    open(true);
+    ASSERT_TRUE(untilReport(1, dt));
+    frames(3);
+    ASSERT_NE(speak->text, kTen);
+    rb::TextManager::SwitchLanguage(rb::Language::English);
+    EXPECT_EQ(speak->text, rb::MatManager::Tex->GetBinarySpeak(1));
+    EXPECT_EQ(speak->text.rfind("We usually count", 0), 0u) << speak->text;
+    EXPECT_EQ(log.count("<color=#44AA44>Writer stop sound </color>"), 1);
+    frames(60);
+    EXPECT_EQ(speak->text, rb::MatManager::Tex->GetBinarySpeak(1));  // no typing left to overwrite it
+    EXPECT_TRUE(next->isPressable());
+}
+
 TEST_F(BinaryLessonTest, ALongFrameShowsSeveralCharactersAtOnceAndStillEveryOneInOrder) {
     open(false);
     ASSERT_TRUE(untilReport(1, dt));
