@@ -94,7 +94,7 @@ TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
         EXPECT_EQ(r.error.find("unknown option"), std::string::npos) << line << ": " << r.error;
     }
     for (const char* known : {"--headless", "--scene", "--script", "--fixed-dt", "--data-dir", "--window",
-                              "--fullscreen", "--screenshot", "--log", "--help", "--version"})
+                              "--fullscreen", "--screenshot", "--log", "--lang", "--help", "--version"})
         EXPECT_EQ(listed[known], 1) << known << " is not on exactly one line of --help";
     EXPECT_LT(rb::app::usage().find("-h, --help"), std::string::npos);
 }

@@ -30,6 +30,13 @@
 #include "test_support.h"
 #include "ui_collect.h"
 
+namespace rb {
+// Test names and failure messages name the language.
+void PrintTo(Language l, std::ostream* os) {
+    *os << languageTable(l);
+}
+}  // namespace rb
+
 namespace {
 
 using eng::sdl::Fonts;

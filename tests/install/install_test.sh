@@ -19,6 +19,7 @@ mv "$work/stage" "$work/moved"
 p=$work/moved
 check program "$p/bin/rollingbits"
 check "text table" "$p/share/rollingbits/assets/Languages/Chinese.txt"
+check "English text table" "$p/share/rollingbits/assets/Languages/English.txt"
 check music "$p/share/rollingbits/assets/Music/Marked.wav"
 check "desktop entry" "$p/share/applications/rollingbits.desktop"
 check "scalable icon" "$p/share/icons/hicolor/scalable/apps/rollingbits.svg"
