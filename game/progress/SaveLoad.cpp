@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "eng/application.h"
+#include "eng/files.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "progress/UserManager.h"
@@ -62,73 +63,6 @@ std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, st
         return std::nullopt;
     }
     return bytes;
-}
-
-// A new file of our own next to the target: created exclusively under a name no one else has, so an
-// existing file, directory or link at any name is never opened, followed or reused.
-int createTemp(const std::string& path, std::string* tmp, std::string* why) {
-    static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device rd;
-    std::mt19937 gen(rd());
-    std::uniform_int_distribution<int> pick(0, 35);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = path + SaveLoad::kTempSuffix + ".";
-        for (int i = 0; i < 8; ++i) name += kChars[pick(gen)];
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            *tmp = name;
-            return fd;
-        }
-        if (errno != EEXIST) {
-            *why = errnoText("cannot create", name);
-            return -1;
-        }
-    }
-    *why = "cannot create a temporary file next to " + path + ": every name tried is taken";
-    return -1;
-}
-
-// Writes, flushes to the disk, and renames over the target; the target stays as it was on any failure.
-bool writeAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* why) {
-    std::string tmp;
-    int fd = createTemp(path, &tmp, why);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            *why = errnoText("cannot write", tmp);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        *why = errnoText("cannot flush", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        *why = errnoText("cannot close", tmp);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        *why = errnoText("cannot rename " + tmp + " to", path);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the directory; best effort.
-    std::string dir = fs::path(path).parent_path().string();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
 }
 
 // Gives `from` the name `to` unless something already has that name; 0, EEXIST, or the failure's errno.
@@ -465,7 +399,8 @@ bool SaveLoad::write(const nrbf::Dictionary& d, std::string* why) const {
         *why = e.what();
         return false;
     }
-    return writeAtomically(_filePath, bytes, why);
+    return eng::writeFileAtomically(
+        _filePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why, kTempSuffix);
 }
 
 std::string SaveLoad::NewGuid() {

@@ -7,28 +7,52 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace eng {
 
 namespace {
+
 std::string errnoText(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
+
+int createTemp(const std::string& path, const char* suffix, std::string* tmp, std::string* why) {
+    static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device rd;
+    std::mt19937 gen(rd());
+    std::uniform_int_distribution<int> pick(0, 35);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = path + suffix + ".";
+        for (int i = 0; i < 8; ++i) name += kChars[pick(gen)];
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            *tmp = name;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            *why = errnoText("cannot create", name);
+            return -1;
+        }
+    }
+    *why = "cannot create a temporary file next to " + path + ": every name tried is taken";
+    return -1;
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* why,
                          const char* tempSuffix) {
-    const std::string tmp = path + tempSuffix;
+    std::string ignored;
+    if (!why) why = &ignored;
+    std::string tmp;
+    int fd = createTemp(path, tempSuffix, &tmp, why);
+    if (fd < 0) return false;
     auto fail = [&](std::string reason) {
-        if (why) *why = std::move(reason);
+        *why = std::move(reason);
         ::unlink(tmp.c_str());
         return false;
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (why) *why = errnoText("cannot create", tmp);
-        return false;
-    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -134,6 +134,12 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
+    // Temporary files left beside the settings file.
+    int leftovers() const {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().starts_with("settings.ini.");
+        return n;
+    }
     int warnings() const {
         int n = 0;
         for (const auto& l : log.lines()) n += l.level == eng::LogLevel::Warning;
@@ -187,7 +193,7 @@ TEST_F(SettingsFileTest, EveryChangeAppliesAtOnceAndIsWrittenWholeWithNoTemporar
     EXPECT_FLOAT_EQ(audio->uiSource->gain(), 0.3f);
     settings->SetLanguage(Language::English);
     EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::English);
-    EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
+    EXPECT_EQ(leftovers(), 0);
     std::vector<std::string> w;
     SettingsValues back = PlayerSettings::Parse(read(), "f", &w);
     EXPECT_EQ(back, settings->values);
@@ -218,7 +224,7 @@ TEST_F(SettingsFileTest, AFailedWriteIsOneWarningAndTheSettingStillApplies) {
     EXPECT_FLOAT_EQ(audio->musicSource->gain(), 0.2f);
     EXPECT_EQ(warnings(), 1);
     EXPECT_TRUE(log.containsSubstring("Settings not saved"));
-    EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp"));
+    EXPECT_EQ(leftovers(), 0);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-// The temporary file is `path` + tempSuffix. False with the reason in *why (the target untouched).
+// The temporary file is `path` + tempSuffix + "." and a random part, created exclusively (an existing
+// file, directory or link under any name is never opened, followed or reused) and removed on failure.
+// False with the reason in *why; the target is then untouched.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* why,
                          const char* tempSuffix = ".tmp");
 
