@@ -88,7 +88,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!needValue(o.screenshot) || o.screenshot.empty()) return fail("option --screenshot needs a file");
         } else if (arg == "--lang") {
             if (!needValue(o.lang)) return fail("option --lang needs a language: zh or en");
-            if (o.lang != "zh" && o.lang != "en") return fail("option --lang: '" + o.lang + "' is not zh or en");
+            if (o.lang != "zh" && o.lang != "en")
+                return fail("option --lang: '" + o.lang + "' is not zh or en");
         } else if (arg == "--log") {
             if (!needValue(o.logFile) || o.logFile.empty()) return fail("option --log needs a file");
         } else if (hasInlineValue && (arg == "--headless" || arg == "--fullscreen" || arg == "--dev" || arg == "--help" ||

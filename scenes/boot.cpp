@@ -71,7 +71,8 @@ public:
     void ReloadTexts() override {
         const PrivacyWording& w =
             TextManager::CurrentLanguage() == Language::English ? kPrivacyEnglish : kPrivacyChinese;
-        for (auto [label, text] : {std::pair{&title, w.title}, {&body, w.body}, {&sure, w.sure}, {&cancel, w.cancel}})
+        for (auto [label, text] :
+             {std::pair{&title, w.title}, {&body, w.body}, {&sure, w.sure}, {&cancel, w.cancel}})
             if (*label) (*label)->text = text;
     }
 };

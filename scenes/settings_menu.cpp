@@ -19,14 +19,16 @@ constexpr eng::Vec2 kRowSize{1040, 120};
 constexpr int kTextSize = 44;
 
 eng::GameObject& row(eng::GameObject& box, int i, const char* nameKey) {
-    auto& r = makeRect(box, std::string("Row") + std::to_string(i), {0, kRowTop - kRowPitch * float(i)}, kRowSize);
+    auto& r =
+        makeRect(box, std::string("Row") + std::to_string(i), {0, kRowTop - kRowPitch * float(i)}, kRowSize);
     auto& name = tableLabel(r, "Name", {-270, 0}, {500, 110}, nameKey, kTextSize, palette::kInk);
     name.alignment = eng::TextAlign::MiddleLeft;
     return r;
 }
 
 // "-", the value, "+".
-void stepper(eng::GameObject& r, eng::Ref<eng::Button>& down, eng::Ref<eng::Text>& value, eng::Ref<eng::Button>& up) {
+void stepper(eng::GameObject& r, eng::Ref<eng::Button>& down, eng::Ref<eng::Text>& value,
+             eng::Ref<eng::Button>& up) {
     auto& d = makeButton(r, "Down", {90, 0}, {140, 110}, palette::kQuiet);
     labelOf(d).text = "-";
     down = &d;

@@ -52,7 +52,8 @@ void SettingsPanel::start() {
         auto& b = languageBtn[i];
         if (!b) continue;
         b->onClick.subscribe(this, "language", [this, i] { OnClickLanguage(int(i)); });
-        if (auto* label = b->gameObject().getComponentInChildren<eng::Text>(true); label && i < std::size(kLanguages))
+        if (auto* label = b->gameObject().getComponentInChildren<eng::Text>(true);
+            label && i < std::size(kLanguages))
             label->text = std::string(languageOwnName(kLanguages[i]));
     }
     if (panel) panel->setActive(false);
@@ -90,14 +91,16 @@ void SettingsPanel::OnClickClose() {
 }
 
 void SettingsPanel::OnClickMusic(int direction) {
-    if (auto* s = PlayerSettings::Current.get()) s->SetMusicVolume(s->values.musicVolume + direction * PlayerSettings::kVolumeStep);
+    if (auto* s = PlayerSettings::Current.get())
+        s->SetMusicVolume(s->values.musicVolume + direction * PlayerSettings::kVolumeStep);
     eng::Log::info("Music volume " + std::to_string(shown().musicVolume) + ".");
     click();
     refresh();
 }
 
 void SettingsPanel::OnClickSound(int direction) {
-    if (auto* s = PlayerSettings::Current.get()) s->SetSoundVolume(s->values.soundVolume + direction * PlayerSettings::kVolumeStep);
+    if (auto* s = PlayerSettings::Current.get())
+        s->SetSoundVolume(s->values.soundVolume + direction * PlayerSettings::kVolumeStep);
     eng::Log::info("Sound volume " + std::to_string(shown().soundVolume) + ".");
     click();
     refresh();

@@ -54,8 +54,8 @@ std::vector<std::string> KeyShortcuts::candidates(eng::Key k) {
         case eng::Key::B: return {"SoloLogicUI.B_Btu", "InputBtuTow.B_Btu"};
         // Closing comes first: while the panel is open its cancel button is the one that can be pressed.
         case eng::Key::Escape:
-            return {"SettingsPanel.closeBtn", "SceneSytem.cancelBtn", "SceneSytem.sysBtn", "MainUI.mainBtn[3]",
-                    "MainUI.mainBtn[2]"};
+            return {"SettingsPanel.closeBtn", "SceneSytem.cancelBtn", "SceneSytem.sysBtn",
+                    "MainUI.mainBtn[3]", "MainUI.mainBtn[2]"};
         default: return {};
     }
 }

@@ -53,7 +53,9 @@ std::optional<bool> flagOf(std::string_view v) {
     return std::nullopt;
 }
 
-const char* onOff(bool b) { return b ? "true" : "false"; }
+const char* onOff(bool b) {
+    return b ? "true" : "false";
+}
 
 }  // namespace
 
@@ -85,8 +87,9 @@ SettingsValues PlayerSettings::Parse(std::string_view text, const std::string& w
                 field = *p;
             } else {
                 field = fallback;
-                warn(lineNo, std::string(name) + " " + quoted(value) + " is not a whole number from 0 to 100; using " +
-                                 std::to_string(fallback) + ".");
+                warn(lineNo, std::string(name) + " " + quoted(value) +
+                                 " is not a whole number from 0 to 100; using " + std::to_string(fallback) +
+                                 ".");
             }
         };
         auto flag = [&](bool& field, bool fallback) {
@@ -145,7 +148,8 @@ void PlayerSettings::StartUp() {
         if (!fs::is_regular_file(status)) {
             why = "it is not a regular file";
         } else if (auto size = fs::file_size(filePath, ec); ec || size > kMaxFileBytes) {
-            why = ec ? ec.message() : "it is " + std::to_string(size) + " bytes long, more than settings can be";
+            why = ec ? ec.message()
+                     : "it is " + std::to_string(size) + " bytes long, more than settings can be";
         } else {
             std::ifstream in(filePath, std::ios::binary);
             if (in.is_open()) {

@@ -64,7 +64,8 @@ public:
 
     // The values of a file's text, every damaged or unknown entry left at its default with one line in
     // *warnings, each beginning with `where` and the line number.
-    static SettingsValues Parse(std::string_view text, const std::string& where, std::vector<std::string>* warnings);
+    static SettingsValues Parse(std::string_view text, const std::string& where,
+                                std::vector<std::string>* warnings);
     static std::string Format(const SettingsValues& v);
     // The level a source plays at: 0 when muted, else the percentage as 0..1.
     static float Level(int percent, bool mute) { return mute ? 0.0f : float(percent) / 100.0f; }

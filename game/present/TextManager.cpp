@@ -64,8 +64,8 @@ void TextManager::ReadTxtFirst() {
     auto text = eng::Resources::loadText(path);
     if (!text) {
         texDict.clear();
-        eng::Log::error("Text table \"" + path + "\" not found under " +
-                        eng::Resources::root() + "; every label stays empty.");
+        eng::Log::error("Text table \"" + path + "\" not found under " + eng::Resources::root() +
+                        "; every label stays empty.");
         return;
     }
     std::string_view all = *text;

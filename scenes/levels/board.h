@@ -62,7 +62,7 @@ public:
 private:
     int tableNumber() const;  // 1-based, of the current table
     int tableCount() const;
-    bool ended_ = false;      // the done card shows; moreTables_ says which one
+    bool ended_ = false;  // the done card shows; moreTables_ says which one
     bool moreTables_ = false;
 };
 

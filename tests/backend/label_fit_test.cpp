@@ -147,8 +147,8 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
             rb::TextManager::UseLanguage(lang);
             engine.setScreenSize(screen);
             for (int s = rb::kMainMenuScene; s < scenes; ++s) {
-                SCOPED_TRACE(std::string(rb::languageTable(lang)) + " " + std::to_string(int(screen.x)) + "x" +
-                             std::to_string(int(screen.y)) + " scene " + std::to_string(s));
+                SCOPED_TRACE(std::string(rb::languageTable(lang)) + " " + std::to_string(int(screen.x)) +
+                             "x" + std::to_string(int(screen.y)) + " scene " + std::to_string(s));
                 misfits.clear();
                 ASSERT_TRUE(engine.openScene(s));
                 frames(2);
@@ -163,7 +163,8 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
             if (machineKeys.count(key)) continue;
             bool seen = false;
             for (const auto& s : shown) seen = seen || s.find(value) != std::string::npos;
-            EXPECT_TRUE(seen) << rb::languageTable(lang) << " " << key << " \"" << value << "\" was never shown";
+            EXPECT_TRUE(seen) << rb::languageTable(lang) << " " << key << " \"" << value
+                              << "\" was never shown";
         }
     }
 }

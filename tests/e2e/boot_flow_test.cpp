@@ -425,15 +425,17 @@ TEST_F(BootFlow, SettingsChosenInOneRunApplyAtTheNextStart) {
         "press SettingsPanel.soundDown\npress SettingsPanel.languageBtn[1]\nquit\n");
     ASSERT_EQ(first.code, 0) << first.all();
     // The consent was kept: later runs go straight to the menu.
-    const std::string again = "frames 2\nwait 0.5\npress SettingsPanel.openBtn\n"
-                              "text SettingsPanel.soundValue\ntext SettingsPanel.muteValue\nquit\n";
+    const std::string again =
+        "frames 2\nwait 0.5\npress SettingsPanel.openBtn\n"
+        "text SettingsPanel.soundValue\ntext SettingsPanel.muteValue\nquit\n";
     GameRun next = play(again);
     EXPECT_TRUE(next.has("text SettingsPanel.soundValue = \"90\"")) << next.all();
     EXPECT_TRUE(next.has("text SettingsPanel.muteValue = \"Off\"")) << next.all();
     GameRun chinese = play(again, " --lang zh");
     EXPECT_TRUE(chinese.has("text SettingsPanel.muteValue = \"关\"")) << chinese.all();
 
-    std::ofstream(data / "settings.ini", std::ios::binary) << "sound_volume = much\nlanguage = en\ncolour = blue\n";
+    std::ofstream(data / "settings.ini", std::ios::binary)
+        << "sound_volume = much\nlanguage = en\ncolour = blue\n";
     GameRun damaged = play(again);
     EXPECT_EQ(damaged.code, 0) << damaged.all();
     EXPECT_TRUE(damaged.has("text SettingsPanel.soundValue = \"100\"")) << damaged.all();

@@ -158,7 +158,8 @@ void SoftwareMixer::addVoice(const Voice& v, float* out, int frames, int channel
     const float level = v.volume * v.gain;
     if (level <= 0) return;
     if (v.playing) render(*v.clip, v.pos, v.loop, level, out, frames, channels, rate);
-    for (const Play& p : v.oneShots) render(*p.clip, p.pos, false, level * p.scale, out, frames, channels, rate);
+    for (const Play& p : v.oneShots)
+        render(*p.clip, p.pos, false, level * p.scale, out, frames, channels, rate);
 }
 
 void SoftwareMixer::mix(float* out, int frames, int channels, int rate) {

@@ -70,7 +70,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         return fail(reason);
     }
     if (::close(fd) != 0) return fail(errnoText("cannot close", tmp));
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(errnoText("cannot rename " + tmp + " to", path));
+    if (std::rename(tmp.c_str(), path.c_str()) != 0)
+        return fail(errnoText("cannot rename " + tmp + " to", path));
     // The rename itself reaches the disk with the directory; best effort.
     std::string dir = std::filesystem::path(path).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"gain on a one-shot", 0.8f, 1.0f, 0.5f, 44100, 2, 0.1f, 0.25f},
                       LevelCase{"gain above one is clamped", 0.5f, 1.0f, -1, 44100, 1, 0.5f, 3.0f},
                       LevelCase{"no gain is silent", 0.5f, 1.0f, -1, 44100, 1, 0.0f, 0.0f}),
-                         caseName<LevelCase>);
+    caseName<LevelCase>);
 
 TEST(Mixer, ResamplingKeepsThePitch) {
     // 441 Hz at 44.1 kHz played on a 48 kHz device: one cycle lasts 48000 / 441 device frames.

@@ -17,8 +17,8 @@
 #include "present/AudioManager.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
 
 namespace {
 

@@ -65,9 +65,11 @@ const ParseCase kParseCases[] = {
      {}},
     {"comments blank lines CR LF and a byte order mark",
      "\xEF\xBB\xBF# mine\r\n\r\n; also a comment\r\n  music_volume =  55 \r\n",
-     with([](SettingsValues& v) { v.musicVolume = 55; }), {}},
+     with([](SettingsValues& v) { v.musicVolume = 55; }),
+     {}},
     {"a volume out of range or not a number",
-     "music_volume = 101\nsound_volume = loud\nmusic_volume = -5\n", {},
+     "music_volume = 101\nsound_volume = loud\nmusic_volume = -5\n",
+     {},
      {"line 1: music_volume \"101\"", "line 2: sound_volume \"loud\"", "line 3: music_volume \"-5\""}},
     {"a damaged entry keeps the others",
      "music_volume = 40\nmute = maybe\nlanguage = fr\nsound_volume = 70\n",
@@ -78,14 +80,18 @@ const ParseCase kParseCases[] = {
      {"line 2: mute \"maybe\" is not true or false; using false.",
       "line 3: language \"fr\" is not zh or en; using zh."}},
     {"unknown names and lines that are no entry",
-     "volume = 3\n[audio]\nmusic_volume 20\nlanguage = en\n", with([](SettingsValues& v) { v.language = Language::English; }),
-     {"line 1: unknown setting \"volume\"", "line 2: \"[audio]\" is not a setting", "line 3: \"music_volume 20\""}},
+     "volume = 3\n[audio]\nmusic_volume 20\nlanguage = en\n",
+     with([](SettingsValues& v) { v.language = Language::English; }),
+     {"line 1: unknown setting \"volume\"", "line 2: \"[audio]\" is not a setting",
+      "line 3: \"music_volume 20\""}},
     {"control characters and long junk are quoted safely",
-     "name\x1b[31m = 1\nmusic_volume = 99999999999999999999999999999999999999999999999999999\n", {},
+     "name\x1b[31m = 1\nmusic_volume = 99999999999999999999999999999999999999999999999999999\n",
+     {},
      {"unknown setting \"name?[31m\"", "\"9999999999999999999999999999999999999999...\""}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Settings, SettingsParse, ::testing::ValuesIn(kParseCases), rbtest::caseName<ParseCase>);
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsParse, ::testing::ValuesIn(kParseCases),
+                         rbtest::caseName<ParseCase>);
 
 TEST(SettingsFormat, WhatIsWrittenReadsBackTheSame) {
     SettingsValues v = with([](SettingsValues& s) {
@@ -137,7 +143,8 @@ protected:
     // Temporary files left beside the settings file.
     int leftovers() const {
         int n = 0;
-        for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().starts_with("settings.ini.");
+        for (const auto& e : fs::directory_iterator(dir))
+            n += e.path().filename().string().starts_with("settings.ini.");
         return n;
     }
     int warnings() const {
