@@ -15,6 +15,7 @@
 #include "menus/SceneSytem.h"
 #include "menus/SettingsPanel.h"
 #include "present/AudioManager.h"
+#include "present/KeyShortcuts.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
 #include "progress/Mission.h"
@@ -136,6 +137,28 @@ TEST_F(SettingsPanelTest, SwitchingInsideALevelRelabelsItAndTheRunGoesOn) {
     engine.runFor(15, dt);
     EXPECT_TRUE(log.contains("<color=#FFAA00>Result </color> 1 0 0"));
     EXPECT_EQ(sceneName(), engine.buildList().at(3).name);
+}
+
+// Esc closes what is on top: the settings first, then the system menu under them.
+TEST_F(SettingsPanelTest, EscapeClosesTheSettingsBeforeTheSystemMenu) {
+    bootToMenu(1, 1);
+    engine.dontDestroyOnLoad(engine.createObject("Keys").addComponent<rb::KeyShortcuts>().gameObject());
+    rb::Manager::Mis->GoToPlayScene(1);
+    frames(2);
+    rb::SceneSytem& sys = *engine.findAll<rb::SceneSytem>().at(0);
+    ASSERT_TRUE(press(sys.sysBtn));
+    ASSERT_TRUE(press(panel().openBtn));
+    auto escape = [&] {
+        engine.queueKey(eng::Key::Escape, true);
+        frame();
+        engine.queueKey(eng::Key::Escape, false);
+        frames(2);
+    };
+    escape();
+    EXPECT_FALSE(panel().panel->activeSelf());
+    EXPECT_TRUE(sys.mainPanel->activeSelf());
+    escape();
+    EXPECT_FALSE(sys.mainPanel->activeSelf());
 }
 
 }  // namespace
