@@ -140,6 +140,8 @@ void PlayerSettings::StartUp() {
     Current = this;
     filePath = (fs::path(eng::Application::persistentDataPath()) / kFileName).string();
     values = {};
+    for (const std::string& name : eng::removeTempLeftovers(filePath))
+        eng::Log::info("Removed " + name + ", a temporary file an earlier run left behind.");
     std::error_code ec;
     const auto status = fs::status(filePath, ec);
     if (fs::exists(status)) {

@@ -377,18 +377,8 @@ bool SaveLoad::moveAside(std::string* keptAs, std::string* why) {
 }
 
 void SaveLoad::removeLeftovers() const {
-    const fs::path target(_filePath);
-    const std::string tmp = target.filename().string() + kTempSuffix;
-    std::error_code ec;
-    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name != tmp && !name.starts_with(tmp + ".")) continue;
-        // Only plain files are ours; a link or directory under such a name is left alone.
-        std::error_code statEc;
-        if (!fs::is_regular_file(fs::symlink_status(it->path(), statEc))) continue;
-        if (::unlink(it->path().c_str()) == 0)
-            eng::Log::info("Removed " + name + ", a temporary file an earlier run left behind.");
-    }
+    for (const std::string& name : eng::removeTempLeftovers(_filePath, kTempSuffix))
+        eng::Log::info("Removed " + name + ", a temporary file an earlier run left behind.");
 }
 
 bool SaveLoad::write(const nrbf::Dictionary& d, std::string* why) const {

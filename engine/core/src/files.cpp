@@ -82,4 +82,22 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
+std::vector<std::string> removeTempLeftovers(const std::string& path, const char* tempSuffix) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    const fs::path target(path);
+    const std::string tmp = target.filename().string() + tempSuffix;
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name != tmp && !name.starts_with(tmp + ".")) continue;
+        std::error_code statEc;
+        if (!fs::is_regular_file(fs::symlink_status(it->path(), statEc))) continue;
+        if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
+    }
+    return removed;
+}
+
 }  // namespace eng

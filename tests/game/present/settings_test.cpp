@@ -209,6 +209,17 @@ TEST_F(SettingsFileTest, EveryChangeAppliesAtOnceAndIsWrittenWholeWithNoTemporar
     EXPECT_EQ(warnings(), 0);
 }
 
+TEST_F(SettingsFileTest, TemporaryFilesOfAnInterruptedWriteGoAtTheNextStartAndTheFileStays) {
+    write("music_volume = 60\n");
+    std::ofstream(dir / "settings.ini.tmp.k3j2h1g0") << "music_volume = 1";
+    fs::create_directory(dir / "settings.ini.tmp.adir");  // not ours to remove
+    settings->StartUp();
+    EXPECT_EQ(settings->values.musicVolume, 60);
+    EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp.k3j2h1g0"));
+    EXPECT_TRUE(fs::exists(dir / "settings.ini.tmp.adir"));
+    EXPECT_TRUE(log.contains("Removed settings.ini.tmp.k3j2h1g0, a temporary file an earlier run left behind."));
+}
+
 TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsWithOneWarning) {
     for (int kind = 0; kind < 2; ++kind) {
         SCOPED_TRACE(kind);

@@ -3,6 +3,7 @@
 // renamed over it, so a crash or a full disk mid-write leaves the old file as it was.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -11,5 +12,9 @@ namespace eng {
 // False with the reason in *why; the target is then untouched.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* why,
                          const char* tempSuffix = ".tmp");
+
+// Removes the temporary files an interrupted writeFileAtomically left beside `path` (plain files only; a
+// link or directory under such a name is left alone) and returns their names.
+std::vector<std::string> removeTempLeftovers(const std::string& path, const char* tempSuffix = ".tmp");
 
 }  // namespace eng
