@@ -87,7 +87,8 @@ const std::string& Application::persistentDataPath() {
 void Application::setPersistentDataPath(std::string dir) { dataPath() = std::move(dir); }
 
 std::string Application::defaultDataPath() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/rollingbits";
+    // The XDG rules take only an absolute XDG_DATA_HOME; a relative one would follow the working directory.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/rollingbits";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/rollingbits";
     return ".rollingbits";
 }

@@ -14,8 +14,8 @@ public:
     // The per-user data directory (created on first use). Set by the program's start-up.
     static const std::string& persistentDataPath();
     static void setPersistentDataPath(std::string dir);
-    // The directory the XDG rules give for this user: $XDG_DATA_HOME/rollingbits or
-    // ~/.local/share/rollingbits.
+    // The directory the XDG rules give for this user: $XDG_DATA_HOME/rollingbits when that is an
+    // absolute path, else ~/.local/share/rollingbits.
     static std::string defaultDataPath();
 
     // Full screen, where a window backend has said how to switch it; without one the wish is only
