@@ -48,7 +48,7 @@ namespace colour {
 constexpr Color kTable{0.16f, 0.19f, 0.25f, 0.92f};
 constexpr Color kRow{0.27f, 0.31f, 0.39f, 1};
 constexpr Color kCover{0.46f, 0.56f, 0.72f, 1};
-constexpr Color kRight{0.30f, 0.72f, 0.38f, 1};
+constexpr Color kRight{0.15f, 0.52f, 0.24f, 1};  // dark enough for its white tick
 constexpr Color kWrong{0.86f, 0.30f, 0.28f, 1};
 constexpr Color kCard{0.98f, 0.96f, 0.90f, 0.97f};
 }  // namespace colour

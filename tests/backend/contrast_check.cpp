@@ -26,6 +26,7 @@
 #include "fonts.h"
 #include "png.h"
 #include "scene_collect.h"
+#include "script.h"
 #include "text_layout.h"
 #include "ui_collect.h"
 
@@ -81,16 +82,16 @@ struct Tally {
         all.push_back(r);
         if (r < lowest) lowest = r, worst = what;
     }
-    void report(int level) {
+    void report(const std::string& where) {
         if (count == 0) {
-            std::printf("level %d: %-11s none on show\n", level, kind);
+            std::printf("%s: %-11s none on show\n", where.c_str(), kind);
             return;
         }
-        std::printf("level %d: %-11s %3d, lowest %5.2f:1, median %5.2f:1 (lowest: %s)\n", level, kind, count, lowest,
-                    median(all), worst.c_str());
+        std::printf("%s: %-11s %3d, lowest %5.2f:1, median %5.2f:1 (lowest: %s)\n", where.c_str(), kind, count,
+                    lowest, median(all), worst.c_str());
         if (lowest < kMinRatio) {
-            std::printf("FAIL level %d: %s '%s' stands out only %.2f:1 (needs %.1f:1)\n", level, kind, worst.c_str(),
-                        lowest, kMinRatio);
+            std::printf("FAIL %s: %s '%s' stands out only %.2f:1 (needs %.1f:1)\n", where.c_str(), kind,
+                        worst.c_str(), lowest, kMinRatio);
             ++failures;
         }
     }
@@ -263,6 +264,56 @@ void measureCaptions(const Picture& pic, eng::Engine& engine, const View& v, con
     }
 }
 
+// Screenshot of what is on show now, measured and reported under `name`.
+void measureFrame(eng::SdlPlatform& window, eng::Engine& engine, eng::sdl::Fonts& fonts, const std::string& file,
+                  const std::string& name) {
+    std::string why;
+    Picture pic;
+    if (!window.screenshot(file, &why) || !eng::sdl::readPng(file, pic.rgba, &pic.w, &pic.h)) {
+        std::printf("FAIL %s: no screenshot (%s)\n", name.c_str(), why.c_str());
+        ++failures;
+        return;
+    }
+    // The camera and interface of the frame just drawn, as the window placed them.
+    View v;
+    v.screen = Vec2(float(pic.w), float(pic.h));
+    eng::sdl::SceneDraw draw;
+    eng::sdl::collectScene(engine, draw);
+    v.camera = eng::sdl::makeCameraView(eng::sdl::cameraFor(draw.camera, draw.bounds, v.screen.x / v.screen.y),
+                                        eng::sdl::ViewState{}, v.screen);
+    v.pixelsPerUnit = v.screen.y / (2 * std::tan(glm::radians(v.camera.fovY) * 0.5f));
+    std::vector<eng::sdl::UiItem> ui;
+    eng::sdl::collectUi(ui);
+
+    Tally balls{"black balls"}, wires{"unlit wires"}, labels{"labels"}, lamps{"idle lamps"}, rails{"tracks"};
+    measureBalls(pic, engine, v, ui, "BallBlack", balls);
+    measureWires(pic, engine, v, ui, {"WireIdle", "LineBlack"}, wires);
+    measureUiTexts(pic, engine, ui, labels);
+    measureCaptions(pic, engine, v, ui, fonts, labels);
+    measureBalls(pic, engine, v, ui, "LampIdle", lamps);
+    measureWires(pic, engine, v, ui, {"Rail"}, rails);
+    for (Tally* t : {&balls, &wires, &labels, &lamps, &rails}) t->report(name);
+}
+
+void run(eng::SdlPlatform& window, eng::Engine& engine, float seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        window.pollEvents(engine);
+        engine.frame(1.0f / 60);
+    }
+}
+
+// The level's start button, where it has one.
+eng::Button* startButton(eng::Engine& engine) {
+    for (const char* path : {"SoloLogicUI.startBtu", "PlusButtonUI.plusBtu"}) {
+        auto parsed = rb::app::parseScript(std::string("press ") + path, "check");
+        std::string why;
+        if (auto* b = dynamic_cast<eng::Button*>(
+                parsed.ok() ? rb::app::ScriptRunner::resolve(engine, parsed.commands[0].path, &why) : nullptr))
+            return b;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,37 +343,16 @@ int main(int argc, char** argv) {
     window->attach(engine);
     for (int level = 0; level < 10; ++level) {
         engine.openScene(rb::kFirstLevelScene + level);
+        std::string name = "level " + std::to_string(level), file = dir + "/level" + std::to_string(level);
         // The level as a new player first sees it: its guide shown, the machine at rest.
-        for (int i = 0; i < 240; ++i) {
-            window->pollEvents(engine);
-            engine.frame(1.0f / 60);
+        run(*window, engine, 4);
+        measureFrame(*window, engine, fonts, file + ".png", name);
+        // Then a run with every input 0: black balls on the boards and in the slots, wires showing 0.
+        if (eng::Button* start = startButton(engine)) {
+            start->onClick.raise();
+            run(*window, engine, level == 9 ? 90 : 15);
+            measureFrame(*window, engine, fonts, file + "_run.png", name + " after a run of 0s");
         }
-        std::string file = dir + "/level" + std::to_string(level) + ".png";
-        Picture pic;
-        if (!window->screenshot(file, &why) || !eng::sdl::readPng(file, pic.rgba, &pic.w, &pic.h)) {
-            std::printf("FAIL level %d: no screenshot (%s)\n", level, why.c_str());
-            ++failures;
-            continue;
-        }
-        // The camera and interface of the frame just drawn, as the window placed them.
-        View v;
-        v.screen = Vec2(float(pic.w), float(pic.h));
-        eng::sdl::SceneDraw draw;
-        eng::sdl::collectScene(engine, draw);
-        v.camera = eng::sdl::makeCameraView(eng::sdl::cameraFor(draw.camera, draw.bounds, v.screen.x / v.screen.y),
-                                            eng::sdl::ViewState{}, v.screen);
-        v.pixelsPerUnit = v.screen.y / (2 * std::tan(glm::radians(v.camera.fovY) * 0.5f));
-        std::vector<eng::sdl::UiItem> ui;
-        eng::sdl::collectUi(ui);
-
-        Tally balls{"black balls"}, wires{"unlit wires"}, labels{"labels"}, lamps{"idle lamps"}, rails{"tracks"};
-        measureBalls(pic, engine, v, ui, "BallBlack", balls);
-        measureWires(pic, engine, v, ui, {"WireIdle", "LineBlack"}, wires);
-        measureUiTexts(pic, engine, ui, labels);
-        measureCaptions(pic, engine, v, ui, fonts, labels);
-        measureBalls(pic, engine, v, ui, "LampIdle", lamps);
-        measureWires(pic, engine, v, ui, {"Rail"}, rails);
-        for (Tally* t : {&balls, &wires, &labels, &lamps, &rails}) t->report(level);
     }
     std::printf(failures ? "%d failures\n" : "all good: every figure at least 3:1\n", failures);
     return failures ? 1 : 0;
