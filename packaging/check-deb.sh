@@ -14,6 +14,7 @@ need_dep() {
 }
 need_file /usr/bin/rollingbits
 need_file /usr/share/rollingbits/assets/Languages/Chinese.txt
+need_file /usr/share/rollingbits/assets/Languages/English.txt
 need_file /usr/share/rollingbits/assets/Music/Marked.wav
 need_file /usr/share/rollingbits/assets/Audio/ui0.wav
 need_file /usr/share/rollingbits/assets/Demo/demo.txt

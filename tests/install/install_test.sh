@@ -26,6 +26,9 @@ check "scalable icon" "$p/share/icons/hicolor/scalable/apps/rollingbits.svg"
 for n in 16 32 48 64 128 256 512; do check "icon $n" "$p/share/icons/hicolor/${n}x${n}/apps/rollingbits.png"; done
 grep -qx 'Exec=rollingbits' "$p/share/applications/rollingbits.desktop" || { echo "FAIL desktop entry: Exec"; fail=1; }
 grep -qx 'Icon=rollingbits' "$p/share/applications/rollingbits.desktop" || { echo "FAIL desktop entry: Icon"; fail=1; }
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$p/share/applications/rollingbits.desktop" || { echo "FAIL desktop entry: not valid"; fail=1; }
+fi
 
 # A player with nothing set but a home; no override of the asset directory.
 run() {
