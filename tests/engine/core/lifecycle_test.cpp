@@ -24,6 +24,24 @@ public:
     void onDestroy() override { g_log.push_back(id + ".destroy"); }
 };
 
+// Per-frame steps that also call the engine's own (empty) step, directly or from a base in between.
+class CallsBaseSteps : public eng::Component {
+    RB_COMPONENT(CallsBaseSteps)
+public:
+    int updates = 0, lateUpdates = 0;
+    void update() override {
+        Component::update();
+        ++updates;
+    }
+    void lateUpdate() override {
+        Component::lateUpdate();
+        ++lateUpdates;
+    }
+};
+class InheritsSteps : public CallsBaseSteps {
+    RB_COMPONENT(InheritsSteps)
+};
+
 class LifecycleTest : public rbtest::EngineTest {
 protected:
     void SetUp() override { g_log.clear(); }
@@ -182,3 +200,17 @@ TEST(InputHook, TakenEventsNeverReachTheFrameAndTheRestPassUnchanged) {
 }
 
 }  // namespace
+
+TEST_F(LifecycleTest, AStepThatCallsTheBaseStepStillRunsEveryFrameAsDoesOneInheritedFromABase) {
+    CallsBaseSteps* own = nullptr;
+    CallsBaseSteps* inherited = nullptr;
+    scene([&](eng::Scene& s) {
+        own = &s.createObject("own").addComponent<CallsBaseSteps>();
+        inherited = &s.createObject("inherited").addComponent<InheritsSteps>();
+    });
+    for (int i = 0; i < 3; ++i) frame();
+    for (CallsBaseSteps* c : {own, inherited}) {
+        EXPECT_EQ(c->updates, 3) << c->typeName();
+        EXPECT_EQ(c->lateUpdates, 3) << c->typeName();
+    }
+}

@@ -26,6 +26,7 @@ namespace eng {
 class GameObject;
 class Transform;
 class Collider;
+enum class MoveKind;  // eng/transform.h
 
 class Component : public Object {
 public:
@@ -48,16 +49,17 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    // The empty defaults tell the engine this component has no such step, so it stops calling it
-    // (most components of a machine have none; calling them all cost most of a frame).
-    virtual void fixedUpdate() { noFixedUpdate_ = true; }
-    virtual void update() { noUpdate_ = true; }
-    virtual void lateUpdate() { noLateUpdate_ = true; }
+    // A type that declares none of these steps is never called for it (most components of a machine
+    // have none; calling them all cost most of a frame): GameObject::addComponent<T> sees at compile
+    // time which ones T declares, so an override that also calls the base step still runs every frame.
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    virtual void onTriggerEnter(Collider& other) {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void editorSetup() {}
-    virtual void reflect(Reflector& r) {}
+    virtual void reflect(Reflector&) {}
 
     // Starts a routine owned by this component; its first step runs before this returns.
     RoutineHandle startRoutine(Routine r);
@@ -73,7 +75,7 @@ public:
     bool destroyRequested() const { return destroyRequested_; }
 
     // Called when the object's transform changes (for colliders and bodies).
-    virtual void onTransformChanged(int moveKind) {}
+    virtual void onTransformChanged(MoveKind) {}
 
 private:
     friend class GameObject;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "eng/component.h"
@@ -50,6 +51,10 @@ public:
     template <class T, class... A>
     T& addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        // &T::update names Component's own step unless T or a base below it declares one.
+        c->noFixedUpdate_ = std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+        c->noUpdate_ = std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        c->noLateUpdate_ = std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
         T& ref = *c;
         attach(std::move(c));
         return ref;
