@@ -112,7 +112,7 @@ void GameObject::editorSetupAll() {
 }
 
 void GameObject::notifyTransformChanged(MoveKind kind) {
-    for (auto& c : components_) c->onTransformChanged(int(kind));
+    for (auto& c : components_) c->onTransformChanged(kind);
 }
 
 }  // namespace eng

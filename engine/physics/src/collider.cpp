@@ -34,8 +34,8 @@ void Collider::onDisable() {
     if (world_) world_->remove(*this);
 }
 
-void Collider::onTransformChanged(int moveKind) {
-    if (world_) world_->moved(*this, MoveKind(moveKind));
+void Collider::onTransformChanged(MoveKind kind) {
+    if (world_) world_->moved(*this, kind);
 }
 
 }  // namespace eng

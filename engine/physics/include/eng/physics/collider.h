@@ -42,7 +42,7 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
-    void onTransformChanged(int moveKind) override;
+    void onTransformChanged(MoveKind kind) override;
 
     // Offset of the shape from the object, in the object's local space.
     virtual Vec3 localCenter() const = 0;
