@@ -74,7 +74,7 @@ void GetScore::ResetThePass() {
 
 void GetScore::LotActionOnce(int k) {
     if (gone()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     lot = k;

@@ -83,7 +83,7 @@ void OutputView::ResetThePass() {
 
 void OutputView::ViewTextValue(const std::vector<bool>& list) {
     if (isGone()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     const int n = int(std::min(btuImages.size(), list.size()));
@@ -96,7 +96,7 @@ void OutputView::ViewTextValue(const std::vector<bool>& list) {
 
 void OutputView::EnabledFalse(int max) {
     if (isGone()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     for (int i = int(btuImages.size()) - 1; i >= 0; --i) {

@@ -111,7 +111,7 @@ void InstantiateBall::recolour(const std::vector<eng::Ref<Ball>>& balls,
 
 void InstantiateBall::InputActionA(const std::vector<bool>& list) {
     if (gone()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     a = list;

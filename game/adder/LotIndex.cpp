@@ -39,7 +39,7 @@ void LotIndex::OnClickLotStartOnce(int l) {
         if (i < trakeOut.size() && trakeOut[i]) {
             trakeOut[i]->OnClickStart(l);
         } else {
-            eng::Log::warning("This is Null.");
+            eng::Log::thisIsNull();
         }
     }
 }
@@ -56,7 +56,7 @@ void LotIndex::LotOnce() {
     eng::Log::info("<color=#AAAA00>Lot end.</color>");
     ++lot;
     if (!control) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     if (lot > kLastLot) {

@@ -67,7 +67,7 @@ void PlayButtonUI::StartUp() {
 
 void PlayButtonUI::PassEnd() {
     if (gone()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     enable(playBtu, false);
@@ -180,7 +180,7 @@ void SpeedButtonUI::OnClickAdd() {
 
 void SpeedButtonUI::OpenClose(bool open) {
     if (gone()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     enable(subBtu, open);

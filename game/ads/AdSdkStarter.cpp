@@ -69,7 +69,7 @@ void AdSdkStarter::StartSdk() {
     eng::Ref<AdSdkStarter> self(this);
     sdk->requestUserLocation([self](int code) {
         if (!self) {
-            eng::Log::warning("This is Null.");
+            eng::Log::thisIsNull();
             return;
         }
         self->DidGetUserLocation(code);

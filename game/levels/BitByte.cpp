@@ -30,7 +30,7 @@ void BitByte::GetChildImage() {
 
 void BitByte::TextAndImageShow(int i, bool v) {
     if (isGone()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     if (i < 0 || std::size_t(i) >= btuImages.size()) {

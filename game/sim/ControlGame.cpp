@@ -58,7 +58,7 @@ void ControlGame::OnClickStartUpBtu() {
 void ControlGame::OnClickPassEnd() {
     runNoiseStop();
     if (isDestroyed()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     PassEnd.raise();
@@ -67,7 +67,7 @@ void ControlGame::OnClickPassEnd() {
 void ControlGame::OnClickPassEnd(const eng::Ref<ControlGame>& controller) {
     if (!controller) {
         runNoiseStop();
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     controller->OnClickPassEnd();

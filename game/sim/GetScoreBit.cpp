@@ -20,7 +20,7 @@ void GetScoreBit::awake() {
 
 void GetScoreBit::SetCollider(bool x) {
     if (isDestroyed()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     if (colli) colli->setEnabled(x);
@@ -28,7 +28,7 @@ void GetScoreBit::SetCollider(bool x) {
 
 void GetScoreBit::SetCollider(const eng::Ref<GetScoreBit>& slot, bool x) {
     if (!slot) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     slot->SetCollider(x);

@@ -21,7 +21,7 @@ void TrakePlusOut::start() {
 
 void TrakePlusOut::OnClickStart(int column) {
     if (isDestroyed()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     if (column < 0 || std::size_t(column) >= colli4.size() || std::size_t(column) >= inPoint4.size()) {
@@ -121,7 +121,7 @@ void TrakeMoveToScore::ResetTheLot() {
 
 void TrakeMoveToScore::PassEndAction() {
     if (isDestroyed()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     if (colli) colli->setEnabled(true);

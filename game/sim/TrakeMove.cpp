@@ -57,7 +57,7 @@ void TrakeMove::InfoToBall(eng::GameObject& ball) {
 
 void TrakeMove::OnClickStart(const eng::Ref<TrakeMove>& track, bool open) {
     if (!track) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     track->OnClickStart(open);
@@ -65,7 +65,7 @@ void TrakeMove::OnClickStart(const eng::Ref<TrakeMove>& track, bool open) {
 
 void TrakeMove::OnClickStart(bool open) {
     if (isDestroyed()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     if (!open) {
@@ -78,7 +78,7 @@ void TrakeMove::OnClickStart(bool open) {
     if (ballObj) {
         MoveBall(*ballObj);
     } else if (ballObj.isDestroyed()) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
     } else {
         MoveBall(gameObject());  // subclasses that keep their own balls ignore the argument
     }

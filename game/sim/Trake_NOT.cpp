@@ -52,7 +52,7 @@ PointPath Trake_NOT::leg(const eng::Ref<eng::GameObject>& from, const eng::Ref<e
 void Trake_NOT::MoveInBall() {
     auto* ball = inBallObj ? inBallObj->getComponent<IBall>() : nullptr;
     if (!ball) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     ball->ActionEndBall().subscribe(this, &Trake_NOT::UpOutBall);
@@ -63,7 +63,7 @@ void Trake_NOT::UpOutBall() {
     if (auto* audio = Manager::Audio.get()) audio->UISound(5);
     auto* up = upBallObj ? upBallObj->getComponent<IBall>() : nullptr;
     if (!up) {
-        eng::Log::warning("This is Null.");
+        eng::Log::thisIsNull();
         return;
     }
     up->ActionEndBall().subscribe(this, &Trake_NOT::MoveOutBall);

@@ -37,6 +37,7 @@ std::string_view logLevelName(LogLevel level) {
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+void Log::thisIsNull() { write(LogLevel::Warning, "This is Null."); }
 
 void Log::write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};

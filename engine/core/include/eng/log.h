@@ -25,6 +25,9 @@ public:
     static void warning(std::string_view text);
     static void error(std::string_view text);
     static void write(LogLevel level, std::string_view text);
+    // The warning "This is Null.": a handler ran after its own object (or the one it was handed) was
+    // destroyed, and does nothing.
+    static void thisIsNull();
 
     // Sinks are called in the order they were added. The id removes the sink again.
     static int addSink(Sink sink);
