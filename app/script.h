@@ -55,7 +55,7 @@ public:
     // A component that is no button gives "not a button".
     virtual std::string check(eng::Component& target, eng::Vec2* where) = 0;
     // The text a label shows, for `text`; false when the component is no label.
-    virtual bool labelText(eng::Component& target, std::string* out) { return false; }
+    virtual bool labelText(eng::Component& /*target*/, std::string* /*out*/) { return false; }
 };
 
 struct ScriptOutcome {

@@ -1,5 +1,5 @@
 # Warnings for our own targets only (third-party headers are system includes).
 function(rb_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                           -Wold-style-cast -Woverloaded-virtual -Wno-unused-parameter)
+                                           -Wold-style-cast -Woverloaded-virtual)
 endfunction()

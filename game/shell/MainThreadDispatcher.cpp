@@ -32,7 +32,7 @@ MainThreadDispatcher* MainThreadDispatcher::Instance() {
     return instance_.get();
 }
 
-void MainThreadDispatcher::Create(bool visible) {
+void MainThreadDispatcher::Create([[maybe_unused]] bool visible) {
     if (instance_) return;
     if (!eng::Engine::exists() || eng::Application::isQuitting()) return;
     eng::Engine& engine = eng::Engine::current();

@@ -106,7 +106,7 @@ struct DeclaredEvent {
 class EventLister : public eng::Reflector {
 public:
     std::vector<DeclaredEvent> events;
-    void event(std::string_view name, eng::EventBase& e, bool isPublic, bool isStatic) override {
+    void event(std::string_view name, eng::EventBase& e, bool isPublic, bool /*isStatic*/) override {
         events.push_back({std::string(name), &e, isPublic});
     }
 };

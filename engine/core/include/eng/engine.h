@@ -26,7 +26,7 @@ public:
     virtual void fixedStep() {}
     virtual void input() {}
     virtual void contacts() {}
-    virtual void audio(float unscaledDt) {}
+    virtual void audio(float /*unscaledDt*/) {}
     // Lower runs first within a phase.
     virtual int order() const { return 0; }
 };

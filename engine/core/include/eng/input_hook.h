@@ -10,8 +10,8 @@ class InputHook {
 public:
     virtual ~InputHook() = default;
     // True: the event is the hook's and goes no further.
-    virtual bool key(Key k, bool down) { return false; }
-    virtual bool pointer(const PointerEvent& e) { return false; }
+    virtual bool key(Key, bool /*down*/) { return false; }
+    virtual bool pointer(const PointerEvent&) { return false; }
 };
 
 }  // namespace eng

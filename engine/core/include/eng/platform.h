@@ -18,7 +18,7 @@ public:
     // Shows the frame just simulated.
     virtual void present(Engine& engine) = 0;
     // Writes the last frame as a PNG; false with a reason when the backend cannot.
-    virtual bool screenshot(const std::string& path, std::string* why) {
+    virtual bool screenshot(const std::string& /*path*/, std::string* why) {
         if (why) *why = "no window to take a screenshot of";
         return false;
     }

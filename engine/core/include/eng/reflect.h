@@ -13,10 +13,10 @@ namespace eng {
 class Reflector {
 public:
     virtual ~Reflector() = default;
-    virtual void ref(std::string_view name, const RefBase& r) {}
-    virtual void refList(std::string_view name, const std::vector<const RefBase*>& list) {}
+    virtual void ref(std::string_view /*name*/, const RefBase&) {}
+    virtual void refList(std::string_view /*name*/, const std::vector<const RefBase*>&) {}
     // Events declared by the class (or its bases). Static events are class-wide.
-    virtual void event(std::string_view name, EventBase& e, bool isPublic, bool isStatic) {}
+    virtual void event(std::string_view /*name*/, EventBase&, bool /*isPublic*/, bool /*isStatic*/) {}
 
     template <class T>
     void list(std::string_view name, const std::vector<Ref<T>>& v) {

@@ -43,8 +43,8 @@ struct AnimState;
 class StateBehaviour {
 public:
     virtual ~StateBehaviour() = default;
-    virtual void onStateEnter(Animator& animator, const AnimState& state) {}
-    virtual void onStateExit(Animator& animator, const AnimState& state) {}
+    virtual void onStateEnter(Animator&, const AnimState&) {}
+    virtual void onStateExit(Animator&, const AnimState&) {}
 };
 
 struct AnimTransition {
