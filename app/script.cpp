@@ -11,7 +11,6 @@
 #include "eng/input.h"
 #include "eng/log.h"
 #include "eng/platform.h"
-#include "eng/reflect.h"
 
 namespace rb::app {
 namespace {
@@ -43,36 +42,6 @@ bool identifier(std::string_view s) {
     for (char c : s)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
     return true;
-}
-
-// "Name" or "Name[3]".
-bool pathStep(std::string_view s, PathStep& out) {
-    auto open = s.find('[');
-    if (open == std::string_view::npos) {
-        out = {std::string(s), -1};
-        return identifier(s);
-    }
-    if (s.back() != ']') return false;
-    int idx = 0;
-    if (!identifier(s.substr(0, open)) || !parseInt(s.substr(open + 1, s.size() - open - 2), idx) || idx < 0)
-        return false;
-    out = {std::string(s.substr(0, open)), idx};
-    return true;
-}
-
-bool pressPath(std::string_view s, std::vector<PathStep>& out) {
-    out.clear();
-    std::size_t start = 0;
-    while (true) {
-        auto dot = s.find('.', start);
-        PathStep step;
-        if (!pathStep(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start), step))
-            return false;
-        out.push_back(step);
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    return out.size() >= 2;
 }
 
 // until-log "TEXT" [TIMEOUT]: TEXT in double quotes, \" and \\ escaped.
@@ -120,7 +89,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
         c.line = lineNo;
         using K = ScriptCommand::Kind;
         if (verb == "press") {
-            if (w.size() != 2 || !pressPath(w[1], c.path))
+            if (w.size() != 2 || !eng::parseFieldPath(w[1], c.path))
                 return bad("press needs one path such as SoloLogicUI.startBtu or MainUI.sclectBtn[3]");
             c.kind = K::Press;
             c.text = w[1];
@@ -154,7 +123,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             c.kind = K::Count;
             c.text = w[1];
         } else if (verb == "text") {
-            if (w.size() != 2 || !pressPath(w[1], c.path))
+            if (w.size() != 2 || !eng::parseFieldPath(w[1], c.path))
                 return bad("text needs one path such as BinaryAnimShow.speak");
             c.kind = K::Text;
             c.text = w[1];
@@ -214,86 +183,8 @@ ScriptOutcome ScriptRunner::fail(const ScriptCommand& c, const std::string& what
     return {false, code};
 }
 
-namespace {
-
-// Collects the references a component names, to walk a press path.
-class FieldFinder : public eng::Reflector {
-public:
-    explicit FieldFinder(std::string_view name) : name_(name) {}
-    void ref(std::string_view n, const eng::RefBase& r) override {
-        if (n == name_) {
-            found = true;
-            single = &r;
-        }
-    }
-    void refList(std::string_view n, const std::vector<const eng::RefBase*>& list) override {
-        if (n == name_) {
-            found = true;
-            isList = true;
-            items = list;
-        }
-    }
-    bool found = false;
-    bool isList = false;
-    const eng::RefBase* single = nullptr;
-    std::vector<const eng::RefBase*> items;
-
-private:
-    std::string_view name_;
-};
-
-}  // namespace
-
 eng::Component* ScriptRunner::resolve(eng::Engine& engine, const std::vector<PathStep>& path, std::string* why) {
-    const PathStep& head = path.front();
-    std::vector<eng::Component*> live;
-    for (eng::Component* c : engine.componentsInHierarchy(false))
-        if (c->typeName() == head.name) live.push_back(c);
-    int k = head.index < 0 ? 0 : head.index;
-    if (live.empty()) {
-        *why = "no live " + head.name;
-        return nullptr;
-    }
-    if (k >= int(live.size())) {
-        *why = "only " + std::to_string(live.size()) + " live " + head.name;
-        return nullptr;
-    }
-    eng::Component* current = live[std::size_t(k)];
-    for (std::size_t s = 1; s < path.size(); ++s) {
-        const PathStep& st = path[s];
-        FieldFinder f(st.name);
-        current->reflect(f);
-        std::string where = std::string(current->typeName()) + "." + st.name;
-        if (!f.found) {
-            *why = std::string(current->typeName()) + " has no field " + st.name;
-            return nullptr;
-        }
-        const eng::RefBase* r = nullptr;
-        if (f.isList) {
-            if (st.index < 0) {
-                *why = where + " is a list: give an index";
-                return nullptr;
-            }
-            if (st.index >= int(f.items.size())) {
-                *why = where + " has " + std::to_string(f.items.size()) + " entries";
-                return nullptr;
-            }
-            r = f.items[std::size_t(st.index)];
-        } else {
-            if (st.index >= 0) {
-                *why = where + " is not a list";
-                return nullptr;
-            }
-            r = f.single;
-        }
-        auto* next = r ? dynamic_cast<eng::Component*>(r->object()) : nullptr;
-        if (!next) {
-            *why = where + (r && r->isDestroyed() ? " was destroyed" : " is empty");
-            return nullptr;
-        }
-        current = next;
-    }
-    return current;
+    return eng::resolveFieldPath(engine, path, why);
 }
 
 ScriptOutcome ScriptRunner::run() {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "eng/field_path.h"
 #include "eng/math.h"
 
 namespace eng {
@@ -22,10 +23,7 @@ class Platform;
 
 namespace rb::app {
 
-struct PathStep {
-    std::string name;
-    int index = -1;  // -1: no [i]
-};
+using PathStep = eng::PathStep;
 
 struct ScriptCommand {
     enum class Kind { Press, Tap, Key, Wait, Frames, UntilLog, Count, Text, Screenshot, Quit };

@@ -1,46 +1,27 @@
 #include "present/KeyShortcuts.h"
 
-#include <charconv>
+#include <span>
 
 #include "eng/engine.h"
-#include "eng/reflect.h"
+#include "eng/field_path.h"
 #include "eng/ui/ui_system.h"
 #include "eng/ui/widgets.h"
 
 namespace rb {
 namespace {
 
-// The button held in field `field` (entry `index` of a list field, or -1) of a component.
-class FieldLookup : public eng::Reflector {
-public:
-    FieldLookup(std::string_view field, int index) : field_(field), index_(index) {}
-    void ref(std::string_view n, const eng::RefBase& r) override {
-        if (n == field_ && index_ < 0) found = r.object();
-    }
-    void refList(std::string_view n, const std::vector<const eng::RefBase*>& list) override {
-        if (n == field_ && index_ >= 0 && std::size_t(index_) < list.size()) found = list[std::size_t(index_)]->object();
-    }
-    eng::Object* found = nullptr;
-
-private:
-    std::string_view field_;
-    int index_;
-};
-
-// "Type.field" or "Type.field[i]": the first live component of that type holding a button there.
+// "Type.field" or "Type.field[i]": the first live component of that type holding a button there (of
+// the k-th only, for "Type[k].field").
 eng::Button* resolve(const std::string& path) {
-    auto dot = path.find('.');
-    std::string type = path.substr(0, dot), field = path.substr(dot + 1);
-    int index = -1;
-    if (auto open = field.find('['); open != std::string::npos) {
-        std::from_chars(field.data() + open + 1, field.data() + field.size() - 1, index);
-        field.resize(open);
-    }
+    std::vector<eng::PathStep> steps;
+    if (!eng::parseFieldPath(path, steps)) return nullptr;
+    const auto fields = std::span(steps).subspan(1);
+    int live = 0;
     for (eng::Component* c : eng::engine().componentsInHierarchy(false)) {
-        if (c->typeName() != type) continue;
-        FieldLookup look(field, index);
-        c->reflect(look);
-        if (auto* b = dynamic_cast<eng::Button*>(look.found)) return b;
+        if (c->typeName() != steps.front().name) continue;
+        if (steps.front().index >= 0 && live++ != steps.front().index) continue;
+        std::string why;
+        if (auto* b = dynamic_cast<eng::Button*>(eng::followFields(*c, fields, &why))) return b;
     }
     return nullptr;
 }
