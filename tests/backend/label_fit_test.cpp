@@ -20,6 +20,7 @@
 #include "eng/ui/ui.h"
 #include "fonts.h"
 #include "layout/MachineLabel.h"
+#include "temp_dir.h"
 #include "levels/BinaryAnimShow.h"
 #include "levels/board.h"
 #include "menus/SettingsPanel.h"
@@ -176,8 +177,8 @@ class PrivacyFit : public LabelFit, public ::testing::WithParamInterface<Languag
 TEST_P(PrivacyFit, ThePrivacyDialogFitsAtBothWindowSizes) {
     eng::LogCapture quiet;
     const Language lang = GetParam();
-    std::string dir = (std::filesystem::temp_directory_path() / "rb_fit_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(dir.data()));
+    const std::string dir = rbtest::freshTempDir("rb_fit_").string();
+    ASSERT_FALSE(dir.empty());
     eng::Application::setPersistentDataPath(dir);
     rb::PlayerSettings::languageFromCommandLine = lang;
     engine.openScene(rb::kBootScene);

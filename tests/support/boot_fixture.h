@@ -16,6 +16,7 @@
 #include "eng/ui/ui.h"
 #include "progress/nrbf.h"
 #include "test_support.h"
+#include "temp_dir.h"
 #include "ui_press.h"
 
 namespace boottest {
@@ -24,9 +25,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 inline fs::path freshDir() {
-    std::string pattern = (fs::temp_directory_path() / "rb_boot_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
+    return rbtest::freshTempDir("rb_boot_");
 }
 
 inline Bytes slurp(const fs::path& p) {
@@ -91,11 +90,7 @@ protected:
     std::string sceneName() { return engine.activeScene().name(); }
 
     // A tap at the button's centre, then one frame; fails when the tap would not reach it.
-    ::testing::AssertionResult press(eng::Button* b) {
-        auto r = rbtest::queueTap(engine, b);
-        if (r) frame();
-        return r;
-    }
+    ::testing::AssertionResult press(eng::Button* b) { return rbtest::tapAndFrame(engine, b, dt); }
     template <class R>
     ::testing::AssertionResult press(const R& ref) {
         return press(ref.get());

@@ -20,4 +20,11 @@ inline ::testing::AssertionResult queueTap(eng::Engine& engine, eng::Button* b) 
     return ::testing::AssertionSuccess();
 }
 
+// A tap at the button's centre, then one frame; fails (and runs no frame) when the tap would not reach it.
+inline ::testing::AssertionResult tapAndFrame(eng::Engine& engine, eng::Button* b, float dt) {
+    auto r = queueTap(engine, b);
+    if (r) engine.frame(dt);
+    return r;
+}
+
 }  // namespace rbtest

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game_run.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -55,9 +56,8 @@ protected:
     fs::path data;
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rb_levels_XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        data = pattern;
+        data = rbtest::freshTempDir("rb_levels_");
+        ASSERT_FALSE(data.empty());
     }
     void TearDown() override { fs::remove_all(data); }
 
@@ -109,8 +109,8 @@ TEST(LevelTimeStep, TheHalfAdderIsRightAtBothEndsOfTheRangeAndNothingOutsideIsTa
     const fs::path script = fs::path(RB_LEVEL_SCRIPTS) / "level8_half.txt";
     for (const char* dt : {"0.001", "0.05"}) {
         SCOPED_TRACE(dt);
-        std::string pattern = (fs::temp_directory_path() / "rb_levels_XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
+        const std::string pattern = rbtest::freshTempDir("rb_levels_").string();
+        ASSERT_FALSE(pattern.empty());
         GameRun r = rbtest::runGame(RB_GAME_BINARY, "--headless --fixed-dt " + std::string(dt) + " --data-dir '" +
                                                         pattern + "' --script '" + script.string() + "'");
         fs::remove_all(pattern);

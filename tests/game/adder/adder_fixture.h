@@ -25,6 +25,7 @@
 #include "shell/Setting.h"
 #include "sim/Ball.h"
 #include "test_support.h"
+#include "ui_press.h"
 
 namespace addertest {
 
@@ -89,14 +90,7 @@ protected:
     int speed() { return rb::MatManager::Set->GetSpeed(); }
 
     // A tap at the button's centre through the UI's own hit test; false when the press is refused.
-    bool press(const eng::Ref<eng::Button>& b) {
-        if (!b || !eng::UISystem::whyNotPressable(*b).empty()) return false;
-        eng::Vec2 at = eng::UISystem::screenCenter(*b);
-        engine.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
-        engine.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});
-        frame();
-        return true;
-    }
+    bool press(const eng::Ref<eng::Button>& b) { return bool(rbtest::tapAndFrame(engine, b.get(), dt)); }
     std::string whyNot(const eng::Ref<eng::Button>& b) { return eng::UISystem::whyNotPressable(*b); }
 
     // Presses the bits that differ, so the panel shows the value.

@@ -10,6 +10,7 @@
 #include "ads/AdSettings.h"
 #include "eng/resources.h"
 #include "fake_sdk.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -108,9 +109,8 @@ class AdSettingsFile : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rb_ads_XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
+        dir = rbtest::freshTempDir("rb_ads_");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { fs::remove_all(dir); }
 };

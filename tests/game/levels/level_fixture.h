@@ -112,11 +112,7 @@ protected:
     eng::LogCapture log;
 
     // A tap at the button's centre, then one frame; fails when the tap would not reach it.
-    ::testing::AssertionResult press(eng::Button* b) {
-        auto r = rbtest::queueTap(engine, b);
-        if (r) frame();
-        return r;
-    }
+    ::testing::AssertionResult press(eng::Button* b) { return rbtest::tapAndFrame(engine, b, dt); }
     template <class R>
     ::testing::AssertionResult press(const R& ref) {
         return press(ref.get());

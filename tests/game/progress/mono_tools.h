@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game_run.h"
+#include "temp_dir.h"
 
 namespace monotest {
 
@@ -21,12 +22,11 @@ struct MonoTools {
             skip = "mcs and mono (Debian mono-mcs, mono-runtime) are not installed; the interop tests need them";
             return false;
         }
-        std::string pattern = (std::filesystem::temp_directory_path() / "rb_mono_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
+        dir = rbtest::freshTempDir("rb_mono_");
+        if (dir.empty()) {
             broken = "cannot make a temporary directory";
             return false;
         }
-        dir = pattern;
         for (const char* tool : {"nrbf_write", "nrbf_read"}) {
             const auto source = std::filesystem::path(RB_MONO_TOOLS_DIR) / (std::string(tool) + ".cs");
             if (rbtest::runShell("mcs -nologo -out:" + rbtest::shellQuote(exe(tool)) + " " +
