@@ -1,9 +1,14 @@
 // The SDL platform. Sections: start-up (window, context, fonts, renderer) - connecting an engine
 // (screen size, sound device) - input - frame time - drawing and screenshots.
+//
+// A frame is drawn only when it would look different from the one on screen, or when input, a window
+// event or Engine::requestRedraw asks; otherwise nothing is drawn or swapped and the next frame's wait
+// wakes early for input. The game's frames run on at the same pace either way.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio_device.h"
@@ -15,6 +20,7 @@
 #include "eng/ui/ui_system.h"
 #include "fonts.h"
 #include "frame_clock.h"
+#include "frame_state.h"
 #include "gl_renderer.h"
 #include "input_map.h"
 #include "png.h"
@@ -37,9 +43,12 @@ struct SdlPlatform::Impl {
     ViewControl view;
     FrameClock clock{SdlPlatform::kMaxFrameStep};
     AudioDevice audio;
-    SceneDraw scene;
-    std::vector<UiItem> ui;
-    CameraView camera;
+    FrameState next, shown;  // the frame being decided, and the one on screen
+    bool shownValid = false;
+    bool drewLast = true;
+    bool drawEveryFrame = false;
+    unsigned long long framesDrawn = 0;
+    CameraView camera;  // the view of the scene last gathered (pans and zooms by the pointer use it)
     const Scene* lastScene = nullptr;
     bool fullscreen = false;
     int windowedW = 0, windowedH = 0;
@@ -69,6 +78,9 @@ struct SdlPlatform::Impl {
         input.setWindow({px.x / float(std::max(ww, 1)), px.y / float(std::max(wh, 1))}, px);
         engine.setScreenSize(px);
     }
+
+    void gather(Engine& engine, FrameState& f);
+    void render(const FrameState& f);
 };
 
 // ---- start-up ----
@@ -121,6 +133,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
                                              std::to_string(epoxy_gl_version() / 10) + "." +
                                              std::to_string(epoxy_gl_version() % 10) + ")");
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    // RB_DRAW_EVERY_FRAME=1: the reference the idle cost is measured against.
+    const char* every = std::getenv("RB_DRAW_EVERY_FRAME");
+    impl->drawEveryFrame = options.drawEveryFrame || (every && *every && std::strcmp(every, "0") != 0);
 
     impl->fonts.open();  // reports a missing font itself; the game runs on without text
     impl->renderer = std::make_unique<GlRenderer>(impl->fonts);
@@ -148,12 +163,37 @@ bool SdlPlatform::audioOpen() const { return impl_->audio.isOpen(); }
 
 // ---- input ----
 
+namespace {
+// Input and window events (uncovered, resized, focus) ask for a frame; device and clipboard news do not.
+bool asksForFrame(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_MULTIGESTURE:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
 void SdlPlatform::pollEvents(Engine& engine) {
     Impl& m = *impl_;
     m.updateWindowScale(engine);
     InputBatch batch;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) m.input.translate(e, batch);
+    while (SDL_PollEvent(&e)) {
+        if (asksForFrame(e)) engine.requestRedraw();
+        m.input.translate(e, batch);
+    }
     for (auto& [k, down] : batch.keys) engine.queueKey(k, down);
     double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     float wpp = m.camera.worldPerPixel(engine.screenSize().y);
@@ -194,7 +234,14 @@ float SdlPlatform::nextFrameTime() {
         // Where swaps are not paced by the display (a virtual one), do not spin faster than needed.
         double budget = 1.0 / m.options.maxFps;
         double spent = double(SDL_GetPerformanceCounter() - m.frameStart) / freq;
-        if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000));
+        if (spent < budget) {
+            auto ms = int((budget - spent) * 1000);
+            // Nothing drawn last frame: sleep until the frame's time, or until input arrives.
+            if (!m.drewLast)
+                SDL_WaitEventTimeout(nullptr, ms);
+            else
+                SDL_Delay(Uint32(ms));
+        }
     }
     m.frameStart = SDL_GetPerformanceCounter();
     return m.clock.step(double(m.frameStart) / freq);
@@ -202,27 +249,31 @@ float SdlPlatform::nextFrameTime() {
 
 // ---- drawing and screenshots ----
 
+void SdlPlatform::Impl::gather(Engine& engine, FrameState& f) {
+    f.size = drawable();
+    engine.setScreenSize(f.size);
+    // A new scene starts from its own camera.
+    if (&engine.activeScene() != lastScene) {
+        view.reset();
+        lastScene = &engine.activeScene();
+    }
+    gatherFrame(engine, f.size, view, f);
+    if (f.first == 0) camera = f.camera;
+}
+
+void SdlPlatform::Impl::render(const FrameState& f) {
+    renderer->beginFrame(int(f.size.x), int(f.size.y), {f.clear.r, f.clear.g, f.clear.b, 1});
+    if (f.first == 0) renderer->drawScene(f.scene, f.camera);
+    renderer->drawUi(f.ui, f.first);
+    renderer->endFrame();
+}
+
 void SdlPlatform::drawFrame(Engine& engine) {
     Impl& m = *impl_;
-    Vec2 size = m.drawable();
-    engine.setScreenSize(size);
-    // A new scene starts from its own camera.
-    if (&engine.activeScene() != m.lastScene) {
-        m.view.reset();
-        m.lastScene = &engine.activeScene();
-    }
-    collectScene(engine, m.scene);
-    CameraParams base = cameraFor(m.scene.camera, m.scene.bounds, size.x / size.y);
-    m.view.setLimits(std::max(m.scene.bounds.radius(), base.distance * 0.5f), 0.3f, 3.0f);
-    m.camera = makeCameraView(base, m.view.state(), size);
-    collectUi(m.ui);
-    // A screen-filling backdrop (a menu) hides the machine: no need to draw it, nor to fill twice.
-    Vec4 backdrop = toVec4(base.background);
-    std::size_t first = firstVisible(m.ui, size, &backdrop);
-    m.renderer->beginFrame(int(size.x), int(size.y), {backdrop.r, backdrop.g, backdrop.b, 1});
-    if (first == 0) m.renderer->drawScene(m.scene, m.camera);
-    m.renderer->drawUi(m.ui, first);
-    m.renderer->endFrame();
+    m.gather(engine, m.next);
+    m.render(m.next);
+    std::swap(m.next, m.shown);
+    m.shownValid = true;
 }
 
 void SdlPlatform::drawClearOnly(Engine& engine) {
@@ -236,10 +287,20 @@ void SdlPlatform::finish() { glFinish(); }
 int SdlPlatform::drawCalls() const { return impl_->renderer->drawCalls(); }
 
 void SdlPlatform::present(Engine& engine) {
-    drawFrame(engine);
+    Impl& m = *impl_;
+    m.gather(engine, m.next);
+    bool asked = engine.takeRedrawRequest();
+    m.drewLast = m.drawEveryFrame || asked || !m.shownValid || !sameImage(m.next, m.shown);
+    if (!m.drewLast) return;
+    m.render(m.next);
     engine.setLastDrawCalls(impl_->renderer->drawCalls());
     swap();
+    std::swap(m.next, m.shown);
+    m.shownValid = true;
+    ++m.framesDrawn;
 }
+
+unsigned long long SdlPlatform::framesDrawn() const { return impl_->framesDrawn; }
 
 bool SdlPlatform::screenshot(const std::string& path, std::string* why) {
     if (!Engine::exists()) {

@@ -103,6 +103,18 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
     void setLastDrawCalls(int n) { lastDrawCalls_ = n; }
 
+    // ---- drawing ----
+    // Asks the window backend to draw the next frame even if nothing it draws seems to have changed
+    // (an overlay of its own, a window uncovered). Backends that draw only on change read and clear it;
+    // headless runs ignore it. Anything that changes a transform, a material, a widget or a text is
+    // seen without asking.
+    void requestRedraw() { redrawRequested_ = true; }
+    bool takeRedrawRequest() {
+        bool r = redrawRequested_;
+        redrawRequested_ = false;
+        return r;
+    }
+
     // ---- quit ----
     void quit(int code);
     bool quitRequested() const { return quit_; }
@@ -227,6 +239,7 @@ private:
 
     bool quit_ = false;
     int exitCode_ = 0;
+    bool redrawRequested_ = true;  // the first frame is always drawn
 
     std::map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> subsystemOrder_;

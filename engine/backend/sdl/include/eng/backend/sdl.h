@@ -2,7 +2,7 @@
 // The window backend: an SDL window with an OpenGL renderer, pointer/touch/key input and the sound
 // device. Nothing of SDL or OpenGL shows here.
 //
-// Frame time is real time, clamped to kMaxFrameStep so a stall (a dragged window, a slow disk) slows
+// Frames are drawn only when something changed (see present); frame time is real time, clamped to kMaxFrameStep so a stall (a dragged window, a slow disk) slows
 // the game for a moment instead of moving the balls a long way in one step.
 #include <memory>
 #include <string>
@@ -19,6 +19,9 @@ struct WindowOptions {
     // Upper bound on frames a second when the display does not pace swaps (0: none).
     int maxFps = 120;
     bool audio = true;  // open the sound device
+    // Draw and swap every frame, changed or not (the reference for the idle cost; also set by the
+    // environment variable RB_DRAW_EVERY_FRAME=1).
+    bool drawEveryFrame = false;
 };
 
 class SdlPlatform : public Platform {
@@ -36,7 +39,10 @@ public:
     bool headless() const override { return false; }
     void pollEvents(Engine& engine) override;
     float nextFrameTime() override;
+    // Draws and swaps only when the frame differs from the one on screen or a redraw was asked for.
     void present(Engine& engine) override;
+    // Frames drawn and swapped by present() so far.
+    unsigned long long framesDrawn() const;
     bool screenshot(const std::string& path, std::string* why) override;
 
     void setFullscreen(bool on);
