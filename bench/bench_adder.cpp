@@ -6,109 +6,92 @@
 // figure averages over whole passes, resets and ball making included; "frames/pass" says how many
 // frames a pass takes.
 // BM_AdderPass: one whole pass in turbo at speed 4, from the start button to the fifth bit.
+// BM_AdderBusiestStage: the frame of the busiest stage in play. BM_AdderAllPairs: all 256 additions.
 #include <benchmark/benchmark.h>
 
-#include <string>
-#include <vector>
+#include <chrono>
 
-#include "adder/ControlFull.h"
-#include "adder/InputButton.h"
-#include "adder/RunControls.h"
-#include "build_list.h"
+#include <chrono>
+#include <map>
+
+#include "adder/StepIndex.h"
+#include "adder_driver.h"
 #include "eng/engine.h"
 #include "eng/resources.h"
-#include "eng/ui/widgets.h"
-#include "sim/ControlGame.h"
-#include "shell/MatManager.h"
-#include "shell/Setting.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void clearLevelEvents() {
-    for (eng::EventBase* e : std::initializer_list<eng::EventBase*>{
-             &rb::ControlGame::ResetPass, &rb::ControlGame::ResetLot, &rb::ControlGame::ResetLotForBall,
-             &rb::ControlGame::PassEnd, &rb::ControlFull::LotActionOnce, &rb::ControlFull::StepActionAll,
-             &rb::ControlFull::StepPause, &rb::ControlFull::StepPlaying, &rb::ControlFull::InputActionA,
-             &rb::ControlFull::InputActionB, &rb::ControlFull::ScoreAction})
-        e->clear();
-}
-
-// Drives the scene through its buttons' click events.
-class Adder {
-public:
-    explicit Adder(bool turbo) : turbo_(turbo) {
-        clearLevelEvents();
+struct Level {
+    eng::Engine engine;
+    Level() {
         eng::Resources::setRoot(RB_ASSETS);
-        engine_.setBuildList(rb::buildList());
-        engine_.openScene(rb::kFirstLevelScene + 9);
-        engine_.runFrames(2, kDt);
-        rb::ControlFull::ScoreAction.subscribe([this](int lot, const std::vector<bool>&) {
-            if (lot == 4) done_ = true;
-        });
-        start();
+        engine.setBuildList(rb::buildList());
     }
-    ~Adder() { clearLevelEvents(); }
-
-    // One frame; a finished pass is reset and the next pair started.
-    void frame() {
-        engine_.frame(kDt);
-        ++frames_;
-        if (!done_) return;
-        ++passes_;
-        rb::ControlFullUI::PlusBtu->resetBtu->onClick.raise();
-        start();
-    }
-    bool done() const { return done_; }
-    void runPass() {
-        while (!done_) {
-            engine_.frame(kDt);
-            ++frames_;
-        }
-        ++passes_;
-        rb::ControlFullUI::PlusBtu->resetBtu->onClick.raise();
-        start();
-    }
-    double framesPerPass() const { return passes_ ? double(frames_) / double(passes_) : 0; }
-
-private:
-    void start() {
-        done_ = false;
-        rb::PlusButtonUI& plus = *rb::ControlFullUI::PlusBtu;
-        const int a = pair_ % 16, b = (pair_ / 16) % 16;
-        ++pair_;
-        for (auto* panel : {plus.inputButtonA.get(), plus.inputButtonB.get()}) {
-            const int v = panel == plus.inputButtonA.get() ? a : b;
-            for (int i = 0; i < 4; ++i)
-                if (bool((v >> i) & 1)) panel->OnClickIBit(i);
-        }
-        plus.plusBtu->onClick.raise();
-        rb::MatManager::Set->SetSpeed(turbo_ ? 4 : 2);
-        if (turbo_) rb::ControlFullUI::PlayBtu->OnClickPlay();
-    }
-
-    eng::Engine engine_;
-    bool turbo_;
-    bool done_ = false;
-    int pair_ = 7;
-    long long frames_ = 0;
-    long long passes_ = 0;
 };
 
 void BM_AdderFrame(benchmark::State& state) {
-    Adder adder(state.range(0) != 0);
-    for (auto _ : state) adder.frame();
+    Level level;
+    bool turbo = state.range(0) != 0;
+    rbbench::AdderDriver adder(level.engine, turbo, turbo ? 4 : 2);
+    for (auto _ : state) {
+        level.engine.frame(kDt);
+        adder.afterFrame();
+    }
     state.counters["frames/pass"] = adder.framesPerPass();
 }
 BENCHMARK(BM_AdderFrame)->ArgName("turbo")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AdderPass(benchmark::State& state) {
-    Adder adder(true);
-    for (auto _ : state) adder.runPass();
+    Level level;
+    rbbench::AdderDriver adder(level.engine, true, 4);
+    for (auto _ : state) adder.runPass(kDt);
     state.counters["frames/pass"] = adder.framesPerPass();
 }
 BENCHMARK(BM_AdderPass)->Unit(benchmark::kMillisecond);
+
+// In play the stages run one after another: each frame's cost, grouped by the stage running (one past
+// the highest stage reported in the column), over whole passes at speed 4; the figure is the mean
+// frame of the busiest stage, "stage" says which.
+void BM_AdderBusiestStage(benchmark::State& state) {
+    Level level;
+    rbbench::AdderDriver adder(level.engine, false, 4);
+    rb::StepIndex* steps = level.engine.findAll<rb::StepIndex>().at(0);
+    std::map<int, std::pair<double, long long>> byStage;  // ns, frames
+    for (auto _ : state) {
+        int stage = steps->number + 1;
+        auto t0 = std::chrono::steady_clock::now();
+        level.engine.frame(kDt);
+        auto t1 = std::chrono::steady_clock::now();
+        auto& [ns, n] = byStage[stage];
+        ns += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+        ++n;
+        adder.afterFrame();
+    }
+    double worst = 0;
+    int worstStage = 0;
+    for (auto& [stage, v] : byStage)
+        if (v.second >= 10 && v.first / double(v.second) > worst) worst = v.first / double(v.second), worstStage = stage;
+    state.counters["busiest_stage_us"] = worst / 1000;
+    state.counters["stage"] = worstStage;
+}
+BENCHMARK(BM_AdderBusiestStage)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+// All 256 additions in turbo at speed 4, each sum checked: "wrong" must be 0.
+void BM_AdderAllPairs(benchmark::State& state) {
+    long long wrong = 0, passes = 0;
+    for (auto _ : state) {
+        Level level;
+        rbbench::AdderDriver adder(level.engine, true, 4, 0);
+        for (int i = 0; i < 256; ++i) adder.runPass(kDt);
+        wrong += adder.wrongSums();
+        passes += adder.passes();
+    }
+    state.counters["passes"] = double(passes) / double(state.iterations());
+    state.counters["wrong"] = double(wrong);
+}
+BENCHMARK(BM_AdderAllPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

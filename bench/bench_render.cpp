@@ -5,8 +5,11 @@
 // Frames: an empty clear-and-swap frame, then whole frames (input, simulation, drawing, swap, finish)
 // of the busiest scene of the build list and of a machine the size of the full adder, each reported
 // with its ratio to the empty frame of the same run (goals: under 8 ms and under 3 x empty).
+// Pacing: the frame times of the busiest run, the full adder in turbo at speed 4 (goals: p99 under
+// 16.7 ms and under 3 x empty).
 // Start-up: the game started as a returning player until its first menu frames, as a separate
-// process, with its peak resident memory (goals: under 0.5 s and 150 MB).
+// process, with its peak resident memory (goals: under 0.5 s and 150 MB); the peak memory of the busiest
+// scene beside that of an empty SDL + GL window of the same size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,11 +25,13 @@
 #include <memory>
 #include <string>
 
+#include "adder_driver.h"
 #include "build_list.h"
 #include "eng/backend/sdl.h"
 #include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/render.h"
+#include "eng/resources.h"
 #include "eng/ui/ui.h"
 
 namespace {
@@ -183,7 +188,9 @@ void frameBench(benchmark::State& state, const std::string& name, const std::fun
     for (auto _ : state) {
         window->pollEvents(engine);
         engine.frame(1.0f / 60);
-        window->present(engine);
+        // Drawn whether or not it changed: this is the cost of a frame that must be drawn.
+        window->drawFrame(engine);
+        window->swap();
         window->finish();
         ++n;
     }
@@ -204,6 +211,46 @@ void BM_FrameAdderSizedMachine(benchmark::State& state) {
     frameBench(state, "adder_sized", [](eng::Engine& e) { e.openScene("AdderSized", adderSizedMachine); });
 }
 
+// The busiest run: the full adder in turbo at speed 4, pair after pair, in the window's own loop (a
+// frame is drawn when it changed, which in turbo is every frame). Each frame's time from input to the
+// finished picture; p50, p99 and the worst frame, and p99 against the empty frame.
+void BM_FramePacingFullAdderTurbo(benchmark::State& state) {
+    if (!openWindow()) return state.SkipWithError("no window");
+    eng::Resources::setRoot(RB_ASSETS);
+    eng::Engine engine;
+    engine.setBuildList(rb::buildList());
+    window->attach(engine);
+    rbbench::AdderDriver adder(engine, true, 4);
+    auto frame = [&] {
+        window->pollEvents(engine);
+        engine.frame(1.0f / 60);
+        window->present(engine);
+        window->finish();
+        adder.afterFrame();
+    };
+    for (int i = 0; i < 30; ++i) frame();  // warm the text rasters
+    if (const char* dir = std::getenv("RB_BENCH_SHOTS")) {
+        for (int i = 0; i < 150; ++i) frame();  // the machine well under way
+        std::string why;
+        window->screenshot(std::string(dir) + "/pacing.png", &why);
+    }
+    std::vector<double> ms;
+    auto drawnBefore = window->framesDrawn();
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["worst_ms"] = ms.back();
+    state.counters["drawn"] = double(window->framesDrawn() - drawnBefore) / double(ms.size());
+    state.counters["passes"] = double(adder.passes());
+    if (emptyFrameNs > 0) state.counters["p99_x_empty"] = at(0.99) * 1e6 / emptyFrameNs;
+}
+
 // ---- start-up ----
 
 struct Run {
@@ -212,12 +259,11 @@ struct Run {
     int status = -1;
 };
 
-Run runGame(const std::vector<std::string>& args) {
+Run runProgram(std::string bin, const std::vector<std::string>& args) {
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         std::vector<char*> argv;
-        std::string bin = RB_GAME_BINARY;
         argv.push_back(bin.data());
         std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());
@@ -235,6 +281,8 @@ Run runGame(const std::vector<std::string>& args) {
     r.status = status;
     return r;
 }
+
+Run runGame(const std::vector<std::string>& args) { return runProgram(RB_GAME_BINARY, args); }
 
 std::string writeScript(const std::string& name, const std::string& text) {
     auto p = fs::temp_directory_path() / ("rb_bench_" + std::to_string(::getpid()) + "_" + name);
@@ -281,6 +329,30 @@ void BM_PeakMemoryBusiestScene(benchmark::State& state) {
     fs::remove_all(data);
 }
 
+// The reference for memory: this program as an empty SDL + GL window of the same size, clearing and
+// swapping 120 frames (see main).
+void BM_PeakMemoryEmptyWindow(benchmark::State& state) {
+    if (!openWindow()) return state.SkipWithError("no window");
+    long rss = 0;
+    for (auto _ : state) {
+        Run r = runProgram("/proc/self/exe", {"--empty-window"});
+        state.SetIterationTime(r.seconds);
+        rss = std::max(rss, r.maxRssKb);
+    }
+    state.counters["peak_rss_MB"] = double(rss) / 1024;
+}
+
+int emptyWindow() {
+    if (!openWindow()) return 1;
+    eng::Engine engine;
+    for (int i = 0; i < 120; ++i) {
+        window->drawClearOnly(engine);
+        window->swap();
+    }
+    window.reset();
+    return 0;
+}
+
 }  // namespace
 
 // Three rounds each, reported by their median: the software renderer shares the machine's cores, so
@@ -292,10 +364,13 @@ BENCHMARK(BM_FrameAdderSizedMachine)
     ->MinTime(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FramePacingFullAdderTurbo)->Unit(benchmark::kMillisecond)->Iterations(1500);
 BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PeakMemoryBusiestScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PeakMemoryEmptyWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--empty-window") return emptyWindow();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     window.reset();

@@ -4,6 +4,9 @@
 // 0.1 to 0.5 units (a swept motion) and the world runs one detection. Cost should grow with N.
 // BM_ContactsBoard/V: 100 balls, V volumes at the same density on a board sized to fit them. Cost
 // should stay flat: a ball only looks at the volumes near its path.
+// BM_ContactsBruteForce/N: the reference, the same machine and motion with every ball's sweep tested
+// against every volume by the same exact test (volume shapes made once, no bookkeeping: the reference
+// is favoured).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "eng/physics/collider.h"
 #include "eng/physics/physics_world.h"
 #include "eng/physics/rigidbody.h"
+#include "narrow_phase.h"
 
 namespace {
 
@@ -62,13 +66,16 @@ struct Machine {
 
     eng::PhysicsWorld& world() { return engine.subsystem<eng::PhysicsWorld>(); }
 
-    void step() {
+    void move() {
         for (std::size_t i = 0; i < balls.size(); ++i) {
             Vec3 p = balls[i]->position() + velocity[i];
             for (int k = 0; k < 2; ++k)
                 if (p[k] < 0 || p[k] > size[k]) velocity[i][k] = -velocity[i][k];  // bounce off the frame
             balls[i]->translate(velocity[i]);
         }
+    }
+    void step() {
+        move();
         world().contacts();
     }
 };
@@ -97,6 +104,39 @@ void BM_ContactsBoard(benchmark::State& state) {
     Machine m(int(state.range(0)), 100);
     run(state, m);
 }
+void BM_ContactsBruteForce(benchmark::State& state) {
+    namespace phys = eng::phys;
+    Machine m(2000, int(state.range(0)));
+    std::vector<phys::Shape> volumes;
+    for (auto* c : m.engine.findAll<eng::Collider>()) {
+        const eng::Transform& t = c->transform();
+        phys::D3 center(c->worldCenter());
+        if (auto* box = dynamic_cast<eng::BoxCollider*>(c))
+            volumes.push_back(phys::Shape::box(center, phys::DM3(glm::mat3_cast(t.rotation())),
+                                               glm::abs(phys::D3(box->size) * phys::D3(t.lossyScale())) * 0.5));
+        else if (auto* sphere = dynamic_cast<eng::SphereCollider*>(c); sphere && !sphere->isTrigger)
+            volumes.push_back(phys::Shape::sphere(center, sphere->radius));
+    }
+    std::vector<phys::D3> from(m.balls.size());
+    double hits = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < m.balls.size(); ++i) from[i] = phys::D3(m.balls[i]->position());
+        m.move();
+        for (std::size_t i = 0; i < m.balls.size(); ++i) {
+            phys::Shape ball = phys::Shape::sphere(from[i], 0.25);
+            phys::D3 delta = phys::D3(m.balls[i]->position()) - from[i];
+            for (const phys::Shape& v : volumes) {
+                double t0, t1;
+                if (phys::sweepInterval(ball, delta, v, t0, t1)) ++hits;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["tests/frame"] = double(volumes.size() * m.balls.size());
+    state.counters["overlaps/frame"] = hits / double(state.iterations());
+}
+BENCHMARK(BM_ContactsBruteForce)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_ContactsBoard)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

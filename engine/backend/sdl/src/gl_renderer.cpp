@@ -31,30 +31,44 @@ namespace {
     "layout(location = 10) in vec4 iEmission;\n" \
     "layout(location = 11) in float iMetallic;\n"
 
+// What the light needs of an instance's material, worked out once per vertex rather than per pixel
+// (a software renderer pays for every pixel's instructions).
+#define RB_MATERIAL_OUT                                                                                          \
+    "flat out vec4 vDiffuse;   // rgb: the colour times its share that is not metal; a: highlight sharpness\n"   \
+    "flat out vec3 vSpecular;  // the highlight's colour times its level\n"                                      \
+    "flat out vec3 vEmit;\n"                                                                                     \
+    "void passMaterial() {\n"                                                                                    \
+    "    float smoothness = clamp(iEmission.a, 0.0, 1.0);\n"                                                     \
+    "    float shininess = exp2(3.0 + 7.0 * smoothness);\n"                                                      \
+    "    vDiffuse = vec4(iColor.rgb * (1.0 - 0.6 * iMetallic), shininess * 1.442695);\n"                         \
+    "    vSpecular = mix(vec3(0.35), iColor.rgb, iMetallic) * smoothness * (shininess + 8.0) / 64.0;\n"          \
+    "    vEmit = iEmission.rgb;\n"                                                                               \
+    "}\n"
+
 const char* kMeshVs = "#version 330 core\n"
     "layout(location = 0) in vec3 aPos;\n"
     "layout(location = 1) in vec3 aNormal;\n"
-    RB_INSTANCE_INPUTS R"(
+    RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
-flat out vec4 vColor;
-flat out vec4 vEmission;
-flat out float vMetallic;
 void main() {
     vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
     // The inverse's rows, taken as columns, are the normal matrix.
     vNormal = mat3(iInv0.xyz, iInv1.xyz, iInv2.xyz) * aNormal;
-    vColor = iColor;
-    vEmission = iEmission;
-    vMetallic = iMetallic;
+    passMaterial();
     gl_Position = uViewProj * w;
 }
 )";
 
-// Light: a sun, sky and ground ambient, up to eight point lights, a rim.
+// Light: a sun, sky and ground ambient, up to eight point lights, a rim. Highlights take the Gaussian
+// form of the Blinn-Phong lobe (exp2 of k (cos - 1) instead of pow(cos, shininess)): the same shape
+// near the peak for one exp2 instead of a log2 and an exp2.
 const char* kShade = R"(
+flat in vec4 vDiffuse;
+flat in vec3 vSpecular;
+flat in vec3 vEmit;
 uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uSun;
@@ -63,15 +77,15 @@ uniform vec3 uGround;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec3 uLightColor[8];
-vec3 shade(vec3 world, vec3 n, vec3 base, vec4 emission, float metallic) {
+float highlight(vec3 n, vec3 h) {
+    return exp2(vDiffuse.a * (max(dot(n, normalize(h)), 0.0) - 1.0));
+}
+vec3 shade(vec3 world, vec3 n) {
     vec3 v = normalize(uEye - world);
-    float smoothness = emission.a;
-    float shininess = exp2(3.0 + 7.0 * smoothness);
-    float specLevel = smoothness * (shininess + 8.0) / 64.0;
     vec3 diffuse = mix(uGround, uSky, n.y * 0.5 + 0.5);
     float nl = max(dot(n, uSunDir), 0.0);
     diffuse += uSun * nl;
-    vec3 specular = uSun * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shininess) * specLevel * nl;
+    vec3 specular = uSun * highlight(n, uSunDir + v) * nl;
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - world;
         float dist = length(d);
@@ -80,26 +94,23 @@ vec3 shade(vec3 world, vec3 n, vec3 base, vec4 emission, float metallic) {
         vec3 l = d / max(dist, 1e-4);
         float li = max(dot(n, l), 0.0) * att;
         diffuse += uLightColor[i] * li;
-        specular += uLightColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specLevel * li;
+        specular += uLightColor[i] * highlight(n, l + v) * li;
     }
-    vec3 specColor = mix(vec3(0.35), base, metallic);
     // A faint rim keeps dark balls readable against a dark background.
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 2.5) * 0.4;
-    return base * (1.0 - 0.6 * metallic) * diffuse + specColor * specular + emission.rgb + rim * uSky;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * sqrt(edge) * 0.4;
+    return vDiffuse.rgb * diffuse + vSpecular * specular + vEmit + rim * uSky;
 }
 )";
 
 const char* kMeshFsMain = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-flat in vec4 vColor;
-flat in vec4 vEmission;
-flat in float vMetallic;
 out vec4 frag;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    frag = vec4(shade(vWorld, n, vColor.rgb, vEmission, vMetallic), 1.0);
+    frag = vec4(shade(vWorld, n), 1.0);
 }
 )";
 
@@ -107,7 +118,7 @@ void main() {
 // the eye: four vertices each however close the camera comes, and round at every size.
 const char* kSphereVs = "#version 330 core\n"
     "layout(location = 0) in vec2 aCorner;\n"
-    RB_INSTANCE_INPUTS R"(
+    RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uCamUp;
@@ -116,9 +127,6 @@ out vec3 vWorld;
 flat out vec4 vInv0;
 flat out vec4 vInv1;
 flat out vec4 vInv2;
-flat out vec4 vColor;
-flat out vec4 vEmission;
-flat out float vMetallic;
 void main() {
     vec3 c = iM3.xyz;
     float r = 0.5 * max(length(iM0.xyz), max(length(iM1.xyz), length(iM2.xyz)));
@@ -135,9 +143,7 @@ void main() {
     vInv0 = iInv0;
     vInv1 = iInv1;
     vInv2 = iInv2;
-    vColor = iColor;
-    vEmission = iEmission;
-    vMetallic = iMetallic;
+    passMaterial();
     gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
@@ -146,7 +152,7 @@ void main() {
 // Two triangles a leg instead of a dozen long slivers.
 const char* kRibbonVs = "#version 330 core\n"
     "layout(location = 0) in vec2 aCorner;\n"
-    RB_INSTANCE_INPUTS R"(
+    RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uCamRight;
@@ -154,9 +160,6 @@ out vec3 vWorld;
 out float vAcross;
 flat out vec3 vSide;
 flat out vec3 vFront;
-flat out vec4 vColor;
-flat out vec4 vEmission;
-flat out float vMetallic;
 void main() {
     vec3 c = iM3.xyz;
     vec3 axis = iM1.xyz;  // the leg's length along its local y
@@ -170,9 +173,7 @@ void main() {
     vSide = side;
     vFront = normalize(cross(side, dir));
     if (dot(vFront, uEye - c) < 0.0) vFront = -vFront;
-    vColor = iColor;
-    vEmission = iEmission;
-    vMetallic = iMetallic;
+    passMaterial();
     gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
@@ -182,14 +183,11 @@ in vec3 vWorld;
 in float vAcross;
 flat in vec3 vSide;
 flat in vec3 vFront;
-flat in vec4 vColor;
-flat in vec4 vEmission;
-flat in float vMetallic;
 out vec4 frag;
 void main() {
     float s = clamp(vAcross, -1.0, 1.0);
     vec3 n = normalize(vSide * s + vFront * sqrt(1.0 - s * s));
-    frag = vec4(shade(vWorld, n, vColor.rgb, vEmission, vMetallic), 1.0);
+    frag = vec4(shade(vWorld, n), 1.0);
 }
 )";
 
@@ -199,9 +197,6 @@ in vec3 vWorld;
 flat in vec4 vInv0;
 flat in vec4 vInv1;
 flat in vec4 vInv2;
-flat in vec4 vColor;
-flat in vec4 vEmission;
-flat in float vMetallic;
 out vec4 frag;
 void main() {
     vec3 rd = normalize(vWorld - uEye);
@@ -223,7 +218,7 @@ void main() {
     vec3 n = normalize(lp.x * vInv0.xyz + lp.y * vInv1.xyz + lp.z * vInv2.xyz);
     vec4 clip = uViewProj * vec4(hit, 1.0);
     gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
-    frag = vec4(shade(hit, n, vColor.rgb, vEmission, vMetallic), 1.0);
+    frag = vec4(shade(hit, n), 1.0);
 }
 )";
 
