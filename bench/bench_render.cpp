@@ -353,6 +353,39 @@ int emptyWindow() {
     return 0;
 }
 
+// Frames for counting instructions under callgrind, which times nothing but counts repeatably:
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*countedFrames*' \
+//       bench_render --count-frames busiest|empty N
+// (LP_NUM_THREADS=0 has the software renderer draw on the calling thread, inside the count).
+__attribute__((noinline)) void countedFrames(eng::Engine& engine, bool empty, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (empty) {
+            window->drawClearOnly(engine);
+        } else {
+            engine.frame(1.0f / 60);
+            window->drawFrame(engine);
+        }
+        window->swap();
+        window->finish();
+    }
+}
+
+int countFrames(const std::string& what, int n) {
+    if (!openWindow() || (what != "busiest" && what != "empty") || n <= 0) return 2;
+    eng::Engine engine;
+    engine.setBuildList(rb::buildList());
+    if (what == "busiest") engine.openScene(busiestScene());
+    window->attach(engine);
+    for (int i = 0; i < 10; ++i) {  // warm the text rasters and the shaders
+        engine.frame(1.0f / 60);
+        window->drawFrame(engine);
+        window->swap();
+    }
+    countedFrames(engine, what == "empty", n);
+    window.reset();
+    return 0;
+}
+
 }  // namespace
 
 // Three rounds each, reported by their median: the software renderer shares the machine's cores, so
@@ -371,6 +404,7 @@ BENCHMARK(BM_PeakMemoryEmptyWindow)->Unit(benchmark::kMillisecond)->UseManualTim
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--empty-window") return emptyWindow();
+    if (argc == 4 && std::string(argv[1]) == "--count-frames") return countFrames(argv[2], std::atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     window.reset();

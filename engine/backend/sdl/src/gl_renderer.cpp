@@ -62,7 +62,9 @@ void main() {
 }
 )";
 
-// Light: a sun, sky and ground ambient, up to eight point lights, a rim. Highlights take the Gaussian
+// Light: a sun, sky and ground ambient, up to eight point lights, a rim. The number of point lights is
+// built into each program (RB_LIGHTS): a loop of fixed length unrolls into fixed uniform reads, where a
+// loop to a uniform count costs a software renderer dearly per pixel even when the count is 0. Highlights take the Gaussian
 // form of the Blinn-Phong lobe (exp2 of k (cos - 1) instead of pow(cos, shininess)): the same shape
 // near the peak for one exp2 instead of a log2 and an exp2.
 const char* kShade = R"(
@@ -74,7 +76,6 @@ uniform vec3 uSunDir;
 uniform vec3 uSun;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec3 uLightColor[8];
 float highlight(vec3 n, vec3 h) {
@@ -86,7 +87,7 @@ vec3 shade(vec3 world, vec3 n) {
     float nl = max(dot(n, uSunDir), 0.0);
     diffuse += uSun * nl;
     vec3 specular = uSun * highlight(n, uSunDir + v) * nl;
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < RB_LIGHTS; ++i) {
         vec3 d = uLightPos[i].xyz - world;
         float dist = length(d);
         float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
@@ -383,23 +384,23 @@ GlRenderer::~GlRenderer() {
     for (auto& [k, t] : texts_) drop(t);
     for (auto& page : pages_) glDeleteTextures(1, &page.id);
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.id);
-    glDeleteProgram(meshProgram_);
-    glDeleteProgram(sphereProgram_);
-    glDeleteProgram(ribbonProgram_);
+    for (const LitPrograms* lit : {&meshProgram_, &sphereProgram_, &ribbonProgram_})
+        for (GLuint p : *lit) glDeleteProgram(p);
     glDeleteProgram(glowProgram_);
     glDeleteProgram(quadProgram_);
 }
 
 bool GlRenderer::init(std::string* why) {
-    std::string meshFs = std::string("#version 330 core\n") + kShade + kMeshFsMain;
-    std::string sphereFs = std::string("#version 330 core\n") + kShade + kSphereFsMain;
-    std::string ribbonFs = std::string("#version 330 core\n") + kShade + kRibbonFsMain;
-    ribbonProgram_ = program(kRibbonVs, ribbonFs.c_str(), why);
-    meshProgram_ = program(kMeshVs, meshFs.c_str(), why);
-    sphereProgram_ = program(kSphereVs, sphereFs.c_str(), why);
+    for (std::size_t v = 0; v < kLightVariants.size(); ++v) {
+        std::string head = "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[v]) + "\n" + kShade;
+        ribbonProgram_[v] = program(kRibbonVs, (head + kRibbonFsMain).c_str(), why);
+        meshProgram_[v] = program(kMeshVs, (head + kMeshFsMain).c_str(), why);
+        sphereProgram_[v] = program(kSphereVs, (head + kSphereFsMain).c_str(), why);
+        if (!meshProgram_[v] || !sphereProgram_[v] || !ribbonProgram_[v]) return false;
+    }
     glowProgram_ = program(kGlowVs, kGlowFs, why);
     quadProgram_ = program(kQuadVs, kQuadFs, why);
-    if (!meshProgram_ || !sphereProgram_ || !ribbonProgram_ || !glowProgram_ || !quadProgram_) return false;
+    if (!glowProgram_ || !quadProgram_) return false;
 
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Sphere)], makeSphere(32, 16));
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Cube)], makeCube());
@@ -541,7 +542,12 @@ float boundingRadius(const MeshInstance& in) {
 
 }  // namespace
 
-void GlRenderer::setLighting(GLuint prog, const SceneDraw& scene, const CameraView& camera) {
+void GlRenderer::setLighting(const LitPrograms& variants, const SceneDraw& scene, const CameraView& camera) {
+    // The program with the fewest lights that holds them all; the lights it has beyond those are black.
+    int n = std::min<int>(kMaxLights, int(scene.lights.size()));
+    std::size_t v = 0;
+    while (kLightVariants[v] < n) ++v;
+    GLuint prog = variants[v];
     glUseProgram(prog);
     glUniformMatrix4fv(loc(prog, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
     glUniform3fv(loc(prog, "uEye"), 1, &camera.eye[0]);
@@ -561,17 +567,15 @@ void GlRenderer::setLighting(GLuint prog, const SceneDraw& scene, const CameraVi
         return (l->color.r + l->color.g + l->color.b) / (1 + d * d * 0.01f);
     };
     std::stable_sort(lights.begin(), lights.end(), [&](auto* x, auto* y) { return weight(x) > weight(y); });
-    int n = std::min<int>(kMaxLights, int(lights.size()));
     Vec4 pos[kMaxLights];
     Vec3 col[kMaxLights];
-    for (int i = 0; i < n; ++i) {
-        pos[i] = Vec4(lights[std::size_t(i)]->position, lights[std::size_t(i)]->range);
-        col[i] = lights[std::size_t(i)]->color;
+    for (int i = 0; i < kMaxLights; ++i) {
+        pos[i] = i < n ? Vec4(lights[std::size_t(i)]->position, lights[std::size_t(i)]->range) : Vec4(0, 0, 0, 1);
+        col[i] = i < n ? lights[std::size_t(i)]->color : Vec3(0);
     }
-    glUniform1i(loc(prog, "uLightCount"), n);
-    if (n > 0) {
-        glUniform4fv(loc(prog, "uLightPos"), n, &pos[0][0]);
-        glUniform3fv(loc(prog, "uLightColor"), n, &col[0][0]);
+    if (int slots = kLightVariants[v]; slots > 0) {
+        glUniform4fv(loc(prog, "uLightPos"), slots, &pos[0][0]);
+        glUniform3fv(loc(prog, "uLightColor"), slots, &col[0][0]);
     }
 }
 
@@ -629,7 +633,7 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     drawLabels(scene.labels, camera);
 }
 
-void GlRenderer::drawQuads(GLuint prog, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
+void GlRenderer::drawQuads(const LitPrograms& prog, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
                            const SceneDraw& scene, const CameraView& camera) {
     if (instances.empty()) return;
     setLighting(prog, scene, camera);

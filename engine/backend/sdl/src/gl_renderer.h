@@ -21,6 +21,8 @@ namespace eng::sdl {
 class GlRenderer {
 public:
     static constexpr int kMaxLights = 8;
+    // The lit programs come in these light counts (the last is kMaxLights).
+    static constexpr std::array<int, 4> kLightVariants{0, 2, 4, kMaxLights};
 
     explicit GlRenderer(Fonts& fonts) : fonts_(fonts) {}
     ~GlRenderer();
@@ -69,10 +71,11 @@ private:
 
     void buildShape(Shape& s, const struct MeshData& m);
     void instanceAttributes();
-    void setLighting(GLuint program, const SceneDraw& scene, const CameraView& camera);
+    using LitPrograms = std::array<GLuint, kLightVariants.size()>;
+    void setLighting(const LitPrograms& variants, const SceneDraw& scene, const CameraView& camera);
     void drawInstances(Shape& s, const MeshInstance* instances, std::size_t count);
     // Instanced quads of a shape drawn in its shader (ray-cast spheres, ribbons).
-    void drawQuads(GLuint program, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
+    void drawQuads(const LitPrograms& programs, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
                    const SceneDraw& scene, const CameraView& camera);
     void drawGlows(const std::vector<LightItem>& lights, const CameraView& camera);
     void drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera);
@@ -88,7 +91,8 @@ private:
 
     Fonts& fonts_;
     bool ready_ = false;
-    GLuint meshProgram_ = 0, sphereProgram_ = 0, ribbonProgram_ = 0, glowProgram_ = 0, quadProgram_ = 0;
+    LitPrograms meshProgram_{}, sphereProgram_{}, ribbonProgram_{};
+    GLuint glowProgram_ = 0, quadProgram_ = 0;
     std::array<Shape, std::size_t(eng::sdl::Shape::Count)> shapes_{};
     GLuint sphereVao_ = 0, sphereCorners_ = 0, sphereInstances_ = 0;
     GLuint ribbonVao_ = 0, ribbonCorners_ = 0, ribbonInstances_ = 0;
