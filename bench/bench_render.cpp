@@ -12,6 +12,7 @@
 // scene beside that of an empty SDL + GL window of the same size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,21 +235,31 @@ void BM_FramePacingFullAdderTurbo(benchmark::State& state) {
         std::string why;
         window->screenshot(std::string(dir) + "/pacing.png", &why);
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
+    auto thread = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
     auto drawnBefore = window->framesDrawn();
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = thread();
         frame();
+        cpu.push_back(thread() - c0);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
+    std::sort(cpu.begin(), cpu.end());
+    auto at = [&](const std::vector<double>& v, double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))]; };
+    state.counters["p50_ms"] = at(ms, 0.5);
+    state.counters["p99_ms"] = at(ms, 0.99);
     state.counters["worst_ms"] = ms.back();
+    // The game's own thread (simulation, gathering, GL calls); the rest of a frame is the renderer's.
+    state.counters["p99_main_thread_ms"] = at(cpu, 0.99);
     state.counters["drawn"] = double(window->framesDrawn() - drawnBefore) / double(ms.size());
     state.counters["passes"] = double(adder.passes());
-    if (emptyFrameNs > 0) state.counters["p99_x_empty"] = at(0.99) * 1e6 / emptyFrameNs;
+    if (emptyFrameNs > 0) state.counters["p99_x_empty"] = at(ms, 0.99) * 1e6 / emptyFrameNs;
 }
 
 // ---- start-up ----
