@@ -365,7 +365,7 @@ int emptyWindow() {
 }
 
 // Frames for counting instructions under callgrind, which times nothing but counts repeatably:
-//   LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*countedFrames*' \
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*countedFrames*'
 //       bench_render --count-frames busiest|empty N
 // (LP_NUM_THREADS=0 has the software renderer draw on the calling thread, inside the count).
 __attribute__((noinline)) void countedFrames(eng::Engine& engine, bool empty, int n) {
