@@ -114,24 +114,24 @@ void ControlFull::OnClickScoreReport(int lot, const std::vector<bool>& result) {
 
 void ControlFull::reflect(eng::Reflector& r) {
     ControlGame::reflect(r);
-    r.ref("Lot", Lot);
-    r.ref("Inst", Inst);
-    r.event("LotActionOnce", LotActionOnce, true, true);
-    r.event("StepActionAll", StepActionAll, true, true);
-    r.event("StepPause", StepPause, true, true);
-    r.event("StepPlaying", StepPlaying, true, true);
-    r.event("InputActionA", InputActionA, true, true);
-    r.event("InputActionB", InputActionB, true, true);
-    r.event("ScoreAction", ScoreAction, true, true);
+    RB_REF(r, Lot);
+    RB_REF(r, Inst);
+    RB_EVENT(r, LotActionOnce, true, true);
+    RB_EVENT(r, StepActionAll, true, true);
+    RB_EVENT(r, StepPause, true, true);
+    RB_EVENT(r, StepPlaying, true, true);
+    RB_EVENT(r, InputActionA, true, true);
+    RB_EVENT(r, InputActionB, true, true);
+    RB_EVENT(r, ScoreAction, true, true);
 }
 
 // ---------------------------------------------------------------- PlusButtonUI
 void PlusButtonUI::reflect(eng::Reflector& r) {
-    r.ref("inputButtonA", inputButtonA);
-    r.ref("inputButtonB", inputButtonB);
-    r.ref("plusBtu", plusBtu);
-    r.ref("resetBtu", resetBtu);
-    r.ref("plusShadow", plusShadow);
+    RB_REF(r, inputButtonA);
+    RB_REF(r, inputButtonB);
+    RB_REF(r, plusBtu);
+    RB_REF(r, resetBtu);
+    RB_REF(r, plusShadow);
 }
 
 // ---------------------------------------------------------------- ControlFullUI
@@ -173,12 +173,12 @@ void ControlFullUI::OnclickReset() {
 }
 
 void ControlFullUI::reflect(eng::Reflector& r) {
-    r.ref("plusPanel", plusPanel);
-    r.ref("playPanel", playPanel);
-    r.ref("speedPanel", speedPanel);
-    r.ref("PlusBtu", PlusBtu);
-    r.ref("PlayBtu", PlayBtu);
-    r.ref("SpeedBtu", SpeedBtu);
+    RB_REF(r, plusPanel);
+    RB_REF(r, playPanel);
+    RB_REF(r, speedPanel);
+    RB_REF(r, PlusBtu);
+    RB_REF(r, PlayBtu);
+    RB_REF(r, SpeedBtu);
 }
 
 }  // namespace rb

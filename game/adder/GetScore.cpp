@@ -109,8 +109,8 @@ void GetScore::BitAction4Start() {
 }
 
 void GetScore::reflect(eng::Reflector& r) {
-    r.list("bits", bits);
-    r.ref("MoveToScore", MoveToScore);
+    RB_LIST(r, bits);
+    RB_REF(r, MoveToScore);
 }
 
 // ---------------------------------------------------------------- GetScoreCO
@@ -141,7 +141,7 @@ void GetScoreCO::layDisc(std::size_t i, bool v) {
 
 void GetScoreCO::reflect(eng::Reflector& r) {
     GetScore::reflect(r);
-    r.list("childs", childs);
+    RB_LIST(r, childs);
 }
 
 }  // namespace rb

@@ -62,10 +62,10 @@ void InputButton::ViewTextValue(const std::vector<bool>& list) {
 
 void InputButton::reflect(eng::Reflector& r) {
     BitByte::reflect(r);
-    r.ref("textValue", textValue);
-    r.list("btus", btus);
-    r.list("shadows", shadows);
-    r.event("OnClickInput", OnClickInput, true, false);
+    RB_REF(r, textValue);
+    RB_LIST(r, btus);
+    RB_LIST(r, shadows);
+    RB_EVENT(r, OnClickInput, true, false);
 }
 
 // ---------------------------------------------------------------- OutputView
@@ -114,7 +114,7 @@ void OutputView::ScoreAction(int lot, const std::vector<bool>& result) {
 
 void OutputView::reflect(eng::Reflector& r) {
     BitByte::reflect(r);
-    r.ref("textValue", textValue);
+    RB_REF(r, textValue);
 }
 
 }  // namespace rb

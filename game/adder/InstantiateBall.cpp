@@ -128,13 +128,13 @@ void InstantiateBall::InputActionB(const std::vector<bool>& list) {
 }
 
 void InstantiateBall::reflect(eng::Reflector& r) {
-    r.list("outPoint4A", outPoint4A);
-    r.list("outPoint4B", outPoint4B);
-    r.list("outPoint4CI", outPoint4CI);
-    r.list("ballA", ballA);
-    r.list("ballB", ballB);
-    r.list("ballA_BasePlane", ballA_BasePlane);
-    r.list("ballB_BasePlane", ballB_BasePlane);
+    RB_LIST(r, outPoint4A);
+    RB_LIST(r, outPoint4B);
+    RB_LIST(r, outPoint4CI);
+    RB_LIST(r, ballA);
+    RB_LIST(r, ballB);
+    RB_LIST(r, ballA_BasePlane);
+    RB_LIST(r, ballB_BasePlane);
 }
 
 }  // namespace rb

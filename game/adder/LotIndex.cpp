@@ -70,9 +70,9 @@ void LotIndex::LotOnce() {
 }
 
 void LotIndex::reflect(eng::Reflector& r) {
-    r.list("trakeIn", trakeIn);
-    r.list("trakeOut", trakeOut);
-    r.ref("control", control);
+    RB_LIST(r, trakeIn);
+    RB_LIST(r, trakeOut);
+    RB_REF(r, control);
 }
 
 }  // namespace rb

@@ -114,13 +114,13 @@ void PlayButtonUI::ImageAction(State s) {
 }
 
 void PlayButtonUI::reflect(eng::Reflector& r) {
-    r.ref("playBtu", playBtu);
-    r.ref("pauseBtu", pauseBtu);
-    r.list("playImage", playImage);
-    r.list("pauseImage", pauseImage);
-    r.event("PauseAction", PauseAction, true, false);
-    r.event("PlayAction", PlayAction, true, false);
-    r.event("AllAction", AllAction, true, false);
+    RB_REF(r, playBtu);
+    RB_REF(r, pauseBtu);
+    RB_LIST(r, playImage);
+    RB_LIST(r, pauseImage);
+    RB_EVENT(r, PauseAction, true, false);
+    RB_EVENT(r, PlayAction, true, false);
+    RB_EVENT(r, AllAction, true, false);
 }
 
 // ---------------------------------------------------------------- SpeedButtonUI
@@ -191,11 +191,11 @@ void SpeedButtonUI::OpenClose(bool open) {
 }
 
 void SpeedButtonUI::reflect(eng::Reflector& r) {
-    r.ref("subBtu", subBtu);
-    r.ref("subImage", subImage);
-    r.ref("addBtu", addBtu);
-    r.ref("addImage", addImage);
-    r.ref("speedView", speedView);
+    RB_REF(r, subBtu);
+    RB_REF(r, subImage);
+    RB_REF(r, addBtu);
+    RB_REF(r, addImage);
+    RB_REF(r, speedView);
 }
 
 }  // namespace rb

@@ -45,8 +45,8 @@ void StepIndexBit::OnClickStart(bool open) {
 }
 
 void StepIndexBit::reflect(eng::Reflector& r) {
-    r.list("trakes", trakes);
-    r.event("ActionEndTrake", ActionEndTrake, true, false);
+    RB_LIST(r, trakes);
+    RB_EVENT(r, ActionEndTrake, true, false);
 }
 
 // ---------------------------------------------------------------- StepIndex
@@ -148,7 +148,7 @@ void StepIndex::ResetThePass() {
 }
 
 void StepIndex::reflect(eng::Reflector& r) {
-    r.list("trakes", trakes);
+    RB_LIST(r, trakes);
 }
 
 }  // namespace rb

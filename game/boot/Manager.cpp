@@ -22,9 +22,9 @@ void Manager::start() {
 }
 
 void Manager::reflect(eng::Reflector& r) {
-    r.ref("privacyObj", privacyObj);
-    r.ref("privacySure", privacySure);
-    r.ref("privacyCancel", privacyCancel);
+    RB_REF(r, privacyObj);
+    RB_REF(r, privacySure);
+    RB_REF(r, privacyCancel);
 }
 
 void Manager::StartUpSequence() {

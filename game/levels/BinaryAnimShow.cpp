@@ -160,10 +160,10 @@ void BinaryAnimShow::animationFunctions(eng::AnimEventFunctions& out) {
 }
 
 void BinaryAnimShow::reflect(eng::Reflector& r) {
-    r.ref("speak", speak);
-    r.ref("nextBtu", nextBtu);
-    r.ref("anim", anim);
-    r.ref("shadow", shadow);
+    RB_REF(r, speak);
+    RB_REF(r, nextBtu);
+    RB_REF(r, anim);
+    RB_REF(r, shadow);
 }
 
 }  // namespace rb

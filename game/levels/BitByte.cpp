@@ -59,8 +59,8 @@ std::uint8_t BitByte::BoolToByte(const std::vector<bool>& b) {
 }
 
 void BitByte::reflect(eng::Reflector& r) {
-    r.list("btuImages", btuImages);
-    r.list("btuTexts", btuTexts);
+    RB_LIST(r, btuImages);
+    RB_LIST(r, btuTexts);
 }
 
 // ---------------------------------------------------------------- InputBtuTow
@@ -87,10 +87,10 @@ void InputBtuTow::ButtonInteractable(bool x) {
 
 void InputBtuTow::reflect(eng::Reflector& r) {
     BitByte::reflect(r);
-    r.ref("A_Btu", A_Btu);
-    r.ref("B_Btu", B_Btu);
-    r.list("btuShadow", btuShadow);
-    r.event("InputEvent", InputEvent, true, false);
+    RB_REF(r, A_Btu);
+    RB_REF(r, B_Btu);
+    RB_LIST(r, btuShadow);
+    RB_EVENT(r, InputEvent, true, false);
 }
 
 }  // namespace rb

@@ -132,13 +132,13 @@ void ControlSolo::GetResultSend(const Row& row) {
 
 void ControlSolo::reflect(eng::Reflector& r) {
     ControlGame::reflect(r);
-    r.list("trakeMoves", trakeMoves);
-    r.list("points", points);
-    r.ref("bits", bits);
-    r.ref("planeMat", planeMat);
-    r.ref("ballA", ballA);
-    r.ref("ballB", ballB);
-    r.event("ScoreAction", ScoreAction, true, true);
+    RB_LIST(r, trakeMoves);
+    RB_LIST(r, points);
+    RB_REF(r, bits);
+    RB_REF(r, planeMat);
+    RB_REF(r, ballA);
+    RB_REF(r, ballB);
+    RB_EVENT(r, ScoreAction, true, true);
 }
 
 // ---------------------------------------------------------------- ControlSoloTwo
@@ -177,8 +177,8 @@ void ControlSoloTwo::GetResultSend(const Row& row) {
 
 void ControlSoloTwo::reflect(eng::Reflector& r) {
     ControlSolo::reflect(r);
-    r.ref("bits2", bits2);
-    r.ref("planeMat2", planeMat2);
+    RB_REF(r, bits2);
+    RB_REF(r, planeMat2);
 }
 
 // ---------------------------------------------------------------- LessonOne
@@ -211,12 +211,12 @@ void LessonOne::OnClickResetPassBtu() {
 
 void LessonOne::reflect(eng::Reflector& r) {
     ControlSolo::reflect(r);
-    r.ref("inBit", inBit);
-    r.ref("line01", line01);
-    r.ref("line02", line02);
-    r.ref("outLight", outLight);
-    r.ref("pointLight", pointLight);
-    r.ref("outBallPoint", outBallPoint);
+    RB_REF(r, inBit);
+    RB_REF(r, line01);
+    RB_REF(r, line02);
+    RB_REF(r, outLight);
+    RB_REF(r, pointLight);
+    RB_REF(r, outBallPoint);
 }
 
 }  // namespace rb

@@ -61,8 +61,8 @@ void GuideText::OnClearEvents() {
 }
 
 void GuideText::reflect(eng::Reflector& r) {
-    r.list("panelObj", panelObj);
-    r.list("texts", texts);
+    RB_LIST(r, panelObj);
+    RB_LIST(r, texts);
 }
 
 // ---------------------------------------------------------------- TipsBtu
@@ -112,9 +112,9 @@ void TipsBtu::OnClearEvents() {
 }
 
 void TipsBtu::reflect(eng::Reflector& r) {
-    r.ref("button", button);
-    r.ref("text", text);
-    r.ref("plane", plane);
+    RB_REF(r, button);
+    RB_REF(r, text);
+    RB_REF(r, plane);
 }
 
 }  // namespace rb

@@ -175,17 +175,17 @@ void SoloLogicUI::OnClickSound(int x) {
 
 void SoloLogicUI::reflect(eng::Reflector& r) {
     BitByte::reflect(r);
-    r.ref("resetBtu", resetBtu);
-    r.ref("A_Btu", A_Btu);
-    r.ref("B_Btu", B_Btu);
-    r.ref("startBtu", startBtu);
-    r.ref("nextSceneBtu", nextSceneBtu);
-    r.ref("resetSceneBtu", resetSceneBtu);
-    r.list("btuShadow", btuShadow);
-    r.event("InputEvent", InputEvent, true, true);
-    r.event("ResetEvent", ResetEvent, true, true);
-    r.event("StartEvent", StartEvent, true, true);
-    r.event("ResetScene", ResetScene, true, true);
+    RB_REF(r, resetBtu);
+    RB_REF(r, A_Btu);
+    RB_REF(r, B_Btu);
+    RB_REF(r, startBtu);
+    RB_REF(r, nextSceneBtu);
+    RB_REF(r, resetSceneBtu);
+    RB_LIST(r, btuShadow);
+    RB_EVENT(r, InputEvent, true, true);
+    RB_EVENT(r, ResetEvent, true, true);
+    RB_EVENT(r, StartEvent, true, true);
+    RB_EVENT(r, ResetScene, true, true);
 }
 
 }  // namespace rb

@@ -129,13 +129,13 @@ void SoloScore::OnClickSound(bool) {
 }
 
 void SoloScore::reflect(eng::Reflector& r) {
-    r.list("setBit0", setBit0);
-    r.list("setBit1", setBit1);
-    r.list("setBit2", setBit2);
-    r.list("setBit3", setBit3);
-    r.list("bitWork", bitWork);
-    r.event("SceneEnd", SceneEnd, true, true);
-    r.event("resultSend", resultSend, true, true);
+    RB_LIST(r, setBit0);
+    RB_LIST(r, setBit1);
+    RB_LIST(r, setBit2);
+    RB_LIST(r, setBit3);
+    RB_LIST(r, bitWork);
+    RB_EVENT(r, SceneEnd, true, true);
+    RB_EVENT(r, resultSend, true, true);
 }
 
 // ---------------------------------------------------------------- SoloScoreHalfFree
@@ -210,10 +210,10 @@ void SoloScoreHalfFree::ScoreAction(Row& row) {
 }
 
 void SoloScoreHalfFree::reflect(eng::Reflector& r) {
-    r.list("images", images);
-    r.list("texts", texts);
-    r.ref("nextBtn", nextBtn);
-    r.ref("resetBtn", resetBtn);
+    RB_LIST(r, images);
+    RB_LIST(r, texts);
+    RB_REF(r, nextBtn);
+    RB_REF(r, resetBtn);
 }
 
 }  // namespace rb

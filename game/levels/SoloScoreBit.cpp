@@ -115,7 +115,7 @@ eng::Routine SoloScoreBit::AnimImage(eng::Ref<eng::Image> image) {
 }
 
 void SoloScoreBit::reflect(eng::Reflector& r) {
-    r.list("images", images);
+    RB_LIST(r, images);
 }
 
 // ---------------------------------------------------------------- SoloScoreBitHalf
@@ -168,7 +168,7 @@ void SoloScoreBitHalf::SetReset() {
 
 void SoloScoreBitHalf::reflect(eng::Reflector& r) {
     SoloScoreBit::reflect(r);
-    r.list("texts", texts);
+    RB_LIST(r, texts);
 }
 
 }  // namespace rb

@@ -140,12 +140,12 @@ void MainUI::editorSetup() {
 }
 
 void MainUI::reflect(eng::Reflector& r) {
-    r.list("mainBtn", mainBtn);
-    r.list("sclectBtn", sclectBtn);
-    r.ref("ExitPanel", ExitPanel);
-    r.ref("selectPanel", selectPanel);
-    r.event("SoundHit", SoundHit, true, false);
-    r.event("SoundPage", SoundPage, true, false);
+    RB_LIST(r, mainBtn);
+    RB_LIST(r, sclectBtn);
+    RB_REF(r, ExitPanel);
+    RB_REF(r, selectPanel);
+    RB_EVENT(r, SoundHit, true, false);
+    RB_EVENT(r, SoundPage, true, false);
 }
 
 }  // namespace rb

@@ -88,13 +88,13 @@ void SceneSytem::editorSetup() {
 }
 
 void SceneSytem::reflect(eng::Reflector& r) {
-    r.ref("mainPanel", mainPanel);
-    r.ref("sysBtn", sysBtn);
-    r.ref("cancelBtn", cancelBtn);
-    r.ref("outBtn", outBtn);
-    r.ref("jumpBtu", jumpBtu);
-    r.event("SoundHit", SoundHit, true, false);
-    r.event("SoundPage", SoundPage, true, false);
+    RB_REF(r, mainPanel);
+    RB_REF(r, sysBtn);
+    RB_REF(r, cancelBtn);
+    RB_REF(r, outBtn);
+    RB_REF(r, jumpBtu);
+    RB_EVENT(r, SoundHit, true, false);
+    RB_EVENT(r, SoundPage, true, false);
 }
 
 }  // namespace rb

@@ -137,20 +137,20 @@ void SettingsPanel::OnClickLanguage(int i) {
 }
 
 void SettingsPanel::reflect(eng::Reflector& r) {
-    r.ref("openBtn", openBtn);
-    r.ref("panel", panel);
-    r.ref("closeBtn", closeBtn);
-    r.ref("musicDown", musicDown);
-    r.ref("musicUp", musicUp);
-    r.ref("musicValue", musicValue);
-    r.ref("soundDown", soundDown);
-    r.ref("soundUp", soundUp);
-    r.ref("soundValue", soundValue);
-    r.ref("muteBtn", muteBtn);
-    r.ref("muteValue", muteValue);
-    r.ref("fullscreenBtn", fullscreenBtn);
-    r.ref("fullscreenValue", fullscreenValue);
-    r.list("languageBtn", languageBtn);
+    RB_REF(r, openBtn);
+    RB_REF(r, panel);
+    RB_REF(r, closeBtn);
+    RB_REF(r, musicDown);
+    RB_REF(r, musicUp);
+    RB_REF(r, musicValue);
+    RB_REF(r, soundDown);
+    RB_REF(r, soundUp);
+    RB_REF(r, soundValue);
+    RB_REF(r, muteBtn);
+    RB_REF(r, muteValue);
+    RB_REF(r, fullscreenBtn);
+    RB_REF(r, fullscreenValue);
+    RB_LIST(r, languageBtn);
 }
 
 }  // namespace rb

@@ -174,13 +174,13 @@ void AudioManager::editorSetup() {
 }
 
 void AudioManager::reflect(eng::Reflector& r) {
-    r.ref("backRunNoise", backRunNoise);
-    r.ref("uiSource", uiSource);
-    r.ref("levelSource", levelSource);
-    r.ref("animAudioSource", animAudioSource);
-    r.ref("musicSource", musicSource);
-    r.ref("typeWriterSource", typeWriterSource);
-    r.list("ballMoveSource", ballMoveSource);
+    RB_REF(r, backRunNoise);
+    RB_REF(r, uiSource);
+    RB_REF(r, levelSource);
+    RB_REF(r, animAudioSource);
+    RB_REF(r, musicSource);
+    RB_REF(r, typeWriterSource);
+    RB_LIST(r, ballMoveSource);
 }
 
 }  // namespace rb

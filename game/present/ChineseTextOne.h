@@ -25,7 +25,7 @@ public:
     void ReloadTexts() override;
     // Takes the label of its own object.
     void editorSetup() override;
-    void reflect(eng::Reflector& r) override { r.ref("text", text); }
+    void reflect(eng::Reflector& r) override { RB_REF(r, text); }
 };
 
 }  // namespace rb

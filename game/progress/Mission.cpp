@@ -95,7 +95,7 @@ eng::Routine Mission::LoadYourAsyncScene(int x) {
 }
 
 void Mission::reflect(eng::Reflector& r) {
-    r.event("ClearEvents", ClearEvents, true, false);
+    RB_EVENT(r, ClearEvents, true, false);
 }
 
 }  // namespace rb

@@ -154,7 +154,7 @@ eng::Routine Ball::ShrinkRoutine(float duration) {
 }
 
 void Ball::reflect(eng::Reflector& r) {
-    r.ref("meshRend", meshRend);
+    RB_REF(r, meshRend);
     r.event("ActionEndBall", actionEndBall_, true, false);
 }
 

@@ -35,8 +35,8 @@ void BallProperty::ResetPass() {
 }
 
 void BallProperty::reflect(eng::Reflector& r) {
-    r.ref("meshRend", meshRend);
-    r.event("InPlace", InPlace, true, false);
+    RB_REF(r, meshRend);
+    RB_EVENT(r, InPlace, true, false);
     r.event("ActionEndBall", actionEndBall_, true, false);
 }
 

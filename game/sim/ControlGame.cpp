@@ -79,10 +79,10 @@ void ControlGame::OnClickResetTheLot() {
 }
 
 void ControlGame::reflect(eng::Reflector& r) {
-    r.event("ResetPass", ResetPass, true, true);
-    r.event("ResetLot", ResetLot, true, true);
-    r.event("ResetLotForBall", ResetLotForBall, true, true);
-    r.event("PassEnd", PassEnd, true, true);
+    RB_EVENT(r, ResetPass, true, true);
+    RB_EVENT(r, ResetLot, true, true);
+    RB_EVENT(r, ResetLotForBall, true, true);
+    RB_EVENT(r, PassEnd, true, true);
 }
 
 }  // namespace rb

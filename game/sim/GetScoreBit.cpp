@@ -47,8 +47,8 @@ void GetScoreBit::onTriggerEnter(eng::Collider& other) {
 }
 
 void GetScoreBit::reflect(eng::Reflector& r) {
-    r.ref("colli", colli);
-    r.event("BitAction", BitAction, true, false);
+    RB_REF(r, colli);
+    RB_EVENT(r, BitAction, true, false);
 }
 
 }  // namespace rb

@@ -75,8 +75,8 @@ void GetSetPoint::reflect(eng::Reflector& r) {
     r.ref("inPoint", trakePoint.inPoint);
     r.ref("outPoint", trakePoint.outPoint);
     r.list("turnPoint", trakePoint.turnPoint);
-    r.list("plusPointInAll", plusPointInAll);
-    r.list("plusPointIn4", plusPointIn4);
+    RB_LIST(r, plusPointInAll);
+    RB_LIST(r, plusPointIn4);
 }
 
 }  // namespace rb

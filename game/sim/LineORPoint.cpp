@@ -19,7 +19,7 @@ void LineORPoint::LineAction() {
 }
 
 void LineORPoint::reflect(eng::Reflector& r) {
-    r.list("lineObj", lineObj);
+    RB_LIST(r, lineObj);
 }
 
 }  // namespace rb

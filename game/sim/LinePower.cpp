@@ -53,8 +53,8 @@ void LinePower::NextSceneClearEvent() {
 }
 
 void LinePower::reflect(eng::Reflector& r) {
-    r.ref("meshRend", meshRend);
-    r.list("colliders", colliders);
+    RB_REF(r, meshRend);
+    RB_LIST(r, colliders);
 }
 
 }  // namespace rb

@@ -63,8 +63,8 @@ void LogicBox::OnClickExportTowOne() {
 }
 
 void LogicBox::reflect(eng::Reflector& r) {
-    r.ref("exABall", exABall);
-    r.ref("exA", exA);
+    RB_REF(r, exABall);
+    RB_REF(r, exA);
 }
 
 }  // namespace rb

@@ -69,11 +69,11 @@ void LogicII::MatAction() {
 }
 
 void LogicII::reflect(eng::Reflector& r) {
-    r.ref("pointOut", pointOut);
-    r.ref("inA", inA);
-    r.ref("inB", inB);
-    r.list("lines", lines);
-    r.ref("outBall", outBall);
+    RB_REF(r, pointOut);
+    RB_REF(r, inA);
+    RB_REF(r, inB);
+    RB_LIST(r, lines);
+    RB_REF(r, outBall);
 }
 
 }  // namespace rb

@@ -12,7 +12,7 @@ void LogicIITrigger::onTriggerEnter(eng::Collider& other) {
 }
 
 void LogicIITrigger::reflect(eng::Reflector& r) {
-    r.event("ballIn", ballIn, true, false);
+    RB_EVENT(r, ballIn, true, false);
 }
 
 }  // namespace rb

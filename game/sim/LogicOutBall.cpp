@@ -56,10 +56,10 @@ void LogicOutBall::NextSceneClearEvent() {
 }
 
 void LogicOutBall::reflect(eng::Reflector& r) {
-    r.ref("ballOutPoint", ballOutPoint);
-    r.ref("meshRend", meshRend);
-    r.ref("pointLight", pointLight);
-    r.ref("lineSet", lineSet);
+    RB_REF(r, ballOutPoint);
+    RB_REF(r, meshRend);
+    RB_REF(r, pointLight);
+    RB_REF(r, lineSet);
 }
 
 }  // namespace rb

@@ -56,12 +56,12 @@ void Logic_AND_OR::ResetTheLot() {
 }
 
 void Logic_AND_OR::reflect(eng::Reflector& r) {
-    r.event("actionA", actionA, true, false);
-    r.event("actionB", actionB, true, false);
-    r.event("actionLine", actionLine, true, false);
-    r.event("actionOutValue", actionOutValue, true, false);
-    r.event("actionOutBall", actionOutBall, true, false);
-    r.event("closeLine", closeLine, true, false);
+    RB_EVENT(r, actionA, true, false);
+    RB_EVENT(r, actionB, true, false);
+    RB_EVENT(r, actionLine, true, false);
+    RB_EVENT(r, actionOutValue, true, false);
+    RB_EVENT(r, actionOutBall, true, false);
+    RB_EVENT(r, closeLine, true, false);
 }
 
 }  // namespace rb

@@ -51,8 +51,8 @@ void TrakePlusOut::ResetTheLot() {
 
 void TrakePlusOut::reflect(eng::Reflector& r) {
     TrakeMove::reflect(r);
-    r.list("inPoint4", inPoint4);
-    r.list("colli4", colli4);
+    RB_LIST(r, inPoint4);
+    RB_LIST(r, colli4);
 }
 
 // ---------------------------------------------------------------- TrakePlusIn
@@ -99,7 +99,7 @@ void TrakePlusIn::ResetThePass() {
 
 void TrakePlusIn::reflect(eng::Reflector& r) {
     TrakeMove::reflect(r);
-    r.list("outPoint4", outPoint4);
+    RB_LIST(r, outPoint4);
 }
 
 // ---------------------------------------------------------------- TrakeMoveToScore

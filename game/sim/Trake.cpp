@@ -75,12 +75,12 @@ void Trake::ResetTheLot() {
 }
 
 void Trake::reflect(eng::Reflector& r) {
-    r.ref("inPoint", inPoint);
-    r.ref("outPoint", outPoint);
-    r.list("turnPoint", turnPoint);
-    r.ref("ballObj", ballObj);
-    r.ref("colli", colli);
-    r.event("ActionEndTrake", ActionEndTrake, true, false);
+    RB_REF(r, inPoint);
+    RB_REF(r, outPoint);
+    RB_LIST(r, turnPoint);
+    RB_REF(r, ballObj);
+    RB_REF(r, colli);
+    RB_EVENT(r, ActionEndTrake, true, false);
 }
 
 }  // namespace rb

@@ -137,12 +137,12 @@ void TrakeMove::NextSceneClearEvent() {
 }
 
 void TrakeMove::reflect(eng::Reflector& r) {
-    r.ref("inPoint", inPoint);
-    r.ref("outPoint", outPoint);
-    r.list("turnPoint", turnPoint);
-    r.ref("otherParent", otherParent);
-    r.ref("ballObj", ballObj);
-    r.ref("colli", colli);
+    RB_REF(r, inPoint);
+    RB_REF(r, outPoint);
+    RB_LIST(r, turnPoint);
+    RB_REF(r, otherParent);
+    RB_REF(r, ballObj);
+    RB_REF(r, colli);
     r.event("ActionEndTrake", actionEndTrake_, true, false);
 }
 

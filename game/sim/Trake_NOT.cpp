@@ -106,13 +106,13 @@ void Trake_NOT::ResetTheLot() {
 
 void Trake_NOT::reflect(eng::Reflector& r) {
     TrakeMove::reflect(r);
-    r.ref("backPoint", backPoint);
-    r.ref("inEndPoint", inEndPoint);
-    r.ref("outStartPoint", outStartPoint);
-    r.ref("notPlane", notPlane);
-    r.ref("inBallObj", inBallObj);
-    r.ref("upBallObj", upBallObj);
-    r.ref("outBallObj", outBallObj);
+    RB_REF(r, backPoint);
+    RB_REF(r, inEndPoint);
+    RB_REF(r, outStartPoint);
+    RB_REF(r, notPlane);
+    RB_REF(r, inBallObj);
+    RB_REF(r, upBallObj);
+    RB_REF(r, outBallObj);
 }
 
 }  // namespace rb

@@ -50,8 +50,8 @@ void TriggerBox::ExBall(bool outX) {
 }
 
 void TriggerBox::reflect(eng::Reflector& r) {
-    r.ref("ball", ball);
-    r.ref("myBall", myBall);
+    RB_REF(r, ball);
+    RB_REF(r, myBall);
 }
 
 }  // namespace rb

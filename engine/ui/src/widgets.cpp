@@ -21,8 +21,8 @@ Color Button::currentLook() const {
 }
 
 void Button::reflect(Reflector& r) {
-    r.ref("targetGraphic", targetGraphic);
-    r.event("onClick", onClick, true, false);
+    RB_REF(r, targetGraphic);
+    RB_EVENT(r, onClick, true, false);
 }
 
 }  // namespace eng

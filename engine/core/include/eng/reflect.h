@@ -33,3 +33,9 @@ public:
 };
 
 }  // namespace eng
+
+// Reflect a member under its own name, so that the name a script or a clear step looks for cannot
+// drift from the member: RB_REF(r, startBtu), RB_LIST(r, btus), RB_EVENT(r, ResetPass, true, true).
+#define RB_REF(r, member) (r).ref(#member, member)
+#define RB_LIST(r, member) (r).list(#member, member)
+#define RB_EVENT(r, member, isPublic, isStatic) (r).event(#member, member, isPublic, isStatic)
