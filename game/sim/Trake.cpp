@@ -39,39 +39,12 @@ void Trake::CopyOrInput(bool copy, eng::GameObject& other) {
 }
 
 void Trake::MoveBall(eng::GameObject& ballObject) {
-    ball = ballObject.getComponent<IBall>();
-    if (!ball) {
-        eng::Log::error(displayString() + ": " + ballObject.name() + " is not a ball");
-        return;
-    }
-    ball->ActionEndBall().subscribe(this, &Trake::OnClickMoveEnd);
-    ball->BallMoveStart(GetTrakePoint(pointAmount), turboSpeed, lotDestroyBall);
-}
-
-PointPath Trake::GetTrakePoint(std::int32_t count) const {
-    PointPath p;
-    if (!inPoint || !outPoint) {
-        eng::Log::error(displayString() + ": the entry or exit point is not set");
-        return p;
-    }
-    p.push_back(inPoint->transform().position());
-    if (count == 4 || count == 3) {
-        for (std::size_t i = 0; i < std::size_t(count - 2) && i < turnPoint.size(); ++i)
-            if (turnPoint[i]) p.push_back(turnPoint[i]->transform().position());
-    }
-    p.push_back(outPoint->transform().position());
-    return p;
+    StartRun(*this, &Trake::OnClickMoveEnd, ball, ballObject);
 }
 
 void Trake::OnClickMoveEnd() {
     if (ball) ball->ActionEndBall().unsubscribe(this, &Trake::OnClickMoveEnd);
     ActionEndTrake.raise();
-}
-
-void Trake::ResetTheLot() {
-    if (colli) colli->setEnabled(true);
-    parentOk = false;
-    inBallOk = false;
 }
 
 void Trake::reflect(eng::Reflector& r) {

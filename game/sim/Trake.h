@@ -9,6 +9,7 @@
 #include "eng/event.h"
 #include "eng/object.h"
 #include "sim/IBall.h"
+#include "sim/TrakeParts.h"
 
 namespace eng {
 class Collider;
@@ -17,29 +18,17 @@ class GameObject;
 
 namespace rb {
 
-class Trake : public eng::Component {
+class Trake : public eng::Component, public TrakeParts {
     RB_COMPONENT(Trake)
 public:
-    float turboSpeed = 1;
-    bool setCopyBall = false;
-    bool lotDestroyBall = true;
-    eng::Ref<eng::GameObject> inPoint;
-    eng::Ref<eng::GameObject> outPoint;
-    std::vector<eng::Ref<eng::GameObject>> turnPoint;
-    std::int32_t pointAmount = 2;
-    bool moveNow = false;
-    bool parentOk = false;
-    bool inBallOk = false;
-    eng::Ref<eng::GameObject> ballObj;
     eng::Ref<IBall> ball;
-    eng::Ref<eng::Collider> colli;
     eng::Event<> ActionEndTrake;
 
     void OnClickBallIn(eng::GameObject& other) { CopyOrInput(setCopyBall, other); }
     void CopyOrInput(bool copy, eng::GameObject& other);
     void MoveBall(eng::GameObject& ballObject);
-    PointPath GetTrakePoint(std::int32_t count) const;
-    void ResetTheLot();
+    PointPath GetTrakePoint(std::int32_t count) const { return PathFor(count, displayString()); }
+    void ResetTheLot() { ResetColumn(); }
     void ResetThePass() {}
 
     void start() override;

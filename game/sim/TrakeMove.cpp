@@ -85,33 +85,11 @@ void TrakeMove::OnClickStart(bool open) {
 }
 
 void TrakeMove::MoveBall(eng::GameObject& ball) {
-    b = ball.getComponent<IBall>();
-    if (!b) {
-        eng::Log::error(displayString() + ": " + ball.name() + " is not a ball");
-        return;
-    }
-    b->ActionEndBall().subscribe(this, &TrakeMove::OnClickMoveEnd);
-    b->BallMoveStart(GetTrakePoint(pointAmount), turboSpeed, lotDestroyBall);
+    StartRun(*this, &TrakeMove::OnClickMoveEnd, b, ball);
 }
 
 PointPath TrakeMove::GetTrakePoint(std::int32_t count) const {
-    PointPath p;
-    if (!inPoint || !outPoint) {
-        eng::Log::error(displayString() + ": the entry or exit point is not set");
-        return p;
-    }
-    p.push_back(inPoint->transform().position());
-    auto turn = [&](std::size_t i) {
-        if (i < turnPoint.size() && turnPoint[i]) p.push_back(turnPoint[i]->transform().position());
-    };
-    if (count == 4) {
-        turn(0);
-        turn(1);
-    } else if (count == 3) {
-        turn(0);
-    }
-    p.push_back(outPoint->transform().position());
-    return p;
+    return PathFor(count, displayString());
 }
 
 void TrakeMove::OnClickMoveEnd() {
@@ -120,9 +98,7 @@ void TrakeMove::OnClickMoveEnd() {
 }
 
 void TrakeMove::ResetTheLot() {
-    if (colli) colli->setEnabled(true);
-    parentOk = false;
-    inBallOk = false;
+    ResetColumn();
 }
 
 void TrakeMove::ResetThePass() {

@@ -15,6 +15,7 @@
 #include "eng/object.h"
 #include "sim/IBall.h"
 #include "sim/ITrake.h"
+#include "sim/TrakeParts.h"
 
 namespace eng {
 class Collider;
@@ -23,22 +24,10 @@ class GameObject;
 
 namespace rb {
 
-class TrakeMove : public eng::Component, public ITrake {
+class TrakeMove : public eng::Component, public ITrake, public TrakeParts {
     RB_COMPONENT(TrakeMove)
 public:
-    float turboSpeed = 1;
-    bool setCopyBall = false;
-    bool lotDestroyBall = true;
-    eng::Ref<eng::GameObject> inPoint;
-    eng::Ref<eng::GameObject> outPoint;
-    std::vector<eng::Ref<eng::GameObject>> turnPoint;
-    std::int32_t pointAmount = 2;
-    bool moveNow = false;
     eng::Ref<TrakeMove> otherParent;
-    bool parentOk = false;
-    bool inBallOk = false;
-    eng::Ref<eng::GameObject> ballObj;
-    eng::Ref<eng::Collider> colli;
     eng::Ref<IBall> b;
 
     // ITrake
