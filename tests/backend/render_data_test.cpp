@@ -148,6 +148,33 @@ TEST(Camera, WithoutASceneCameraTheViewFramesEverything) {
     }
 }
 
+// A scene framed for 16:9 keeps what it shows across on a narrower window (4:3, or a portrait one):
+// the view widens instead of cutting the machine's ends off. Wider windows keep the scene's own field.
+TEST(Camera, ANarrowerScreenThanTheFramedOneKeepsTheFramedWidth) {
+    eng::Engine engine;
+    auto& cam = engine.createObject("Cam").addComponent<eng::Camera>();
+    cam.target = {0, 0, 0};
+    cam.pitch = 40;
+    cam.fovY = 12;
+    CameraParams p = cameraFor(&cam, {}, 16.0f / 9);
+    const Vec2 framed(1920, 1080);
+    CameraView v = makeCameraView(p, {}, framed);
+    // A point seen just inside the right edge of the framed screen, on the target's plane.
+    Vec3 edge = v.right * (v.worldPerPixel(framed.y) * (framed.x * 0.5f - 4));
+    for (Vec2 screen : {Vec2(1024, 768), Vec2(1024, 698), Vec2(768, 1024)}) {
+        CameraView n = makeCameraView(p, {}, screen);
+        Vec2 at;
+        ASSERT_TRUE(n.toScreen(edge, screen, &at));
+        EXPECT_TRUE(at.x > 0 && at.x < screen.x) << screen.x << "x" << screen.y << ": x " << at.x;
+        EXPECT_GT(at.x, screen.x * 0.98f) << "no more than needed";
+    }
+    for (Vec2 screen : {framed, Vec2(2560, 1080), Vec2(1280, 650)})
+        EXPECT_FLOAT_EQ(makeCameraView(p, {}, screen).fovY, 12) << screen.x << "x" << screen.y;
+    // Framed for no shape: the field stays.
+    cam.framedAspect = 0;
+    EXPECT_FLOAT_EQ(makeCameraView(cameraFor(&cam, {}, 1), {}, Vec2(1024, 768)).fovY, 12);
+}
+
 TEST(Camera, ScreenAxesFollowTheSceneAndThePlayersView) {
     eng::Engine engine;
     auto& go = engine.createObject("Cam");

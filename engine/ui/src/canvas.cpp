@@ -25,7 +25,9 @@ float Canvas::scaleFactor() const {
     if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
     float lw = std::log2(screen.x / referenceResolution.x);
     float lh = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+    // Never larger than either ratio: the canvas then always holds the whole reference rectangle, so a
+    // layout made for it stays on a narrower or a wider screen (4:3, or 16:9 below a banner).
+    return std::min({std::exp2(lw + (lh - lw) * matchWidthOrHeight), std::exp2(lw), std::exp2(lh)});
 }
 
 Rect Canvas::rect() const { return {{0, 0}, area() / scaleFactor()}; }

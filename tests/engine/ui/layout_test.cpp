@@ -75,9 +75,9 @@ TEST_F(Layout, AReservedTopStripMovesTheLayoutBelowItExceptOnACanvasOverIt) {
     engine.setScreenSize({1920, 1080});
     eng::UISystem::setReservedTop(100);
     auto* canvas = panel->canvas();
-    // The canvas lays out in 1920 x 980 pixels: scaled by the geometric mean, the top-right panel sits
-    // 20 units below the strip, not below the screen's edge.
-    const float f = std::sqrt(980.0f / 1080.0f);
+    // The canvas lays out in 1920 x 980 pixels: scaled by the height ratio (it is the smaller one), the
+    // top-right panel sits 20 units below the strip, not below the screen's edge.
+    const float f = 980.0f / 1080.0f;
     EXPECT_NEAR(canvas->scaleFactor(), f, kEps);
     expectRect(canvas->rect(), {0, 0}, Vec2{1920, 980} / f, "canvas");
     EXPECT_NEAR(panel->screenRect().min.y, 100 + 20 * f, kEps);
@@ -91,13 +91,16 @@ TEST_F(Layout, AReservedTopStripMovesTheLayoutBelowItExceptOnACanvasOverIt) {
     expectRect(panel->screenRect(), {1510, 20}, {1910, 220}, "panel without a strip");
 }
 
-TEST_F(Layout, OtherAspectMatchesWidthAndHeightHalfway) {
+TEST_F(Layout, OtherAspectScalesByTheSmallerRatioSoTheReferenceFitsWhole) {
     engine.setScreenSize({1280, 1024});
     auto* canvas = panel->canvas();
-    float f = std::sqrt((1280.0f / 1920.0f) * (1024.0f / 1080.0f));
+    // Narrower than the reference: the width ratio rules, the canvas is 1920 units wide and taller.
+    float f = 1280.0f / 1920.0f;
     EXPECT_NEAR(canvas->scaleFactor(), f, 1e-5f);
     Vec2 size{1280 / f, 1024 / f};
     expectRect(canvas->rect(), {0, 0}, size, "canvas covers the screen");
+    EXPECT_NEAR(size.x, 1920, 0.01f);
+    EXPECT_GE(size.y, 1080);
     // Docked to the top-right corner whatever the aspect, and scaled by the same factor on both axes.
     expectRect(panel->canvasRect(), size - Vec2{410, 220}, size - Vec2{10, 20}, "panel");
     Rect px = panel->screenRect();

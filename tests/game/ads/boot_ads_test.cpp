@@ -71,7 +71,9 @@ TEST_F(AdsBootTest, TheRealBootSceneDeniesBeforeTheQuestionAndStartsTheOfflineSd
 }
 
 // The house banner after consent: a strip across the top of the screen, drawn over everything of the
-// scenes, kept across scene changes, and never over a button: the interface lays out below it.
+// scenes, kept across scene changes, and never over a button: the interface lays out below it. On a
+// wide, a large and a narrow (4:3) window alike, every button stays whole on the screen and no button
+// lies over another one the player can press.
 TEST_F(AdsBootTest, AfterConsentTheBannerStripIsAtTheTopAndNoButtonLiesUnderIt) {
     engine.setScreenSize({1280, 720});
     boot();
@@ -80,42 +82,57 @@ TEST_F(AdsBootTest, AfterConsentTheBannerStripIsAtTheTopAndNoButtonLiesUnderIt) 
     frames(3);
     ASSERT_EQ(sceneName(), "MainMenu");
 
-    const float strip = rb::OfflineAdSdk::stripPixels(720);
-    ASSERT_FLOAT_EQ(eng::UISystem::reservedTop(), strip);
     auto stripRect = [&]() -> eng::Rect {
         eng::GameObject* s = engine.persistentScene().find("OfflineAdSdk/HouseBanner/Strip");
         if (!s) return {};
         return s->getComponent<eng::RectTransform>()->screenRect();
     };
-    auto checkScene = [&](const std::string& where) {
-        SCOPED_TRACE(where);
+    auto checkScene = [&](eng::Vec2 screen, const std::string& where) {
+        SCOPED_TRACE(where + " at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        const float strip = rb::OfflineAdSdk::stripPixels(screen.y);
+        EXPECT_FLOAT_EQ(eng::UISystem::reservedTop(), strip);
         eng::Rect r = stripRect();
         EXPECT_FLOAT_EQ(r.min.y, 0);
         EXPECT_FLOAT_EQ(r.max.y, strip);
         EXPECT_FLOAT_EQ(r.min.x, 0);
-        EXPECT_FLOAT_EQ(r.max.x, 1280);
+        EXPECT_FLOAT_EQ(r.max.x, screen.x);
         // Drawn last of all: nothing of the scene covers it.
         auto list = eng::UISystem::drawList();
         ASSERT_FALSE(list.empty());
         EXPECT_TRUE(list.back()->gameObject().name() == "Title" || list.back()->gameObject().name() == "Tag");
-        int buttons = 0;
+        std::vector<std::pair<std::string, eng::Rect>> live;
         for (eng::Button* b : engine.findAll<eng::Button>(true)) {
             if (b->gameObject().name() == "Strip") continue;
             auto* rt = b->gameObject().getComponent<eng::RectTransform>();
             if (!rt) continue;
-            ++buttons;
             eng::Rect br = rt->screenRect();
-            EXPECT_GE(br.min.y, strip) << b->gameObject().name() << " reaches up to y " << br.min.y;
-            // Nor is one pushed off the bottom by the shorter room.
-            EXPECT_LE(br.max.y, 720.5f) << b->gameObject().name() << " reaches down to y " << br.max.y;
+            const std::string name = b->gameObject().name();
+            EXPECT_GE(br.min.y, strip) << name << " reaches up to y " << br.min.y;
+            // Nor is one pushed off the bottom by the shorter room, nor off a side on a narrow screen.
+            EXPECT_LE(br.max.y, screen.y + 0.5f) << name << " reaches down to y " << br.max.y;
+            EXPECT_GE(br.min.x, -0.5f) << name << " reaches left to x " << br.min.x;
+            EXPECT_LE(br.max.x, screen.x + 0.5f) << name << " reaches right to x " << br.max.x;
+            if (eng::UISystem::whyNotPressable(*b).empty()) live.emplace_back(name, br);
         }
-        EXPECT_GT(buttons, 0);
+        EXPECT_FALSE(live.empty());
+        for (std::size_t i = 0; i < live.size(); ++i)
+            for (std::size_t j = i + 1; j < live.size(); ++j) {
+                const eng::Rect &a = live[i].second, &b = live[j].second;
+                bool apart = a.max.x <= b.min.x + 0.5f || b.max.x <= a.min.x + 0.5f || a.max.y <= b.min.y + 0.5f ||
+                             b.max.y <= a.min.y + 0.5f;
+                EXPECT_TRUE(apart) << live[i].first << " and " << live[j].first << " overlap";
+            }
     };
-    checkScene("main menu");
-    for (int level = 0; level <= 9; ++level) {
-        engine.loadScene(rb::kFirstLevelScene + level);
+    for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1920, 1080}, eng::Vec2{1024, 768}}) {
+        engine.setScreenSize(screen);
+        engine.loadScene(rb::kMainMenuScene);
         frames(3);
-        checkScene("level " + std::to_string(level));
+        checkScene(screen, "main menu");
+        for (int level = 0; level <= 9; ++level) {
+            engine.loadScene(rb::kFirstLevelScene + level);
+            frames(3);
+            checkScene(screen, "level " + std::to_string(level));
+        }
     }
 }
 

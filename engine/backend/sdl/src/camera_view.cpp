@@ -31,6 +31,7 @@ CameraParams cameraFor(const Camera* cam, const Bounds& scene, float aspect) {
         p.yaw = cam->yaw;
         p.pitch = cam->pitch;
         p.fovY = cam->fovY;
+        p.framedAspect = cam->framedAspect;
         p.background = cam->background;
         return p;
     }
@@ -58,7 +59,13 @@ bool CameraView::toScreen(const Vec3& p, Vec2 screen, Vec2* out) const {
 
 CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 screen) {
     CameraView v;
+    float aspect = screen.y > 0 ? screen.x / screen.y : 1;
     v.fovY = std::clamp(base.fovY, 5.0f, 120.0f);
+    if (base.framedAspect > 0 && aspect > 0 && aspect < base.framedAspect) {
+        // Keep the framed width: the vertical field grows by the ratio of the two aspects.
+        float half = std::atan(std::tan(glm::radians(v.fovY) * 0.5f) * base.framedAspect / aspect);
+        v.fovY = std::min(glm::degrees(half) * 2, 150.0f);
+    }
     v.distance = std::max(0.01f, base.distance * view.zoom);
     v.background = base.background;
     Quat q = eulerToQuat({base.pitch, base.yaw, 0});
@@ -68,7 +75,6 @@ CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 
     v.right = glm::normalize(glm::cross(v.up, v.forward));
     v.target = base.target + v.right * view.pan.x + v.up * view.pan.y;
     v.eye = v.target - v.forward * v.distance;
-    float aspect = screen.y > 0 ? screen.x / screen.y : 1;
     float nearZ = std::max(0.02f, v.distance * 0.02f), farZ = v.distance * 6 + 50;
     v.view = glm::lookAtLH(v.eye, v.target, v.up);
     v.proj = glm::perspectiveLH_NO(glm::radians(v.fovY), aspect, nearZ, farZ);

@@ -22,6 +22,7 @@ struct Bounds {
 struct CameraParams {
     Vec3 target{0, 0, 0};
     float distance = 20, yaw = 0, pitch = 50, fovY = 45;
+    float framedAspect = 0;  // see Camera::framedAspect
     Color background{0.12f, 0.14f, 0.18f, 1};
 };
 

@@ -61,6 +61,9 @@ public:
     float yaw = 0.0f;     // degrees about the vertical axis
     float pitch = 50.0f;  // degrees down from the horizon
     float fovY = 45.0f;
+    // The screen shape the view is framed for: on a narrower screen (4:3) the view widens so that
+    // everything this shape shows across still shows; 0 keeps fovY on every screen.
+    float framedAspect = 16.0f / 9.0f;
     Color background{0.12f, 0.14f, 0.18f, 1.0f};
 };
 

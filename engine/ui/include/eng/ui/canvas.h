@@ -7,6 +7,8 @@
 // With match 0.5 (the default) that is the geometric mean of the width and height ratios: a screen
 // of the reference resolution draws 1:1, one twice as wide and twice as high draws at 2, and a
 // screen of another aspect grows one way and shrinks the other so the layout keeps its proportions.
+// The factor is capped at both ratios (screen.w / reference.w and screen.h / reference.h), so the canvas
+// is never narrower nor lower than the reference: what fits the reference fits every screen.
 // The canvas rectangle is the screen size divided by the factor, so it always covers the screen.
 //
 // While a strip at the top is reserved (UISystem::setReservedTop), "the screen" above means the part
