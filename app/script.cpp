@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "numbers.h"
 #include "printable.h"
@@ -14,6 +15,13 @@
 
 namespace rb::app {
 namespace {
+
+// Seconds as the script may give them: "2", "0.5", never rounded to a whole "0".
+std::string secondsText(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", s);
+    return buf;
+}
 
 constexpr float kDefaultUntilTimeout = 60.0f;
 constexpr float kMaxSeconds = 86400.0f;  // one day: wait and until-log alike
@@ -245,7 +253,7 @@ ScriptOutcome ScriptRunner::run() {
                 watch(nullptr);
                 if (!seen && !engine_.quitRequested())
                     return fail(c, "until-log \"" + c.text + "\" timed out after " +
-                                       std::to_string(int(std::lround(c.seconds))) + " s",
+                                       secondsText(c.seconds) + " s",
                                 1);
                 if (!seen) return fail(c, "until-log \"" + c.text + "\": the game quit first", 1);
                 break;

@@ -68,7 +68,7 @@ TEST(Exit, UntilLogTimeoutGivesCodeOne) {
     // The text waited for comes from the script: quoted in the error line, its escapes stay inert.
     r = runGame("--headless" + dataDir + " --script " + tempFile("wait_esc.txt", "until-log \"\x1b[31m\" 0.5\n"));
     EXPECT_EQ(r.code, 1) << r.all();
-    EXPECT_TRUE(r.mentions("until-log \"\\x1b[31m\" timed out")) << r.all();
+    EXPECT_TRUE(r.mentions("until-log \"\\x1b[31m\" timed out after 0.5 s")) << r.all();
     EXPECT_EQ(r.all().find('\x1b'), std::string::npos) << r.all();
 }
 
