@@ -23,6 +23,7 @@
 #include "eng/render.h"
 #include "eng/resources.h"
 #include "eng/ui/ui.h"
+#include "eng/ui/ui_system.h"
 #include "fonts.h"
 #include "png.h"
 #include "scene_collect.h"
@@ -280,7 +281,7 @@ void measureFrame(eng::SdlPlatform& window, eng::Engine& engine, eng::sdl::Fonts
     eng::sdl::SceneDraw draw;
     eng::sdl::collectScene(engine, draw);
     v.camera = eng::sdl::makeCameraView(eng::sdl::cameraFor(draw.camera, draw.bounds, v.screen.x / v.screen.y),
-                                        eng::sdl::ViewState{}, v.screen);
+                                        eng::sdl::ViewState{}, v.screen, eng::UISystem::reservedTop());
     v.pixelsPerUnit = v.screen.y / (2 * std::tan(glm::radians(v.camera.fovY) * 0.5f));
     std::vector<eng::sdl::UiItem> ui;
     eng::sdl::collectUi(ui);

@@ -175,6 +175,27 @@ TEST(Camera, ANarrowerScreenThanTheFramedOneKeepsTheFramedWidth) {
     EXPECT_FLOAT_EQ(makeCameraView(cameraFor(&cam, {}, 1), {}, Vec2(1024, 768)).fovY, 12);
 }
 
+// Below a banner's strip the scene is framed in the room left, as the interface is: what sat at the
+// top edge of that room without a strip sits at the strip's lower edge, the target at the room's middle.
+TEST(Camera, AStripAtTheTopFramesTheSceneInTheRoomBelowIt) {
+    eng::Engine engine;
+    auto& cam = engine.createObject("Cam").addComponent<eng::Camera>();
+    cam.pitch = 40;
+    cam.fovY = 12;
+    CameraParams p = cameraFor(&cam, {}, 16.0f / 9);
+    const Vec2 screen(1280, 720), room(1280, 650);
+    CameraView free = makeCameraView(p, {}, room), below = makeCameraView(p, {}, screen, 70);
+    Vec3 high = free.up * (free.worldPerPixel(room.y) * (room.y * 0.5f - 5));
+    Vec2 a, b, centre;
+    ASSERT_TRUE(free.toScreen(high, room, &a));
+    ASSERT_TRUE(below.toScreen(high, screen, &b));
+    ASSERT_TRUE(below.toScreen(p.target, screen, &centre));
+    EXPECT_NEAR(a.y, 5, 0.5f);
+    EXPECT_NEAR(b.y, 75, 0.5f);
+    EXPECT_NEAR(b.x, a.x, 0.5f);
+    EXPECT_NEAR(centre.y, 70 + 325, 0.5f);
+}
+
 TEST(Camera, ScreenAxesFollowTheSceneAndThePlayersView) {
     eng::Engine engine;
     auto& go = engine.createObject("Cam");

@@ -57,9 +57,11 @@ bool CameraView::toScreen(const Vec3& p, Vec2 screen, Vec2* out) const {
     return true;
 }
 
-CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 screen) {
+CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 screen, float reservedTop) {
     CameraView v;
-    float aspect = screen.y > 0 ? screen.x / screen.y : 1;
+    const float top = screen.y > 1 ? std::clamp(reservedTop, 0.0f, screen.y - 1) : 0;
+    const float room = screen.y - top;
+    float aspect = room > 0 ? screen.x / room : 1;
     v.fovY = std::clamp(base.fovY, 5.0f, 120.0f);
     if (base.framedAspect > 0 && aspect > 0 && aspect < base.framedAspect) {
         // Keep the framed width: the vertical field grows by the ratio of the two aspects.
@@ -78,6 +80,13 @@ CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 
     float nearZ = std::max(0.02f, v.distance * 0.02f), farZ = v.distance * 6 + 50;
     v.view = glm::lookAtLH(v.eye, v.target, v.up);
     v.proj = glm::perspectiveLH_NO(glm::radians(v.fovY), aspect, nearZ, farZ);
+    if (top > 0) {
+        // Squeeze the picture into the room below the strip: clip y from [-1, 1] to [-1, 1 - 2 top / h].
+        Mat4 below(1);
+        below[1][1] = room / screen.y;
+        below[3][1] = -top / screen.y;
+        v.proj = below * v.proj;
+    }
     v.viewProj = v.proj * v.view;
     return v;
 }

@@ -40,6 +40,8 @@ struct CameraView {
     bool toScreen(const Vec3& p, Vec2 screen, Vec2* out) const;
 };
 
-CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 screen);
+// With a strip reserved at the top of the screen (a banner), the scene is framed in the room below it,
+// as the interface is, so the two stay in line.
+CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 screen, float reservedTop = 0);
 
 }  // namespace eng::sdl

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "eng/ui/ui_system.h"
+
 namespace eng::sdl {
 namespace {
 
@@ -58,7 +60,7 @@ void gatherFrame(Engine& engine, Vec2 size, ViewControl& view, FrameState& f) {
     collectScene(engine, f.scene);
     CameraParams base = cameraFor(f.scene.camera, f.scene.bounds, size.x / size.y);
     view.setLimits(std::max(f.scene.bounds.radius(), base.distance * 0.5f), 0.3f, 3.0f);
-    f.camera = makeCameraView(base, view.state(), size);
+    f.camera = makeCameraView(base, view.state(), size, UISystem::reservedTop());
     f.clear = toVec4(base.background);
 }
 
