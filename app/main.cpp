@@ -15,6 +15,7 @@
 #include "eng/engine.h"
 #include "eng/log.h"
 #include "eng/resources.h"
+#include "eng/ui/rect_transform.h"
 #include "eng/ui/ui_system.h"
 #include "eng/ui/widgets.h"
 #include "dev/DevOverlay.h"
@@ -43,6 +44,14 @@ public:
         auto* t = dynamic_cast<eng::Text*>(&target);
         if (t) *out = t->text;
         return t != nullptr;
+    }
+    bool screenRect(eng::Component& target, float out[4]) override {
+        auto* b = dynamic_cast<eng::Button*>(&target);
+        auto* rt = b && !b->isDestroyed() ? b->gameObject().getComponent<eng::RectTransform>() : nullptr;
+        if (!rt) return false;
+        eng::Rect r = rt->screenRect();
+        out[0] = r.min.x, out[1] = r.min.y, out[2] = r.width(), out[3] = r.height();
+        return true;
     }
 };
 

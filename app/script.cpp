@@ -135,6 +135,11 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
                 return bad("text needs one path such as BinaryAnimShow.speak");
             c.kind = K::Text;
             c.text = w[1];
+        } else if (verb == "rect") {
+            if (w.size() != 2 || !eng::parseFieldPath(w[1], c.path))
+                return bad("rect needs one path such as SoloLogicUI.startBtu");
+            c.kind = K::Rect;
+            c.text = w[1];
         } else if (verb == "screenshot") {
             if (w.size() != 2) return bad("screenshot needs a file");
             c.kind = K::Screenshot;
@@ -166,14 +171,6 @@ ScriptRunner::ScriptRunner(ParsedScript script, std::string fileName, eng::Engin
 
 ScriptRunner::~ScriptRunner() { eng::Log::removeSink(sink_); }
 
-bool ScriptRunner::step(int n) {
-    for (int i = 0; i < n; ++i) {
-        if (engine_.quitRequested()) return false;
-        runFrame_();
-    }
-    return !engine_.quitRequested();
-}
-
 void ScriptRunner::watch(const std::string* text) {
     std::lock_guard lock(watchMutex_);
     watching_ = text != nullptr;
@@ -196,98 +193,161 @@ eng::Component* ScriptRunner::resolve(eng::Engine& engine, const std::vector<Pat
 }
 
 ScriptOutcome ScriptRunner::run() {
-    using K = ScriptCommand::Kind;
-    for (const auto& c : script_.commands) {
-        if (engine_.quitRequested()) break;
-        switch (c.kind) {
-            case K::Press: {
-                std::string why;
-                eng::Component* target = resolve(engine_, c.path, &why);
-                if (!target) return fail(c, "press " + c.text + ": " + why, 2);
-                eng::Vec2 at{0, 0};
-                std::string refused = press_.check(*target, &at);
-                if (refused == "not a button") return fail(c, "press " + c.text + ": not a button", 2);
-                if (!refused.empty()) {
-                    eng::Log::warning("press " + c.text + " refused: " + refused);
-                    break;
-                }
-                engine_.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
-                engine_.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});
-                step();
-                break;
-            }
-            case K::Tap:
-                engine_.queuePointer({eng::PointerEvent::Kind::Down, {c.x, c.y}, 0, 0});
-                engine_.queuePointer({eng::PointerEvent::Kind::Up, {c.x, c.y}, 0, 0});
-                step();
-                break;
-            case K::Key: {
-                auto k = *eng::keyFromName(c.text);
-                engine_.queueKey(k, true);
-                step();
-                engine_.queueKey(k, false);
-                break;
-            }
-            case K::Wait: {
-                double end = engine_.time() + c.seconds - 1e-9;
-                double realStart = engine_.unscaledTime();
-                while (engine_.time() < end) {
-                    // With time stopped (scale 0) game seconds never pass: fall back to the clock.
-                    if (engine_.timeScale() <= 0 && engine_.unscaledTime() - realStart >= c.seconds) break;
-                    if (!step()) break;
-                }
-                break;
-            }
-            case K::Frames: step(c.frames); break;
-            case K::UntilLog: {
-                watch(&c.text);
-                double start = engine_.unscaledTime();
-                bool seen = false;
-                while (!(seen = watchSeen())) {
-                    if (engine_.unscaledTime() - start >= c.seconds) break;
-                    if (!step()) {
-                        seen = watchSeen();
-                        break;
-                    }
-                }
-                watch(nullptr);
-                if (!seen && !engine_.quitRequested())
-                    return fail(c, "until-log \"" + c.text + "\" timed out after " +
-                                       secondsText(c.seconds) + " s",
-                                1);
-                if (!seen) return fail(c, "until-log \"" + c.text + "\": the game quit first", 1);
-                break;
-            }
-            case K::Count: {
-                int n = 0;
-                for (eng::Component* comp : engine_.componentsInHierarchy(false))
-                    if (comp->typeName() == c.text) ++n;
-                eng::Log::info("count " + c.text + " = " + std::to_string(n));
-                break;
-            }
-            case K::Text: {
-                std::string why, shown;
-                eng::Component* target = resolve(engine_, c.path, &why);
-                if (!target) return fail(c, "text " + c.text + ": " + why, 2);
-                if (!press_.labelText(*target, &shown))
-                    return fail(c, "text " + c.text + ": not a text label", 2);
-                // One log line, whatever the label holds: line breaks are written as \n.
-                std::string oneLine;
-                for (char ch : shown) oneLine += ch == '\n' ? std::string("\\n") : std::string(1, ch);
-                eng::Log::info("text " + c.text + " = \"" + oneLine + "\"");
-                break;
-            }
-            case K::Screenshot: {
-                std::string why;
-                if (!platform_.screenshot(c.text, &why))
-                    eng::Log::warning(printable("screenshot " + c.text + ": " + why));
-                break;
-            }
-            case K::Quit: return {false, 0};
-        }
+    while (true) {
+        if (auto end = advance()) return *end;
+        runFrame_();
     }
-    if (engine_.quitRequested()) return {true, engine_.exitCode()};
-    return {false, 0};
+}
+
+std::optional<ScriptOutcome> ScriptRunner::advance() {
+    std::optional<ScriptOutcome> end;
+    const auto& commands = script_.commands;
+    while (true) {
+        if (busy_) {
+            if (resume(commands[pc_], end)) return std::nullopt;
+            busy_ = false;
+            if (end) return end;
+            ++pc_;
+        }
+        if (pc_ >= commands.size() || engine_.quitRequested()) break;
+        if (begin(commands[pc_], end)) {
+            busy_ = true;
+            return std::nullopt;
+        }
+        if (end) return end;
+        ++pc_;
+    }
+    if (engine_.quitRequested()) return ScriptOutcome{true, engine_.exitCode()};
+    return ScriptOutcome{false, 0};
+}
+
+// A command starts with the game still running (advance() checks that first), so a command that
+// needs a frame always gets at least one.
+bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& end) {
+    using K = ScriptCommand::Kind;
+    switch (c.kind) {
+        case K::Press: {
+            std::string why;
+            eng::Component* target = resolve(engine_, c.path, &why);
+            if (!target) {
+                end = fail(c, "press " + c.text + ": " + why, 2);
+                return false;
+            }
+            eng::Vec2 at{0, 0};
+            std::string refused = press_.check(*target, &at);
+            if (refused == "not a button") {
+                end = fail(c, "press " + c.text + ": not a button", 2);
+                return false;
+            }
+            if (!refused.empty()) {
+                eng::Log::warning("press " + c.text + " refused: " + refused);
+                return false;
+            }
+            engine_.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
+            engine_.queuePointer({eng::PointerEvent::Kind::Up, at, 0, 0});
+            return true;
+        }
+        case K::Tap:
+            engine_.queuePointer({eng::PointerEvent::Kind::Down, {c.x, c.y}, 0, 0});
+            engine_.queuePointer({eng::PointerEvent::Kind::Up, {c.x, c.y}, 0, 0});
+            return true;
+        case K::Key:
+            engine_.queueKey(*eng::keyFromName(c.text), true);
+            return true;
+        case K::Wait:
+            endTime_ = engine_.time() + c.seconds - 1e-9;
+            realStart_ = engine_.unscaledTime();
+            return engine_.time() < endTime_;
+        case K::Frames:
+            framesLeft_ = c.frames;
+            return framesLeft_ > 0;
+        case K::UntilLog:
+            watch(&c.text);
+            realStart_ = engine_.unscaledTime();
+            if (!watchSeen()) return true;
+            watch(nullptr);
+            return false;
+        case K::Count: {
+            int n = 0;
+            for (eng::Component* comp : engine_.componentsInHierarchy(false))
+                if (comp->typeName() == c.text) ++n;
+            eng::Log::info("count " + c.text + " = " + std::to_string(n));
+            return false;
+        }
+        case K::Text: {
+            std::string why, shown;
+            eng::Component* target = resolve(engine_, c.path, &why);
+            if (!target) {
+                end = fail(c, "text " + c.text + ": " + why, 2);
+                return false;
+            }
+            if (!press_.labelText(*target, &shown)) {
+                end = fail(c, "text " + c.text + ": not a text label", 2);
+                return false;
+            }
+            // One log line, whatever the label holds: line breaks are written as \n.
+            std::string oneLine;
+            for (char ch : shown) oneLine += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+            eng::Log::info("text " + c.text + " = \"" + oneLine + "\"");
+            return false;
+        }
+        case K::Rect: {
+            std::string why;
+            eng::Component* target = resolve(engine_, c.path, &why);
+            if (!target) {
+                end = fail(c, "rect " + c.text + ": " + why, 2);
+                return false;
+            }
+            float r[4] = {0, 0, 0, 0};
+            if (!press_.screenRect(*target, r)) {
+                end = fail(c, "rect " + c.text + ": not a button", 2);
+                return false;
+            }
+            // Window pixels: what a pointer outside the game (a test's touch) is given.
+            float k = platform_.pixelsPerWindowUnit();
+            std::string line = "rect " + c.text + " =";
+            for (float v : r) line += " " + std::to_string(int(std::lround(v / k)));
+            eng::Log::info(line);
+            return false;
+        }
+        case K::Screenshot: {
+            std::string why;
+            if (!platform_.screenshot(c.text, &why))
+                eng::Log::warning(printable("screenshot " + c.text + ": " + why));
+            return false;
+        }
+        case K::Quit: end = ScriptOutcome{false, 0}; return false;
+    }
+    return false;
+}
+
+bool ScriptRunner::resume(const ScriptCommand& c, std::optional<ScriptOutcome>& end) {
+    using K = ScriptCommand::Kind;
+    bool quit = engine_.quitRequested();
+    switch (c.kind) {
+        case K::Key: engine_.queueKey(*eng::keyFromName(c.text), false); return false;
+        case K::Wait:
+            if (quit || engine_.time() >= endTime_) return false;
+            // With time stopped (scale 0) game seconds never pass: fall back to the clock.
+            return !(engine_.timeScale() <= 0 && engine_.unscaledTime() - realStart_ >= c.seconds);
+        case K::Frames: return !quit && --framesLeft_ > 0;
+        case K::UntilLog: {
+            if (watchSeen()) {
+                watch(nullptr);
+                return false;
+            }
+            if (!quit && engine_.unscaledTime() - realStart_ < c.seconds) return true;
+            watch(nullptr);
+            if (quit)
+                end = fail(c, "until-log \"" + c.text + "\": the game quit first", 1);
+            else
+                end = fail(c, "until-log \"" + c.text + "\" timed out after " +
+                                  secondsText(c.seconds) + " s",
+                           1);
+            return false;
+        }
+        default: return false;  // a press or tap: one frame
+    }
 }
 
 }  // namespace rb::app

@@ -4,10 +4,12 @@
 //   press <Component>[<k>].<field>[<i>]...   press a button through the real pointer hit test
 //   tap X Y | key NAME | wait SECONDS | frames N | until-log "TEXT" [TIMEOUT] | count <Component>
 //   text <Component>[<k>].<field>...           log the text the label held in that field shows
+//   rect <Component>[<k>].<field>...           log the button's rectangle in window pixels
 //   screenshot FILE | quit
 // Blank lines and lines starting with '#' are ignored. Times are game seconds.
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +28,7 @@ namespace rb::app {
 using PathStep = eng::PathStep;
 
 struct ScriptCommand {
-    enum class Kind { Press, Tap, Key, Wait, Frames, UntilLog, Count, Text, Screenshot, Quit };
+    enum class Kind { Press, Tap, Key, Wait, Frames, UntilLog, Count, Text, Rect, Screenshot, Quit };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string text;  // path / key / log text / component / file, as written
@@ -54,6 +56,9 @@ public:
     virtual std::string check(eng::Component& target, eng::Vec2* where) = 0;
     // The text a label shows, for `text`; false when the component is no label.
     virtual bool labelText(eng::Component& /*target*/, std::string* /*out*/) { return false; }
+    // The rectangle of a button in screen pixels as x, y (top left), width, height, for `rect`;
+    // false when the component is no button.
+    virtual bool screenRect(eng::Component& /*target*/, float /*out*/[4]) { return false; }
 };
 
 struct ScriptOutcome {
@@ -67,14 +72,22 @@ public:
     ScriptRunner(ParsedScript script, std::string fileName, eng::Engine& engine, eng::Platform& platform,
                  PressDriver& press, std::function<void()> runFrame);
     ~ScriptRunner();
+    // The whole script, frame after frame.
     ScriptOutcome run();
+    // The script up to the next frame it needs: empty when the caller is to run one frame and call
+    // again; the outcome once the script is over. run() is this in a loop; a browser calls it from
+    // its frame callback instead.
+    std::optional<ScriptOutcome> advance();
 
     // Finds the component a press path names; null with the reason in *why.
     static eng::Component* resolve(eng::Engine& engine, const std::vector<PathStep>& path, std::string* why);
 
 private:
-    bool step(int n = 1);  // false once the game quits
     ScriptOutcome fail(const ScriptCommand& c, const std::string& what, int code);
+    // Starts command pc_: true when it needs frames (busy_ set), false when it is done at once.
+    bool begin(const ScriptCommand& c, std::optional<ScriptOutcome>& end);
+    // The busy command after a frame: true when it needs another.
+    bool resume(const ScriptCommand& c, std::optional<ScriptOutcome>& end);
 
     ParsedScript script_;
     std::string file_;
@@ -91,6 +104,11 @@ private:
     bool watching_ = false;
     bool seen_ = false;
     int sink_ = 0;
+    std::size_t pc_ = 0;  // the command running or next
+    bool busy_ = false;   // command pc_ waits for frames
+    // What the busy command waits for.
+    int framesLeft_ = 0;
+    double endTime_ = 0, realStart_ = 0;
 };
 
 }  // namespace rb::app

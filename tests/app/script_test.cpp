@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cmath>
+#include <optional>
+
 #include "eng/backend/headless.h"
 #include "eng/application.h"
 #include "eng/engine.h"
@@ -120,6 +123,13 @@ public:
         auto* t = dynamic_cast<eng::Text*>(&c);
         if (t) *out = t->text;
         return t != nullptr;
+    }
+    bool screenRect(eng::Component& c, float out[4]) override {
+        auto* b = dynamic_cast<eng::Button*>(&c);
+        if (!b) return false;
+        eng::Rect r = b->gameObject().getComponent<eng::RectTransform>()->screenRect();
+        out[0] = r.min.x, out[1] = r.min.y, out[2] = r.width(), out[3] = r.height();
+        return true;
     }
 };
 
@@ -245,6 +255,42 @@ TEST_F(ScriptRun, AGameThatQuitsEndsTheScriptWithItsCode) {
     auto out = run("wait 5\npress Panel.startBtu\n");
     EXPECT_TRUE(out.gameQuit);
     EXPECT_EQ(out.exitCode, 3);
+}
+
+TEST_F(ScriptRun, RectLogsAButtonsRectangleInWindowPixels) {
+    eng::LogCapture log;
+    eng::Rect r = panel->startBtu->gameObject().getComponent<eng::RectTransform>()->screenRect();
+    EXPECT_EQ(run("rect Panel.startBtu\n").exitCode, 0);
+    auto px = [](float v) { return std::to_string(int(std::lround(v))); };
+    EXPECT_TRUE(log.contains("rect Panel.startBtu = " + px(r.min.x) + " " + px(r.min.y) + " " + px(r.width()) +
+                             " " + px(r.height())));
+    EXPECT_EQ(run("rect Panel.caption\n").exitCode, 2);
+    EXPECT_TRUE(log.contains("t.txt:1: rect Panel.caption: not a button"));
+    EXPECT_EQ(run("rect Panel.btus[3]\n").exitCode, 2);
+}
+
+// A browser runs the script from its frame callback, one advance() a frame: the same frames, the
+// same clicks and the same outcome as run().
+TEST_F(ScriptRun, AdvanceStepsTheSameFramesAsRun) {
+    const char* text = "frames 3\npress Panel.startBtu\nkey Space\nwait 0.05\nframes 0\ncount Panel\n";
+    int runFrames = 0;
+    {
+        rb::app::ScriptRunner r(parseScript(text, "t.txt"), "t.txt", engine, platform, press, [&] {
+            ++runFrames;
+            engine.frame(1.0f / 60.0f);
+        });
+        EXPECT_EQ(r.run().exitCode, 0);
+    }
+    rb::app::ScriptRunner r(parseScript(text, "t.txt"), "t.txt", engine, platform, press, [] {});
+    int steps = 0;
+    std::optional<rb::app::ScriptOutcome> end;
+    while (!(end = r.advance())) {
+        ++steps;
+        engine.frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(steps, runFrames);
+    EXPECT_EQ(end->exitCode, 0);
+    EXPECT_EQ(panel->clicks, 2);
 }
 
 }  // namespace

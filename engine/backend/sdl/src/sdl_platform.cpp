@@ -159,6 +159,12 @@ void SdlPlatform::attach(Engine& engine) {
     }
 }
 
+float SdlPlatform::pixelsPerWindowUnit() const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    return ww > 0 ? impl_->drawable().x / float(ww) : 1.0f;
+}
+
 bool SdlPlatform::audioOpen() const { return impl_->audio.isOpen(); }
 
 // ---- input ----

@@ -17,6 +17,9 @@ public:
     virtual float nextFrameTime() = 0;
     // Shows the frame just simulated.
     virtual void present(Engine& engine) = 0;
+    // Screen pixels per window unit: 1 headless; a high-DPI window's points or a page's CSS pixels
+    // are larger than its pixels.
+    virtual float pixelsPerWindowUnit() const { return 1; }
     // Writes the last frame as a PNG; false with a reason when the backend cannot.
     virtual bool screenshot(const std::string& /*path*/, std::string* why) {
         if (why) *why = "no window to take a screenshot of";

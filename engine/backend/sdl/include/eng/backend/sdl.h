@@ -44,6 +44,7 @@ public:
     // Frames drawn and swapped by present() so far.
     unsigned long long framesDrawn() const;
     bool screenshot(const std::string& path, std::string* why) override;
+    float pixelsPerWindowUnit() const override;
 
     void setFullscreen(bool on);
     bool fullscreen() const;
