@@ -27,6 +27,9 @@
 #ifdef RB_HAVE_SDL
 #include "eng/backend/sdl.h"
 #endif
+#ifdef RB_HAVE_WEB
+#include "eng/backend/web.h"
+#endif
 
 namespace {
 
@@ -75,6 +78,76 @@ bool haveDisplay() {
     return (d && *d) || (w && *w);
 }
 
+// The engine with the game's scenes and key shortcuts, the first scene open; false when there is no
+// such scene.
+bool startGame(eng::Engine& engine, int first, bool devOpen) {
+    engine.setBuildList(rb::buildList());
+    if (first >= int(engine.buildList().size())) return false;
+    // Keys press the same buttons as fingers, in every scene.
+    eng::GameObject& keys = engine.createObject("KeyShortcuts");
+    keys.addComponent<rb::KeyShortcuts>();
+    engine.dontDestroyOnLoad(keys);
+    // The developer overlays see input first; closed they cost nothing.
+    eng::GameObject& dev = engine.createObject("DevOverlay");
+    auto& overlay = dev.addComponent<rb::DevOverlay>();
+    engine.dontDestroyOnLoad(dev);
+    if (devOpen) overlay.setOpen(true);
+    return true;
+}
+
+#ifdef RB_HAVE_WEB
+// In a page the browser owns the loop: the program's state lives on past main(), one frame a
+// browser frame callback, the script (if any) advanced between frames exactly as run() would.
+struct PageGame {
+    eng::Engine engine;
+    std::unique_ptr<eng::WebPlatform> platform;
+    UiPressDriver press;
+    std::unique_ptr<rb::app::ScriptRunner> runner;
+    bool frameDue = false;
+};
+
+int runInPage(const Options& opt, const std::string& scriptName, const std::string& scriptText) {
+    auto script = rb::app::parseScript(scriptText, scriptName);
+    if (!script.ok()) return usageError(script.error);
+    std::string why;
+    auto platform = eng::WebPlatform::create(&why);
+    if (!platform) {
+        std::cerr << "rollingbits: the game cannot start here: " << why << "\n";
+        return 1;
+    }
+    auto* game = new PageGame;  // for the page's lifetime
+    game->platform = std::move(platform);
+    int first = opt.scene.value_or(rb::kBootScene);
+    if (!startGame(game->engine, first, opt.dev)) return usageError("option --scene: there is no scene " + std::to_string(first));
+    game->platform->attach(game->engine);
+    game->engine.openScene(first);
+    auto frame = [game] {
+        game->platform->pollEvents(game->engine);
+        game->engine.frame(game->platform->nextFrameTime());
+        game->platform->present(game->engine);
+    };
+    if (!scriptName.empty())
+        game->runner = std::make_unique<rb::app::ScriptRunner>(std::move(script), scriptName, game->engine,
+                                                               *game->platform, game->press, frame);
+    eng::WebPlatform::runFrames(
+        [game, frame] {
+            if (!game->runner) {
+                frame();
+                return !game->engine.quitRequested();
+            }
+            if (game->frameDue) frame();
+            auto end = game->runner->advance();
+            game->frameDue = !end;
+            if (end) eng::WebPlatform::reportExit(end->gameQuit ? game->engine.exitCode() : end->exitCode);
+            return !end;
+        },
+        [game] {
+            if (!game->runner) eng::WebPlatform::reportExit(game->engine.exitCode());
+        });
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,12 +182,14 @@ int main(int argc, char** argv) {
     }
 
     // The log: to the terminal (colour mark-up rendered there) and optionally to a file, as written.
+#ifndef RB_HAVE_WEB  // a page has its own sink, into its console and window.rbLog
     bool tty = isatty(fileno(stdout));
     eng::Log::addSink([tty](const eng::LogLine& l) {
         std::string text = tty ? eng::Log::toAnsi(l.text) : l.text;
         std::cout << levelPrefix(l.level) << text << "\n";
         if (l.level != eng::LogLevel::Info) std::cout.flush();
     });
+#endif
     std::unique_ptr<std::ofstream> logFile;
     if (!opt.logFile.empty()) {
         logFile = std::make_unique<std::ofstream>(opt.logFile, std::ios::binary | std::ios::trunc);
@@ -125,6 +200,10 @@ int main(int argc, char** argv) {
         });
     }
 
+#ifdef RB_HAVE_WEB
+    if (opt.dataDir.empty()) opt.dataDir = eng::WebPlatform::dataDir();
+    eng::Resources::setRoot("/assets");
+#endif
     eng::Application::setPersistentDataPath(opt.dataDir.empty() ? eng::Application::defaultDataPath()
                                                                  : opt.dataDir);
     // The command line's choices hold for this run over the settings file's.
@@ -133,6 +212,9 @@ int main(int argc, char** argv) {
         rb::TextManager::UseLanguage(*lang);
     }
     rb::PlayerSettings::windowFromCommandLine = opt.fullscreen || opt.windowWidth > 0;
+#ifdef RB_HAVE_WEB
+    return runInPage(opt, scriptName, scriptText);
+#endif
 
     // The backend: a window unless --headless; without a display (or when the window cannot open) one
     // line says so and the game runs headless, playing the demo if no script was given.
@@ -183,9 +265,8 @@ int main(int argc, char** argv) {
         eng::Log::warning("--screenshot needs a window; no screenshot in a headless run");
 
     eng::Engine engine;
-    engine.setBuildList(rb::buildList());
     int first = opt.scene.value_or(rb::kBootScene);
-    if (first >= int(engine.buildList().size()))
+    if (!startGame(engine, first, opt.dev))
         return usageError("option --scene: there is no scene " + std::to_string(first) + " (0.." +
                           std::to_string(engine.buildList().size() - 1) + ")");
 #ifdef RB_HAVE_SDL
@@ -195,15 +276,6 @@ int main(int argc, char** argv) {
                                                [window] { return window->fullscreen(); });
     }
 #endif
-    // Keys press the same buttons as fingers, in every scene.
-    eng::GameObject& keys = engine.createObject("KeyShortcuts");
-    keys.addComponent<rb::KeyShortcuts>();
-    engine.dontDestroyOnLoad(keys);
-    // The developer overlays see input first; closed they cost nothing.
-    eng::GameObject& dev = engine.createObject("DevOverlay");
-    auto& overlay = dev.addComponent<rb::DevOverlay>();
-    engine.dontDestroyOnLoad(dev);
-    if (opt.dev) overlay.setOpen(true);
     engine.openScene(first);
 
     auto runFrame = [&] {

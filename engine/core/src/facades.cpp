@@ -86,6 +86,20 @@ const std::string& Application::persistentDataPath() {
 
 void Application::setPersistentDataPath(std::string dir) { dataPath() = std::move(dir); }
 
+namespace {
+std::function<void(const std::string&)>& dataWrittenHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+}  // namespace
+
+void Application::dataWritten(const std::string& path) {
+    if (dataWrittenHook()) dataWrittenHook()(path);
+}
+void Application::setDataWrittenHook(std::function<void(const std::string&)> hook) {
+    dataWrittenHook() = std::move(hook);
+}
+
 std::string Application::defaultDataPath() {
     // The XDG rules take only an absolute XDG_DATA_HOME; a relative one would follow the working directory.
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/rollingbits";

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <random>
 
+#include "eng/application.h"
+
 namespace eng {
 
 namespace {
@@ -79,6 +81,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::fsync(dfd);
         ::close(dfd);
     }
+    Application::dataWritten(path);
     return true;
 }
 

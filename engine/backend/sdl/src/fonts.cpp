@@ -143,30 +143,6 @@ void blend(Bitmap& dst, SDL_Surface* src, int ox, int oy, float alpha) {
 
 }  // namespace
 
-float horizontalAlign(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft:
-        case TextAlign::MiddleLeft:
-        case TextAlign::LowerLeft: return 0;
-        case TextAlign::UpperRight:
-        case TextAlign::MiddleRight:
-        case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
-    }
-}
-
-float verticalAlign(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft:
-        case TextAlign::UpperCenter:
-        case TextAlign::UpperRight: return 0;
-        case TextAlign::LowerLeft:
-        case TextAlign::LowerCenter:
-        case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
-    }
-}
-
 Vec2 Fonts::measure(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth) {
     TTF_Font* f = usable_ ? font(pixelSize, 0) : nullptr;
     if (!f) return {0, 0};

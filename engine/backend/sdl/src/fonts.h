@@ -1,10 +1,14 @@
 #pragma once
 // Fonts: the file found with fontconfig (a CJK-capable one when there is any), opened with SDL2_ttf
-// at the pixel sizes asked for, and text rasterised from a layout.
+// at the pixel sizes asked for, and text rasterised from a layout. The browser build (RB_FONTS_STB)
+// rasterises with stb_truetype from the font it ships instead; the class is the same.
+#ifndef RB_FONTS_STB
 #include <SDL_ttf.h>
+#endif
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,15 +67,20 @@ public:
     Vec2 measure(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth);
 
 private:
+    FontFile file_;
+    bool usable_ = false;
+#ifdef RB_FONTS_STB
+    struct Face;
+    std::shared_ptr<Face> face_;  // shared: its type is complete only in the rasteriser
+#else
     TTF_Font* font(int pixelSize, int outline);
     float advance(TTF_Font* f, char32_t c);
 
-    FontFile file_;
-    bool usable_ = false;
     bool ttfInit_ = false;
     bool fontconfig_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::map<std::pair<TTF_Font*, char32_t>, float> advances_;
+#endif
 };
 
 }  // namespace eng::sdl

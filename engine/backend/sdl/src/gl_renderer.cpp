@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "eng/log.h"
 #include "eng/resources.h"
@@ -308,6 +309,15 @@ bool succeeded(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog,
 
 GLuint compile(GLenum type, const char* src, std::string* why) {
     GLuint s = glCreateShader(type);
+#ifdef RB_GLES
+    // The shaders are written for 3.3 core, which ES 3.0 reads alike once told its version and a
+    // default precision.
+    constexpr std::string_view kCore = "#version 330 core\n";
+    std::string es = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    std::string_view text(src);
+    es += text.substr(text.rfind(kCore, 0) == 0 ? kCore.size() : 0);
+    src = es.c_str();
+#endif
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     if (!succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader: ", why)) {

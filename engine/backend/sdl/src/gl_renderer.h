@@ -2,8 +2,13 @@
 // The OpenGL 3.3 core renderer: the scene's shapes instanced (one draw per shape kind, whatever the
 // number of balls and rail segments; spheres ray cast on quads, thin rails as ribbons), lamp glows,
 // labels, then the interface in its draw order with its texts packed in atlas pages.
-// Needs a current GL context for everything after construction.
+// Needs a current GL context for everything after construction. Built for OpenGL ES 3.0 (WebGL 2)
+// with RB_GLES: the same code and shaders, with the ES version line.
+#ifdef RB_GLES
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <array>
 #include <cstdint>

@@ -17,6 +17,10 @@ public:
     // The directory the XDG rules give for this user: $XDG_DATA_HOME/rollingbits when that is an
     // absolute path, else ~/.local/share/rollingbits.
     static std::string defaultDataPath();
+    // Said by whoever wrote a file in the data directory, once the file is complete; a backend that
+    // keeps the directory elsewhere too (a browser's storage) copies it there from the hook.
+    static void dataWritten(const std::string& path);
+    static void setDataWrittenHook(std::function<void(const std::string&)> hook);
 
     // Full screen, where a window backend has said how to switch it; without one the wish is only
     // remembered (headless runs), so a setting can still be shown and stored.

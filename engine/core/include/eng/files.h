@@ -9,7 +9,8 @@ namespace eng {
 
 // The temporary file is `path` + tempSuffix + "." and a random part, created exclusively (an existing
 // file, directory or link under any name is never opened, followed or reused) and removed on failure.
-// False with the reason in *why; the target is then untouched.
+// False with the reason in *why; the target is then untouched. A file written tells
+// Application::dataWritten, so a backend that keeps the data directory elsewhere too copies it there.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* why,
                          const char* tempSuffix = ".tmp");
 

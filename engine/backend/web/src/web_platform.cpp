@@ -1,0 +1,394 @@
+// The browser platform. Sections: the page (log, save sync, audio, frame callback) - start-up -
+// connecting an engine - input - frame time - drawing and screenshots.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string_view>
+
+#include "camera_view.h"
+#include "eng/application.h"
+#include "eng/audio/audio_system.h"
+#include "eng/backend/web.h"
+#include "eng/engine.h"
+#include "eng/log.h"
+#include "eng/ui/ui_system.h"
+#include "fonts.h"
+#include "frame_clock.h"
+#include "gl_renderer.h"
+#include "png.h"
+#include "scene_collect.h"
+#include "ui_collect.h"
+#include "view_control.h"
+
+// ---- the page ----
+
+// Each log line into the console and window.rbLog, where a test reads it.
+EM_JS(void, rb_page_log, (const char* line, int level), {
+    const text = UTF8ToString(line);
+    (window.rbLog = window.rbLog || []).push(text);
+    (level == 0 ? console.log : level == 1 ? console.warn : console.error)(text);
+});
+
+// IndexedDB gets the save directory after every write. Writes during a sync start one more after it,
+// so the last write always lands; a failure is reported back and play goes on.
+EM_JS(void, rb_page_sync_save, (), {
+    if (Module.rbSyncBusy) {
+        Module.rbSyncAgain = true;
+        return;
+    }
+    Module.rbSyncBusy = true;
+    const run = () => FS.syncfs(false, err => {
+        if (err) Module.ccall('rb_save_sync_failed', null, ['string'], [String(err.message || err.errno || err)]);
+        if (Module.rbSyncAgain) {
+            Module.rbSyncAgain = false;
+            run();
+        } else {
+            Module.rbSyncBusy = false;
+            Module.rbSyncCount = (Module.rbSyncCount || 0) + 1;
+        }
+    });
+    run();
+});
+
+// Sound: a script processor node pulls the mixer's samples. Browsers keep audio suspended until the
+// player first touches, clicks or types; the first of those resumes it.
+EM_JS(int, rb_page_audio_open, (int frames), {
+    const Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return 0;
+    try {
+        const ctx = new Ctx();
+        const node = ctx.createScriptProcessor(frames, 0, 2);
+        let buf = 0;
+        node.onaudioprocess = e => {
+            const out = e.outputBuffer, n = out.length;
+            if (!buf) buf = Module._malloc(n * 8);
+            Module._rb_audio_mix(buf, n, ctx.sampleRate);
+            const f = HEAPF32.subarray(buf >> 2, (buf >> 2) + n * 2);
+            const l = out.getChannelData(0), r = out.getChannelData(1);
+            for (let i = 0; i < n; ++i) {
+                l[i] = f[2 * i];
+                r[i] = f[2 * i + 1];
+            }
+        };
+        node.connect(ctx.destination);
+        const resume = () => { if (ctx.state != 'running') ctx.resume(); };
+        for (const ev of ['touchend', 'pointerup', 'mousedown', 'keydown'])
+            window.addEventListener(ev, resume, {capture: true});
+        Module.rbAudio = ctx;
+        return ctx.sampleRate | 0;
+    } catch (e) {
+        console.warn('no audio: ' + e);
+        return 0;
+    }
+});
+EM_JS(int, rb_page_audio_running, (), { return Module.rbAudio && Module.rbAudio.state == 'running' ? 1 : 0; });
+
+EM_JS(void, rb_page_exit, (int code), { window.rbExit = code; });
+
+EM_JS(double, rb_page_now, (), { return performance.now(); });
+
+namespace {
+
+std::shared_ptr<eng::SoftwareMixer>& pageMixer() {
+    static std::shared_ptr<eng::SoftwareMixer> m;
+    return m;
+}
+
+std::function<bool()>& frameFn() {
+    static std::function<bool()> f;
+    return f;
+}
+std::function<void()>& doneFn() {
+    static std::function<void()> f;
+    return f;
+}
+
+void onAnimationFrame() {
+    if (frameFn() && frameFn()()) return;
+    emscripten_cancel_main_loop();
+    frameFn() = nullptr;
+    if (auto done = std::move(doneFn())) done();
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void rb_save_sync_failed(const char* why) {
+    eng::Log::warning(std::string("The save could not be kept in the browser's storage (") + why +
+                      "); play goes on.");
+}
+
+EMSCRIPTEN_KEEPALIVE void rb_audio_mix(float* out, int frames, int rate) {
+    std::memset(out, 0, std::size_t(frames) * 2 * sizeof(float));
+    if (auto& m = pageMixer(); m && rb_page_audio_running()) m->mix(out, frames, 2, rate);
+}
+
+}  // extern "C"
+
+namespace eng {
+
+using namespace eng::sdl;
+
+struct WebPlatform::Impl {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    Fonts fonts;  // before the renderer, which draws with them
+    std::unique_ptr<GlRenderer> renderer;
+    ViewControl view;
+    FrameClock clock{WebPlatform::kMaxFrameStep};
+    SceneDraw scene;
+    std::vector<UiItem> ui;
+    CameraView camera;
+    const Scene* lastScene = nullptr;
+    Vec2 size{1, 1};   // canvas pixels
+    float ratio = 1;   // canvas pixels per CSS pixel
+    bool audio = false;
+    bool deviceClock = false;
+    int logSink = -1;
+
+    // Input gathered by the page's callbacks between frames.
+    std::vector<PointerEvent> pointers;
+    std::vector<std::pair<Key, bool>> keys;
+    std::map<long, int> fingers;  // touch identifier -> pointer id (1, 2, ...)
+    Vec2 mouse{0, 0};
+
+    ~Impl() {
+        if (logSink >= 0) Log::removeSink(logSink);
+        Application::setDataWrittenHook(nullptr);
+        pageMixer().reset();
+        if (context) {
+            emscripten_webgl_make_context_current(context);
+            renderer.reset();
+            emscripten_webgl_destroy_context(context);
+        }
+    }
+
+    // The canvas follows its box on the page at the device's pixel ratio.
+    void fitCanvas() {
+        double cssW = 0, cssH = 0;
+        emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+        ratio = float(std::max(emscripten_get_device_pixel_ratio(), 0.25));
+        int w = std::max(1, int(std::lround(cssW * ratio))), h = std::max(1, int(std::lround(cssH * ratio)));
+        if (w != int(size.x) || h != int(size.y)) emscripten_set_canvas_element_size("#canvas", w, h);
+        size = {float(w), float(h)};
+    }
+
+    Vec2 toPixels(long cssX, long cssY) const { return Vec2(float(cssX), float(cssY)) * ratio; }
+
+    int fingerId(long touch, bool create) {
+        if (auto it = fingers.find(touch); it != fingers.end()) return it->second;
+        if (!create) return -1;
+        int id = 1;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& kv) { return kv.second == id; })) ++id;
+        fingers[touch] = id;
+        return id;
+    }
+};
+
+namespace {
+
+std::optional<Key> keyFromCode(std::string_view code) {
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
+        return Key(int(Key::A) + (code[3] - 'A'));
+    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+        return Key(int(Key::Num0) + (code[5] - '0'));
+    static const std::map<std::string_view, Key> named = {
+        {"Space", Key::Space},         {"Escape", Key::Escape},   {"Enter", Key::Return},
+        {"NumpadEnter", Key::Return},  {"Tab", Key::Tab},         {"Backspace", Key::Backspace},
+        {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down},      {"BrowserBack", Key::Escape}};
+    if (auto it = named.find(code); it != named.end()) return it->second;
+    return std::nullopt;
+}
+
+using Impl = WebPlatform::Impl;
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    m.mouse = m.toPixels(e->targetX, e->targetY);
+    using K = PointerEvent::Kind;
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        m.pointers.push_back({K::Move, m.mouse, 0, 0});
+    } else if (e->button == 0) {
+        m.pointers.push_back({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? K::Down : K::Up, m.mouse, 0, 0});
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    m.mouse = m.toPixels(e->mouse.targetX, e->mouse.targetY);
+    // One notch a event, as a wheel gives in the window: up (away from the player) zooms in.
+    if (e->deltaY != 0) m.pointers.push_back({PointerEvent::Kind::Wheel, m.mouse, 0, e->deltaY < 0 ? 1.0f : -1.0f});
+    return EM_TRUE;  // the page itself does not scroll
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    using K = PointerEvent::Kind;
+    bool down = type == EMSCRIPTEN_EVENT_TOUCHSTART;
+    bool up = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        int id = m.fingerId(t.identifier, down);
+        if (id < 0) continue;  // a finger we never saw go down
+        m.pointers.push_back({down ? K::Down : up ? K::Up : K::Move, m.toPixels(t.targetX, t.targetY), id, 0});
+        if (up) m.fingers.erase(t.identifier);
+    }
+    return EM_TRUE;  // no mouse events made up from the touch, no scrolling or zooming the page
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    auto k = keyFromCode(e->code);
+    if (!k) return EM_FALSE;
+    if (!e->repeat) m.keys.emplace_back(*k, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return EM_TRUE;
+}
+
+}  // namespace
+
+// ---- start-up ----
+
+WebPlatform::WebPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WebPlatform::~WebPlatform() = default;
+
+void WebPlatform::reportExit(int code) { rb_page_exit(code); }
+
+const char* WebPlatform::dataDir() { return "/save"; }
+
+std::unique_ptr<WebPlatform> WebPlatform::create(std::string* why) {
+    auto fail = [&](const std::string& w) -> std::unique_ptr<WebPlatform> {
+        if (why) *why = w;
+        return nullptr;
+    };
+    auto impl = std::make_unique<Impl>();
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_TRUE;
+    attrs.preserveDrawingBuffer = EM_TRUE;  // a test may read the canvas back between frames
+    impl->context = emscripten_webgl_create_context("#canvas", &attrs);
+    if (impl->context <= 0) return fail("this browser has no WebGL 2");
+    emscripten_webgl_make_context_current(impl->context);
+    impl->fitCanvas();
+
+    impl->fonts.open();  // reports a missing font itself; the game runs on without text
+    impl->renderer = std::make_unique<GlRenderer>(impl->fonts);
+    std::string err;
+    if (!impl->renderer->init(&err)) return fail("the renderer did not start: " + err);
+
+    Impl* m = impl.get();
+    emscripten_set_mousedown_callback("#canvas", m, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback("#canvas", m, EM_TRUE, onMouse);
+    emscripten_set_wheel_callback("#canvas", m, EM_TRUE, onWheel);
+    emscripten_set_touchstart_callback("#canvas", m, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback("#canvas", m, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback("#canvas", m, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback("#canvas", m, EM_TRUE, onTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onKey);
+    return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
+}
+
+void WebPlatform::runFrames(std::function<bool()> frame, std::function<void()> done) {
+    frameFn() = std::move(frame);
+    doneFn() = std::move(done);
+    emscripten_set_main_loop(onAnimationFrame, 0, 0);  // 0: the browser's frame callback
+}
+
+// ---- connecting an engine ----
+
+void WebPlatform::attach(Engine& engine) {
+    Impl& m = *impl_;
+    m.fitCanvas();
+    engine.setScreenSize(m.size);
+    m.logSink = Log::addSink([](const LogLine& l) {
+        const char* prefix = l.level == LogLevel::Warning ? "warning: " : l.level == LogLevel::Error ? "error: " : "";
+        rb_page_log((prefix + l.text).c_str(), l.level == LogLevel::Info ? 0 : l.level == LogLevel::Warning ? 1 : 2);
+    });
+    Application::setDataWrittenHook([](const std::string&) { rb_page_sync_save(); });
+    pageMixer() = engine.subsystem<AudioSystem>().mixerHandle();
+    m.audio = rb_page_audio_open(1024) > 0;
+    if (!m.audio) Log::info("No sound in this browser: the game runs silent.");
+}
+
+// ---- input ----
+
+void WebPlatform::pollEvents(Engine& engine) {
+    Impl& m = *impl_;
+    m.fitCanvas();
+    engine.setScreenSize(m.size);
+    // The mixer keeps the frame clock until the page's audio really plays.
+    if (m.audio && !m.deviceClock && rb_page_audio_running()) {
+        engine.subsystem<AudioSystem>().setDeviceClock(true);
+        m.deviceClock = true;
+    }
+    for (auto& [k, down] : m.keys) engine.queueKey(k, down);
+    m.keys.clear();
+    double now = rb_page_now() / 1000.0;
+    float wpp = m.camera.worldPerPixel(engine.screenSize().y);
+    for (const PointerEvent& p : m.pointers) {
+        engine.queuePointer(p);
+        bool overUi = p.kind == PointerEvent::Kind::Down || p.kind == PointerEvent::Kind::Wheel
+                          ? UISystem::raycast(p.position) != nullptr
+                          : false;
+        m.view.feed(p, overUi, now, wpp);
+    }
+    m.pointers.clear();
+}
+
+float WebPlatform::pixelsPerWindowUnit() const { return impl_->ratio; }
+
+// ---- frame time ----
+
+float WebPlatform::nextFrameTime() { return impl_->clock.step(rb_page_now() / 1000.0); }
+
+// ---- drawing and screenshots ----
+
+void WebPlatform::present(Engine& engine) {
+    Impl& m = *impl_;
+    Vec2 size = m.size;
+    if (&engine.activeScene() != m.lastScene) {
+        m.view.reset();
+        m.lastScene = &engine.activeScene();
+    }
+    collectScene(engine, m.scene);
+    CameraParams base = cameraFor(m.scene.camera, m.scene.bounds, size.x / size.y);
+    m.view.setLimits(std::max(m.scene.bounds.radius(), base.distance * 0.5f), 0.3f, 3.0f);
+    m.camera = makeCameraView(base, m.view.state(), size);
+    collectUi(m.ui);
+    Vec4 backdrop = toVec4(base.background);
+    std::size_t first = firstVisible(m.ui, size, &backdrop);
+    m.renderer->beginFrame(int(size.x), int(size.y), {backdrop.r, backdrop.g, backdrop.b, 1});
+    if (first == 0) m.renderer->drawScene(m.scene, m.camera);
+    m.renderer->drawUi(m.ui, first);
+    m.renderer->endFrame();
+}
+
+bool WebPlatform::screenshot(const std::string& path, std::string* why) {
+    if (!Engine::exists()) {
+        if (why) *why = "nothing to draw";
+        return false;
+    }
+    present(Engine::current());
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!impl_->renderer->readPixels(rgba, &w, &h)) {
+        if (why) *why = "the frame could not be read back";
+        return false;
+    }
+    return writePng(path, rgba, w, h, why);
+}
+
+}  // namespace eng
