@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build and its .deb, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, then the
-# fuzzers (save file, script, text table) for a short while each.
+# Builds and runs every test: the release build and its .deb, the browser build in headless Chromium,
+# then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests
+# under ThreadSanitizer, then the fuzzers (save file, script, text table) for a short while each.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
@@ -18,6 +18,12 @@ ctest --preset release -j "$jobs"
 rm -rf build/release/package
 cpack --config build/release/CPackConfig.cmake -B build/release/package >/dev/null
 packaging/check-deb.sh build/release/package/rollingbits_*.deb
+
+# The game in a browser: the web build, then headless Chromium playing it against a local server.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+node tests/web/browser_test.mjs --page build/web --game build/release/app/rollingbits \
+  --dump build/release/tests/web/rb_save_dump
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

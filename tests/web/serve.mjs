@@ -3,6 +3,7 @@
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -38,7 +39,7 @@ export function serve(pageDir, testsDir, port = 0) {
 }
 
 // ./run.sh --web: serve until stopped.
-if (import.meta.url === `file://${process.argv[1]}`) {
+if (process.argv[1] && import.meta.url === pathToFileURL(path.resolve(process.argv[1])).href) {
   const [pageDir, testsDir, port] = process.argv.slice(2);
   const server = await serve(pageDir, testsDir || path.join(pageDir, 'tests'), Number(port || 0));
   console.log(`Rolling Bits: http://127.0.0.1:${server.address().port}/  (Ctrl-C stops)`);

@@ -30,6 +30,7 @@
 EM_JS(void, rb_page_log, (const char* line, int level), {
     const text = UTF8ToString(line);
     (window.rbLog = window.rbLog || []).push(text);
+    (window.rbLogTimes = window.rbLogTimes || []).push(performance.now());
     (level == 0 ? console.log : level == 1 ? console.warn : console.error)(text);
 });
 
@@ -91,6 +92,13 @@ EM_JS(void, rb_page_exit, (int code), { window.rbExit = code; });
 
 EM_JS(double, rb_page_now, (), { return performance.now(); });
 
+// The time each frame callback spent, the last few hundred, for the page's frame-time figures.
+EM_JS(void, rb_page_frame_ms, (double ms), {
+    const a = (window.rbFrameMs = window.rbFrameMs || []);
+    a.push(ms);
+    if (a.length > 600) a.splice(0, a.length - 600);
+});
+
 namespace {
 
 std::shared_ptr<eng::SoftwareMixer>& pageMixer() {
@@ -108,7 +116,10 @@ std::function<void()>& doneFn() {
 }
 
 void onAnimationFrame() {
-    if (frameFn() && frameFn()()) return;
+    double start = rb_page_now();
+    bool more = frameFn() && frameFn()();
+    rb_page_frame_ms(rb_page_now() - start);
+    if (more) return;
     emscripten_cancel_main_loop();
     frameFn() = nullptr;
     if (auto done = std::move(doneFn())) done();

@@ -1,0 +1,251 @@
+// The game in headless Chromium (SwiftShader's WebGL 2), against build/web served on 127.0.0.1.
+//
+//   node tests/web/browser_test.mjs --page build/web --game build/release/app/rollingbits
+//        --dump build/release/tests/web/rb_save_dump [--out DIR] [--figures]
+//
+// 1. First visit: the consent dialog; real touches at the buttons' `rect`s accept it, open the level
+//    list and level 1, set A and B and start, until a table row is marked; a screenshot shows the scene.
+// 2. Reload: no dialog; the start button continues with level 1; the save read back from the page
+//    decodes to the dictionary the desktop game writes for the same play.
+// 3. The gate levels' scripted play-throughs log in the browser what they log headless.
+// 4. With --figures: download size, page load to the first menu frame, frame times.
+// Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, mkdirSync, readdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { serve } from './serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '../..');
+const opt = { page: 'build/web', game: 'build/release/app/rollingbits', dump: 'build/release/tests/web/rb_save_dump',
+              out: 'build/web-test', figures: false };
+for (let i = 2; i < process.argv.length; ++i) {
+  const a = process.argv[i].replace(/^--/, '');
+  if (a === 'figures') opt.figures = true;
+  else if (a in opt) opt[a] = process.argv[++i];
+  else { console.error(`browser_test: unknown option ${process.argv[i]}`); process.exit(2); }
+}
+for (const k of ['page', 'game', 'dump', 'out']) opt[k] = path.resolve(repo, opt[k]);
+mkdirSync(opt.out, { recursive: true });
+
+function findChromium() {
+  if (process.env.RB_CHROMIUM) return process.env.RB_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':'))
+    for (const name of ['chromium', 'chromium-browser'])
+      try { if (statSync(path.join(dir, name)).isFile()) return path.join(dir, name); } catch {}
+  console.error('browser_test: no chromium on PATH (scripts/setup installs it; RB_CHROMIUM names another)');
+  process.exit(2);
+}
+
+let passed = 0, failed = 0;
+async function check(name, fn) {
+  const t0 = Date.now();
+  try {
+    await fn();
+    ++passed;
+    console.log(`[ OK ] ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    ++failed;
+    console.log(`[FAIL] ${name}: ${e.message}`);
+  }
+}
+function expect(cond, what) { if (!cond) throw new Error(what); }
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+const server = await serve(opt.page, path.join(repo, 'tests'));
+const origin = `http://127.0.0.1:${server.address().port}`;
+const profile = mkdtempSync(path.join(tmpdir(), 'rb-chromium-'));
+const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+              '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+              '--no-default-browser-check', '--mute-audio', `--user-data-dir=${profile}`];
+if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to run as root with it
+const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true,
+                                         defaultViewport: { width: 1280, height: 720, hasTouch: true } });
+
+// A page in its own storage (IndexedDB), logging console errors of the page itself.
+async function openPage(context) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+  page.on('pageerror', e => console.log(`  page error: ${e.message}`));
+  return page;
+}
+const log = page => page.evaluate(() => window.rbLog || []);
+async function waitFor(page, what, test, seconds = 90) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const [lines, exit] = await page.evaluate(() => [window.rbLog || [], window.rbExit]);
+    const hit = test(lines);
+    if (hit !== undefined && hit !== false) return hit;
+    if (exit != null) throw new Error(`the script ended (exit ${exit}) before ${what}; last lines: ${lines.slice(-5).join(' | ')}`);
+    if (Date.now() > end) throw new Error(`no ${what} within ${seconds} s; last lines: ${lines.slice(-5).join(' | ')}`);
+    await sleep(100);
+  }
+}
+const ended = (page, seconds = 120) => waitFor(page, 'the end of the script', () => undefined, seconds).catch(e => {
+  const m = e.message.match(/exit (\d+)/);
+  if (!m) throw e;
+  return Number(m[1]);
+});
+// Touches the middle of the rectangle the script logged for this button ("rect PATH = X Y W H").
+async function touch(page, button) {
+  const prefix = `rect ${button} = `;
+  const r = await waitFor(page, `"${prefix}..."`, lines => {
+    const l = lines.find(x => x.startsWith(prefix));
+    return l && l.slice(prefix.length).split(' ').map(Number);
+  });
+  await page.touchscreen.tap(r[0] + r[2] / 2, r[1] + r[3] / 2);
+}
+// The canvas's colours: how many distinct ones (16 levels a channel) and the largest one's share.
+const colours = page => page.evaluate(() => {
+  const src = document.getElementById('canvas');
+  const c = document.createElement('canvas');
+  c.width = 320; c.height = 180;
+  const g = c.getContext('2d');
+  g.drawImage(src, 0, 0, c.width, c.height);
+  const d = g.getImageData(0, 0, c.width, c.height).data;
+  const count = new Map();
+  for (let i = 0; i < d.length; i += 4) {
+    const k = (d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | d[i + 2] >> 4;
+    count.set(k, (count.get(k) || 0) + 1);
+  }
+  return { distinct: count.size, top: Math.max(...count.values()) / (c.width * c.height) };
+});
+function dump(file) {
+  return execFileSync(opt.dump, [file], { encoding: 'utf8' }).trim().split('\n').map(l => l.split('\t'));
+}
+
+const visits = await browser.createBrowserContext();
+let page = await openPage(visits);
+const expectedSaveScript = path.join(opt.out, 'desktop_save.txt');
+
+await check('first visit: consent, menu and level 1 by touches, a row marked', async () => {
+  await page.goto(`${origin}/index.html?script=/tests/web/first_visit.txt`);
+  await waitFor(page, 'the consent dialog', l => l.includes('新用户打开隐私政䇿询问'));
+  await touch(page, 'Manager.privacySure');
+  await waitFor(page, 'the main menu', l => l.includes('count MainUI = 1'));
+  await touch(page, 'MainUI.mainBtn[1]');
+  await touch(page, 'MainUI.sclectBtn[1]');
+  await touch(page, 'TipsBtu.button');
+  await touch(page, 'SoloLogicUI.A_Btu');
+  await touch(page, 'SoloLogicUI.B_Btu');
+  await touch(page, 'SoloLogicUI.startBtu');
+  const lines = await waitFor(page, 'a marked row', l => l.some(x => x.startsWith('count RightMark')) && l);
+  expect(lines.includes('<color=#FFAA00>Result </color> 1 1 1'), 'the run 1 1 gave no "Result 1 1 1"');
+  expect(lines.includes('count RightMark = 1'), `one right mark expected: ${lines.filter(x => x.startsWith('count RightMark'))}`);
+  expect(await ended(page) === 0, 'the script failed');
+  const c = await colours(page);
+  await page.screenshot({ path: path.join(opt.out, 'level1.png') });
+  expect(c.distinct >= 12 && c.top <= 0.9, `the scene looks blank: ${c.distinct} colours, the largest ${(c.top * 100).toFixed(0)} %`);
+});
+
+// The desktop game through the same play (its own buttons pressed headless): its save and the level
+// its start button opens after the restart.
+const desktopData = mkdtempSync(path.join(tmpdir(), 'rb-desktop-'));
+writeFileSync(expectedSaveScript, ['frames 2', 'press Manager.privacySure', 'wait 0.5', 'press MainUI.mainBtn[1]',
+  'wait 0.5', 'press MainUI.sclectBtn[1]', 'until-log "open scene.</color>" 5', 'quit', ''].join('\n'));
+execFileSync(opt.game, ['--headless', '--data-dir', desktopData, '--script', expectedSaveScript], { stdio: 'ignore' });
+const desktopOpens = execFileSync(opt.game, ['--headless', '--data-dir', desktopData, '--script',
+                                             path.join(here, 'second_visit_desktop.txt')], { encoding: 'utf8' })
+  .split('\n').find(l => l.includes('open scene.</color>'));
+
+let pageSave = null;
+await check('reload: no dialog, the start button continues as on the desktop, the save persisted', async () => {
+  await page.goto(`${origin}/index.html?script=/tests/web/second_visit.txt`);
+  await touch(page, 'MainUI.mainBtn[0]');
+  const opened = await waitFor(page, 'a level open', l => l.find(x => x.includes('open scene.</color>')));
+  const lines = await log(page);
+  expect(!lines.includes('新用户打开隐私政䇿询问'), 'the consent dialog was shown again');
+  expect(lines.includes('保存值同意过隐私政䇿'), 'the saved consent was not read');
+  expect(opened === desktopOpens, `the page opened "${opened}", the desktop "${desktopOpens}"`);
+  expect(await ended(page) === 0, 'the script failed');
+  pageSave = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/save/game.data'))));
+});
+
+await check('the page\'s save decodes to the dictionary the desktop game writes', async () => {
+  expect(pageSave, 'no save read from the page');
+  const file = path.join(opt.out, 'page-game.data');
+  writeFileSync(file, pageSave);
+  const desktop = dump(path.join(desktopData, 'game.data')), web = dump(file);
+  expect(web.map(e => e[0]).join() === desktop.map(e => e[0]).join(), `keys differ: ${web.map(e => e[0])} / ${desktop.map(e => e[0])}`);
+  for (let i = 0; i < web.length; ++i) {
+    const [key, kind, value] = web[i];
+    expect(kind === desktop[i][1], `${key}: ${kind} in the page, ${desktop[i][1]} on the desktop`);
+    // Each installation has its own identifier and creation time: the same form only.
+    const form = key === 'idClient' ? v => v.replace(/[0-9a-f]/g, 'x') : key === 'userStamp' ? v => v.replace(/\d/g, '9') : v => v;
+    expect(form(value) === form(desktop[i][2]), `${key}: ${value} in the page, ${desktop[i][2]} on the desktop`);
+  }
+});
+rmSync(desktopData, { recursive: true, force: true });
+await visits.close();
+
+// The gate levels, each in fresh storage, side by side: the "#>" lines of each script in order.
+const levels = process.env.RB_WEB_LEVELS ? process.env.RB_WEB_LEVELS.split(',') : ['level1_and.txt', 'level2_or.txt', 'level3_not.txt', 'level4_nand.txt', 'level5_xor.txt'];
+await Promise.all(levels.map(name => check(`gate level play-through in the browser: ${name}`, async () => {
+  const want = readFileSync(path.join(repo, 'tests/e2e/levels', name), 'utf8').split('\n')
+    .filter(l => l.startsWith('#> ')).map(l => l.slice(3));
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.goto(`${origin}/index.html?script=/tests/e2e/levels/${name}`);
+    const code = await ended(p, 600);
+    const lines = await log(p);
+    let at = 0;
+    for (const w of want) {
+      const found = lines.findIndex((l, i) => i >= at && l.includes(w));
+      expect(found >= 0, `"${w}" missing after line ${at} (exit ${code})`);
+      at = found + 1;
+    }
+    expect(code === 0, `exit ${code}`);
+  } finally {
+    await context.close();
+  }
+})));
+
+if (opt.figures) {
+  await check('figures: download size, first menu frame, frame times', async () => {
+    const files = readdirSync(opt.page).filter(f => /^(index\.html|rollingbits\.(js|wasm|data))$/.test(f));
+    const bytes = files.map(f => readFileSync(path.join(opt.page, f)));
+    const raw = bytes.reduce((n, b) => n + b.length, 0), gz = bytes.reduce((n, b) => n + gzipSync(b).length, 0);
+    const context = await browser.createBrowserContext();
+    const p = await openPage(context);
+    await p.goto(`${origin}/index.html?script=/tests/web/busiest.txt`);
+    await waitFor(p, 'the adder running', l => l.some(x => x.includes('OnClick Lot once.')));
+    await sleep(5000);
+    // The time our frame callback takes, and the time between the browser's frames (which also
+    // holds the drawing SwiftShader does for the page), over 120 frames.
+    const frames = () => p.evaluate(() => new Promise(resolve => {
+      const t = [];
+      const tick = now => { t.push(now); if (t.length < 121) requestAnimationFrame(tick); else resolve([window.rbFrameMs.slice(-120), t.slice(1).map((x, i) => x - t[i])]); };
+      requestAnimationFrame(tick);
+    }));
+    const [busy, busyGaps] = await frames();
+    // Consent given: the reload goes straight to the menu.
+    await p.goto(`${origin}/index.html?script=/tests/web/second_visit.txt`);
+    await waitFor(p, 'the menu', l => l.includes('To main.'));
+    const menuMs = await p.evaluate(() => window.rbLogTimes[window.rbLog.indexOf('To main.')]);
+    await sleep(2000);
+    const [menu, menuGaps] = await frames();
+    await context.close();
+    const median = a => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
+    const ms = a => +median(a).toFixed(2);
+    const figures = {
+      downloadBytes: raw, downloadGzipBytes: gz, files: Object.fromEntries(files.map((f, i) => [f, bytes[i].length])),
+      firstMenuFrameMs: Math.round(menuMs),
+      menuFrameMs: ms(menu), menuFrameIntervalMs: ms(menuGaps),
+      adderFrameMs: ms(busy), adderFrameMsMax: +Math.max(...busy).toFixed(2), adderFrameIntervalMs: ms(busyGaps),
+    };
+    writeFileSync(path.join(opt.out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+    console.log(JSON.stringify(figures, null, 2));
+    expect(raw < 5 * 1024 * 1024, `the download is ${raw} bytes, over 5 MB`);
+  });
+}
+
+await browser.close();
+server.close();
+rmSync(profile, { recursive: true, force: true });
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
