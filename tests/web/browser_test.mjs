@@ -5,10 +5,11 @@
 //
 // 1. First visit: the consent dialog; real touches at the buttons' `rect`s accept it, open the level
 //    list and level 1, set A and B and start, until a table row is marked; a screenshot shows the scene.
-// 2. Reload: no dialog; the start button continues with level 1; the save read back from the page
-//    decodes to the dictionary the desktop game writes for the same play.
-// 3. The gate levels' scripted play-throughs log in the browser what they log headless.
-// 4. With --figures: download size, page load to the first menu frame, frame times.
+// 2. Reload: no dialog; the start button continues as the desktop game does; the save read back
+//    from the page decodes to the dictionary the desktop game writes for the same play.
+// 3. A save the browser's storage refuses: logged, and play goes on.
+// 4. The gate levels' scripted play-throughs log in the browser what they log headless.
+// 5. With --figures: download size, page load to the first menu frame, frame times.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, mkdirSync, readdirSync } from 'node:fs';
@@ -181,6 +182,23 @@ await check('the page\'s save decodes to the dictionary the desktop game writes'
 });
 rmSync(desktopData, { recursive: true, force: true });
 await visits.close();
+
+await check('a save the browser\'s storage refuses is logged and play goes on', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.goto(`${origin}/index.html?script=/tests/web/sync_fails.txt`);
+    await waitFor(p, 'the consent dialog', l => l.includes('新用户打开隐私政䇿询问'));
+    await p.evaluate(() => { Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error('quota exceeded')), 0); });
+    expect(await ended(p) === 0, 'the script failed');
+    const lines = await log(p);
+    expect(lines.includes('warning: The save could not be kept in the browser\'s storage (quota exceeded); play goes on.'),
+           'no warning about the failed sync');
+    expect(lines.includes('count SoloLogicUI = 1'), 'the level did not open');
+  } finally {
+    await context.close();
+  }
+});
 
 // The gate levels, each in fresh storage, side by side: the "#>" lines of each script in order.
 const levels = process.env.RB_WEB_LEVELS ? process.env.RB_WEB_LEVELS.split(',') : ['level1_and.txt', 'level2_or.txt', 'level3_not.txt', 'level4_nand.txt', 'level5_xor.txt'];
