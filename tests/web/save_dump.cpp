@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "persist/nrbf.h"
+#include "progress/nrbf.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
