@@ -18,6 +18,7 @@ bool sound(const ScriptCommand& c) {
     switch (c.kind) {
         case K::Press:
         case K::Text:
+        case K::Rect:
             return c.path.size() >= 2 && !c.text.empty();
         case K::Tap:
             return std::isfinite(c.x) && std::isfinite(c.y);
