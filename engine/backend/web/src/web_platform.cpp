@@ -350,7 +350,11 @@ void WebPlatform::pollEvents(Engine& engine) {
     double now = rb_page_now() / 1000.0;
     float wpp = m.camera.worldPerPixel(engine.screenSize().y);
     for (const PointerEvent& p : m.pointers) {
-        engine.queuePointer(p);
+        // What an overlay takes does not move the view either; a finger it took is still let go of.
+        if (!engine.queuePointer(p)) {
+            if (p.kind == PointerEvent::Kind::Up) m.view.feed({p.kind, {-1e6f, -1e6f}, p.id, 0}, false, now, wpp);
+            continue;
+        }
         bool overUi = p.kind == PointerEvent::Kind::Down || p.kind == PointerEvent::Kind::Wheel
                           ? UISystem::raycast(p.position) != nullptr
                           : false;
@@ -385,6 +389,7 @@ void WebPlatform::present(Engine& engine) {
     if (first == 0) m.renderer->drawScene(m.scene, m.camera);
     m.renderer->drawUi(m.ui, first);
     m.renderer->endFrame();
+    engine.setLastDrawCalls(m.renderer->drawCalls());
 }
 
 bool WebPlatform::screenshot(const std::string& path, std::string* why) {
