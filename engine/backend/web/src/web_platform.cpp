@@ -90,6 +90,14 @@ EM_JS(int, rb_page_audio_running, (), { return Module.rbAudio && Module.rbAudio.
 
 EM_JS(void, rb_page_exit, (int code), { window.rbExit = code; });
 
+// Full screen is the page's: browsers grant it shortly after a touch or click, as a settings press is.
+EM_JS(void, rb_page_set_fullscreen, (int on), {
+    const el = document.documentElement;
+    if (on && !document.fullscreenElement && el.requestFullscreen) el.requestFullscreen().catch(() => {});
+    if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
+});
+EM_JS(int, rb_page_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+
 EM_JS(double, rb_page_now, (), { return performance.now(); });
 
 // The time each frame callback spent, the last few hundred, for the page's frame-time figures.
@@ -170,6 +178,7 @@ struct WebPlatform::Impl {
     ~Impl() {
         if (logSink >= 0) Log::removeSink(logSink);
         Application::setDataWrittenHook(nullptr);
+        Application::setFullscreenControl(nullptr, nullptr);
         pageMixer().reset();
         if (context) {
             emscripten_webgl_make_context_current(context);
@@ -329,6 +338,8 @@ void WebPlatform::attach(Engine& engine) {
         rb_page_log((prefix + l.text).c_str(), l.level == LogLevel::Info ? 0 : l.level == LogLevel::Warning ? 1 : 2);
     });
     Application::setDataWrittenHook([](const std::string&) { rb_page_sync_save(); });
+    Application::setFullscreenControl([](bool on) { rb_page_set_fullscreen(on ? 1 : 0); },
+                                      [] { return rb_page_fullscreen() != 0; });
     pageMixer() = engine.subsystem<AudioSystem>().mixerHandle();
     m.audio = rb_page_audio_open(1024) > 0;
     if (!m.audio) Log::info("No sound in this browser: the game runs silent.");

@@ -20,8 +20,8 @@ public:
     static std::unique_ptr<WebPlatform> create(std::string* why);
     ~WebPlatform() override;
 
-    // Connects an engine: screen size, the sound output, the log lines into the page (window.rbLog)
-    // and the save directory's sync after every write.
+    // Connects an engine: screen size, the sound output, the log lines into the page (window.rbLog),
+    // the save directory's sync after every write, and full screen for the settings.
     void attach(Engine& engine);
 
     bool headless() const override { return false; }
