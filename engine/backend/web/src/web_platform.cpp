@@ -18,6 +18,7 @@
 #include "eng/ui/ui_system.h"
 #include "fonts.h"
 #include "frame_clock.h"
+#include "frame_state.h"
 #include "gl_renderer.h"
 #include "png.h"
 #include "scene_collect.h"
@@ -159,8 +160,8 @@ struct WebPlatform::Impl {
     std::unique_ptr<GlRenderer> renderer;
     ViewControl view;
     FrameClock clock{WebPlatform::kMaxFrameStep};
-    SceneDraw scene;
-    std::vector<UiItem> ui;
+    FrameState next, shown;  // the frame being decided, and the one on the canvas
+    bool shownValid = false;
     CameraView camera;
     const Scene* lastScene = nullptr;
     Vec2 size{1, 1};   // canvas pixels
@@ -382,25 +383,29 @@ float WebPlatform::nextFrameTime() { return impl_->clock.step(rb_page_now() / 10
 
 // ---- drawing and screenshots ----
 
-void WebPlatform::present(Engine& engine) {
+// The canvas keeps its pixels between frames (preserveDrawingBuffer), so a frame that would draw the
+// same picture as the one shown is not drawn at all.
+void WebPlatform::present(Engine& engine) { draw(engine, false); }
+
+void WebPlatform::draw(Engine& engine, bool always) {
     Impl& m = *impl_;
-    Vec2 size = m.size;
+    engine.setScreenSize(m.size);
     if (&engine.activeScene() != m.lastScene) {
         m.view.reset();
         m.lastScene = &engine.activeScene();
     }
-    collectScene(engine, m.scene);
-    CameraParams base = cameraFor(m.scene.camera, m.scene.bounds, size.x / size.y);
-    m.view.setLimits(std::max(m.scene.bounds.radius(), base.distance * 0.5f), 0.3f, 3.0f);
-    m.camera = makeCameraView(base, m.view.state(), size);
-    collectUi(m.ui);
-    Vec4 backdrop = toVec4(base.background);
-    std::size_t first = firstVisible(m.ui, size, &backdrop);
-    m.renderer->beginFrame(int(size.x), int(size.y), {backdrop.r, backdrop.g, backdrop.b, 1});
-    if (first == 0) m.renderer->drawScene(m.scene, m.camera);
-    m.renderer->drawUi(m.ui, first);
+    gatherFrame(engine, m.size, m.view, m.next);
+    if (m.next.first == 0) m.camera = m.next.camera;
+    bool asked = engine.takeRedrawRequest();
+    if (!always && !asked && m.shownValid && sameImage(m.next, m.shown)) return;
+    const FrameState& f = m.next;
+    m.renderer->beginFrame(int(f.size.x), int(f.size.y), {f.clear.r, f.clear.g, f.clear.b, 1});
+    if (f.first == 0) m.renderer->drawScene(f.scene, f.camera);
+    m.renderer->drawUi(f.ui, f.first);
     m.renderer->endFrame();
     engine.setLastDrawCalls(m.renderer->drawCalls());
+    std::swap(m.next, m.shown);
+    m.shownValid = true;
 }
 
 bool WebPlatform::screenshot(const std::string& path, std::string* why) {
@@ -408,7 +413,7 @@ bool WebPlatform::screenshot(const std::string& path, std::string* why) {
         if (why) *why = "nothing to draw";
         return false;
     }
-    present(Engine::current());
+    draw(Engine::current(), true);
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
     if (!impl_->renderer->readPixels(rgba, &w, &h)) {

@@ -45,6 +45,7 @@ public:
 
 private:
     explicit WebPlatform(std::unique_ptr<Impl> impl);
+    void draw(Engine& engine, bool always);
     std::unique_ptr<Impl> impl_;
 };
 
