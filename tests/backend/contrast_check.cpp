@@ -45,7 +45,9 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-    const std::uint8_t* px(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4]; }
+    const std::uint8_t* px(int x, int y) const {
+        return &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+    }
     // WCAG relative luminance of the sRGB pixel.
     double luminance(int x, int y) const {
         const std::uint8_t* p = px(x, y);
@@ -67,7 +69,9 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double ratio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+double ratio(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 // The figures of one kind of piece in one level.
 struct Tally {
@@ -88,8 +92,8 @@ struct Tally {
             std::printf("%s: %-11s none on show\n", where.c_str(), kind);
             return;
         }
-        std::printf("%s: %-11s %3d, lowest %5.2f:1, median %5.2f:1 (lowest: %s)\n", where.c_str(), kind, count,
-                    lowest, median(all), worst.c_str());
+        std::printf("%s: %-11s %3d, lowest %5.2f:1, median %5.2f:1 (lowest: %s)\n", where.c_str(), kind,
+                    count, lowest, median(all), worst.c_str());
         if (lowest < kMinRatio) {
             std::printf("FAIL %s: %s '%s' stands out only %.2f:1 (needs %.1f:1)\n", where.c_str(), kind,
                         worst.c_str(), lowest, kMinRatio);
@@ -119,10 +123,12 @@ struct View {
 
 // Ink against what is right around it: `ink` marks the piece's pixels within `box`; the ring is the
 // pixels from `gap` to `reach` pixels away from any of them.
-double inkAgainstRing(const Picture& pic, int x0, int y0, int x1, int y1, const std::vector<bool>& ink, int gap,
-                      int reach) {
+double inkAgainstRing(const Picture& pic, int x0, int y0, int x1, int y1, const std::vector<bool>& ink,
+                      int gap, int reach) {
     int w = x1 - x0, h = y1 - y0;
-    auto isInk = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && ink[std::size_t(y * w + x)]; };
+    auto isInk = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && ink[std::size_t(y * w + x)];
+    };
     std::vector<double> inkL, ringL;
     for (int y = -reach; y < h + reach; ++y)
         for (int x = -reach; x < w + reach; ++x) {
@@ -135,7 +141,8 @@ double inkAgainstRing(const Picture& pic, int x0, int y0, int x1, int y1, const 
             int nearest = reach + 1;
             for (int dy = -reach; dy <= reach && nearest > gap; ++dy)
                 for (int dx = -reach; dx <= reach; ++dx)
-                    if (isInk(x + dx, y + dy)) nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+                    if (isInk(x + dx, y + dy))
+                        nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
             if (nearest > gap && nearest <= reach) ringL.push_back(pic.luminance(sx, sy));
         }
     // No pixel beside the ink that differs from it: the piece does not stand out at all.
@@ -144,33 +151,38 @@ double inkAgainstRing(const Picture& pic, int x0, int y0, int x1, int y1, const 
 }
 
 // Spheres of the named material: their middle against a ring just outside them.
-void measureBalls(const Picture& pic, eng::Engine& engine, const View& v, const std::vector<eng::sdl::UiItem>& ui,
-                  const std::string& material, Tally& t) {
+void measureBalls(const Picture& pic, eng::Engine& engine, const View& v,
+                  const std::vector<eng::sdl::UiItem>& ui, const std::string& material, Tally& t) {
     for (auto* r : engine.findAll<eng::MeshRenderer>()) {
-        if (!r->enabled() || r->mesh != eng::Mesh::Sphere || !r->material || r->material->name != material) continue;
+        if (!r->enabled() || r->mesh != eng::Mesh::Sphere || !r->material || r->material->name != material)
+            continue;
         Vec3 s = glm::abs(r->transform().lossyScale());
         if (s.y < 0.5f * std::max(s.x, s.z)) continue;  // a plate, not a ball
         Vec3 c = r->transform().position();
         Vec2 at;
         float rad = v.pixels(c, 0.5f * std::max({s.x, s.y, s.z}));
         if (!v.toScreen(c, &at) || rad < 3 || underInterface(ui, at)) continue;
-        if (!pic.inside(int(at.x - 2 * rad), int(at.y - 2 * rad)) || !pic.inside(int(at.x + 2 * rad), int(at.y + 2 * rad)))
+        if (!pic.inside(int(at.x - 2 * rad), int(at.y - 2 * rad)) ||
+            !pic.inside(int(at.x + 2 * rad), int(at.y + 2 * rad)))
             continue;
         std::vector<double> body, ring;
         float ringIn = std::max(rad * 1.2f, rad + 2), ringOut = std::max(rad * 1.5f, rad + 5);
         for (int y = int(at.y - ringOut); y <= int(at.y + ringOut); ++y)
             for (int x = int(at.x - ringOut); x <= int(at.x + ringOut); ++x) {
                 float d = std::hypot(float(x) + 0.5f - at.x, float(y) + 0.5f - at.y);
-                if (d < 0.6f * rad) body.push_back(pic.luminance(x, y));
-                else if (d >= ringIn && d < ringOut) ring.push_back(pic.luminance(x, y));
+                if (d < 0.6f * rad)
+                    body.push_back(pic.luminance(x, y));
+                else if (d >= ringIn && d < ringOut)
+                    ring.push_back(pic.luminance(x, y));
             }
         t.add(ratio(median(body), median(ring)), r->gameObject().name());
     }
 }
 
 // Tubes of the named materials: their centre line against both sides, a few pixels off.
-void measureWires(const Picture& pic, eng::Engine& engine, const View& v, const std::vector<eng::sdl::UiItem>& ui,
-                  const std::vector<std::string>& materials, Tally& t) {
+void measureWires(const Picture& pic, eng::Engine& engine, const View& v,
+                  const std::vector<eng::sdl::UiItem>& ui, const std::vector<std::string>& materials,
+                  Tally& t) {
     for (auto* r : engine.findAll<eng::MeshRenderer>()) {
         if (!r->enabled() || r->mesh != eng::Mesh::Tube || !r->material) continue;
         if (std::find(materials.begin(), materials.end(), r->material->name) == materials.end()) continue;
@@ -179,7 +191,8 @@ void measureWires(const Picture& pic, eng::Engine& engine, const View& v, const 
         float radius = r->radius * (s.x + s.y + s.z) / 3;
         std::vector<double> wire, side;
         for (std::size_t i = 0; i + 1 < r->points.size(); ++i) {
-            Vec3 a = Vec3(world * eng::Vec4(r->points[i], 1)), b = Vec3(world * eng::Vec4(r->points[i + 1], 1));
+            Vec3 a = Vec3(world * eng::Vec4(r->points[i], 1)),
+                 b = Vec3(world * eng::Vec4(r->points[i + 1], 1));
             Vec2 sa, sb;
             if (!v.toScreen(a, &sa) || !v.toScreen(b, &sb) || glm::length(sb - sa) < 8) continue;
             Vec2 dir = glm::normalize(sb - sa), across{-dir.y, dir.x};
@@ -220,8 +233,8 @@ void measureText(const Picture& pic, const eng::Rect& box, Vec3 ink255, const st
 // Drawn, and not under an opaque panel drawn after it.
 bool onShow(const std::vector<eng::sdl::UiItem>& ui, const eng::Text& text, const eng::Rect& r) {
     std::size_t i = 0;
-    while (i < ui.size() && !(ui[i].kind == eng::sdl::UiItem::Kind::Text && !ui[i].shadow && ui[i].text == text.text &&
-                              ui[i].rect.min == r.min))
+    while (i < ui.size() && !(ui[i].kind == eng::sdl::UiItem::Kind::Text && !ui[i].shadow &&
+                              ui[i].text == text.text && ui[i].rect.min == r.min))
         ++i;
     if (i == ui.size()) return false;
     for (std::size_t k = i + 1; k < ui.size(); ++k)
@@ -231,7 +244,8 @@ bool onShow(const std::vector<eng::sdl::UiItem>& ui, const eng::Text& text, cons
     return true;
 }
 
-void measureUiTexts(const Picture& pic, eng::Engine& engine, const std::vector<eng::sdl::UiItem>& ui, Tally& t) {
+void measureUiTexts(const Picture& pic, eng::Engine& engine, const std::vector<eng::sdl::UiItem>& ui,
+                    Tally& t) {
     for (auto* text : engine.findAll<eng::Text>()) {
         if (!text->enabled() || text->text.empty() || text->color.a < 0.5f) continue;
         if (text->text.find("<color") != std::string::npos) continue;  // coloured runs: no single ink
@@ -243,8 +257,8 @@ void measureUiTexts(const Picture& pic, eng::Engine& engine, const std::vector<e
 }
 
 // The machine's captions, placed as the renderer places them: white with a dark rim, facing the eye.
-void measureCaptions(const Picture& pic, eng::Engine& engine, const View& v, const std::vector<eng::sdl::UiItem>& ui,
-                     eng::sdl::Fonts& fonts, Tally& t) {
+void measureCaptions(const Picture& pic, eng::Engine& engine, const View& v,
+                     const std::vector<eng::sdl::UiItem>& ui, eng::sdl::Fonts& fonts, Tally& t) {
     eng::sdl::SceneDraw draw;
     eng::sdl::collectScene(engine, draw);
     constexpr int kPixels = 48, kOutline = 3;
@@ -266,8 +280,8 @@ void measureCaptions(const Picture& pic, eng::Engine& engine, const View& v, con
 }
 
 // Screenshot of what is on show now, measured and reported under `name`.
-void measureFrame(eng::SdlPlatform& window, eng::Engine& engine, eng::sdl::Fonts& fonts, const std::string& file,
-                  const std::string& name) {
+void measureFrame(eng::SdlPlatform& window, eng::Engine& engine, eng::sdl::Fonts& fonts,
+                  const std::string& file, const std::string& name) {
     std::string why;
     Picture pic;
     if (!window.screenshot(file, &why) || !eng::sdl::readPng(file, pic.rgba, &pic.w, &pic.h)) {
@@ -280,8 +294,9 @@ void measureFrame(eng::SdlPlatform& window, eng::Engine& engine, eng::sdl::Fonts
     v.screen = Vec2(float(pic.w), float(pic.h));
     eng::sdl::SceneDraw draw;
     eng::sdl::collectScene(engine, draw);
-    v.camera = eng::sdl::makeCameraView(eng::sdl::cameraFor(draw.camera, draw.bounds, v.screen.x / v.screen.y),
-                                        eng::sdl::ViewState{}, v.screen, eng::UISystem::reservedTop());
+    v.camera =
+        eng::sdl::makeCameraView(eng::sdl::cameraFor(draw.camera, draw.bounds, v.screen.x / v.screen.y),
+                                 eng::sdl::ViewState{}, v.screen, eng::UISystem::reservedTop());
     v.pixelsPerUnit = v.screen.y / (2 * std::tan(glm::radians(v.camera.fovY) * 0.5f));
     std::vector<eng::sdl::UiItem> ui;
     eng::sdl::collectUi(ui);
@@ -309,7 +324,8 @@ eng::Button* startButton(eng::Engine& engine) {
         auto parsed = rb::app::parseScript(std::string("press ") + path, "check");
         std::string why;
         if (auto* b = dynamic_cast<eng::Button*>(
-                parsed.ok() ? rb::app::ScriptRunner::resolve(engine, parsed.commands[0].path, &why) : nullptr))
+                parsed.ok() ? rb::app::ScriptRunner::resolve(engine, parsed.commands[0].path, &why)
+                            : nullptr))
             return b;
     }
     return nullptr;
