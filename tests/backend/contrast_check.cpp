@@ -1,10 +1,12 @@
 // contrast_check OUTDIR: opens every level in a 1920 x 1080 window, takes its screenshot at the start
-// (OUTDIR/levelN.png) and measures, on the picture, how the pieces a child must tell apart stand out
-// from what lies right behind them: black balls, unlit wires (idle or showing 0), labels (the machine's
-// captions and every interface text, the small ones most at risk), idle lamps and tracks. The figure is
-// the contrast ratio of relative luminances, (L1 + 0.05) / (L2 + 0.05), of the median of the piece's
-// own pixels against the median of the pixels beside it; every figure must be at least 3:1. Prints one
-// line a kind a level, then exit 0, or 1 on a failure.
+// (OUTDIR/levelN.png), after a run of 0s and after one of 1s (the binary lesson: reading 1011), and
+// measures, on each picture, how the pieces a child must tell apart stand out from what lies right
+// behind them: black balls, white balls (apart on the backdrop and on a board, slot or shelf), unlit
+// wires (idle or showing 0), labels (the machine's captions and every interface text, the small ones
+// most at risk), idle lamps and tracks. The figure is the contrast ratio of relative luminances,
+// (L1 + 0.05) / (L2 + 0.05), of the median of the piece's own pixels against the median of the pixels
+// beside it; every figure must be at least 3:1. Prints one line a kind a picture, then exit 0, or 1 on
+// a failure.
 //
 // Where the pieces are comes from the scene itself, projected with the window's camera, so only the
 // pixels are measured; a piece hidden under an opaque panel is left out.
@@ -89,10 +91,10 @@ struct Tally {
     }
     void report(const std::string& where) {
         if (count == 0) {
-            std::printf("%s: %-11s none on show\n", where.c_str(), kind);
+            std::printf("%s: %-27s none on show\n", where.c_str(), kind);
             return;
         }
-        std::printf("%s: %-11s %3d, lowest %5.2f:1, median %5.2f:1 (lowest: %s)\n", where.c_str(), kind,
+        std::printf("%s: %-27s %3d, lowest %5.2f:1, median %5.2f:1 (lowest: %s)\n", where.c_str(), kind,
                     count, lowest, median(all), worst.c_str());
         if (lowest < kMinRatio) {
             std::printf("FAIL %s: %s '%s' stands out only %.2f:1 (needs %.1f:1)\n", where.c_str(), kind,
@@ -150,9 +152,12 @@ double inkAgainstRing(const Picture& pic, int x0, int y0, int x1, int y1, const 
     return ratio(median(inkL), median(ringL));
 }
 
-// Spheres of the named material: their middle against a ring just outside them.
+// Spheres of the named material: their middle against a ring just outside them. With `overBackdrop`,
+// a ball whose ring is mostly the bare backdrop counts there instead.
 void measureBalls(const Picture& pic, eng::Engine& engine, const View& v,
-                  const std::vector<eng::sdl::UiItem>& ui, const std::string& material, Tally& t) {
+                  const std::vector<eng::sdl::UiItem>& ui, const std::string& material, Tally& t,
+                  Tally* overBackdrop = nullptr) {
+    Vec3 backdrop = Vec3(v.camera.background.r, v.camera.background.g, v.camera.background.b) * 255.0f;
     for (auto* r : engine.findAll<eng::MeshRenderer>()) {
         if (!r->enabled() || r->mesh != eng::Mesh::Sphere || !r->material || r->material->name != material)
             continue;
@@ -166,16 +171,28 @@ void measureBalls(const Picture& pic, eng::Engine& engine, const View& v,
             !pic.inside(int(at.x + 2 * rad), int(at.y + 2 * rad)))
             continue;
         std::vector<double> body, ring;
+        int bare = 0;
+        // A ball that carries its digit has the digit's plate over its middle: its body is what lies
+        // around the plate.
+        bool digit = !r->label.empty();
+        auto inBody = [&](float dx, float dy) {
+            float d = std::hypot(dx, dy);
+            return digit ? d < 0.85f * rad && std::max(std::abs(dx), std::abs(dy)) > 0.56f * rad
+                         : d < 0.6f * rad;
+        };
         float ringIn = std::max(rad * 1.2f, rad + 2), ringOut = std::max(rad * 1.5f, rad + 5);
         for (int y = int(at.y - ringOut); y <= int(at.y + ringOut); ++y)
             for (int x = int(at.x - ringOut); x <= int(at.x + ringOut); ++x) {
-                float d = std::hypot(float(x) + 0.5f - at.x, float(y) + 0.5f - at.y);
-                if (d < 0.6f * rad)
+                float dx = float(x) + 0.5f - at.x, dy = float(y) + 0.5f - at.y, d = std::hypot(dx, dy);
+                if (inBody(dx, dy))
                     body.push_back(pic.luminance(x, y));
-                else if (d >= ringIn && d < ringOut)
+                else if (d >= ringIn && d < ringOut) {
                     ring.push_back(pic.luminance(x, y));
+                    if (pic.distanceTo(x, y, backdrop) < 6) ++bare;
+                }
             }
-        t.add(ratio(median(body), median(ring)), r->gameObject().name());
+        Tally& into = overBackdrop && 2 * bare > int(ring.size()) ? *overBackdrop : t;
+        into.add(ratio(median(body), median(ring)), r->gameObject().name());
     }
 }
 
@@ -301,14 +318,18 @@ void measureFrame(eng::SdlPlatform& window, eng::Engine& engine, eng::sdl::Fonts
     std::vector<eng::sdl::UiItem> ui;
     eng::sdl::collectUi(ui);
 
-    Tally balls{"black balls"}, wires{"unlit wires"}, labels{"labels"}, lamps{"idle lamps"}, rails{"tracks"};
+    Tally balls{"black balls"}, whiteOnBoard{"white balls on a board"},
+        whiteOnBackdrop{"white balls on the backdrop"}, wires{"unlit wires"}, labels{"labels"},
+        lamps{"idle lamps"}, rails{"tracks"};
     measureBalls(pic, engine, v, ui, "BallBlack", balls);
+    measureBalls(pic, engine, v, ui, "BallWhite", whiteOnBoard, &whiteOnBackdrop);
     measureWires(pic, engine, v, ui, {"WireIdle", "LineBlack"}, wires);
     measureUiTexts(pic, engine, ui, labels);
     measureCaptions(pic, engine, v, ui, fonts, labels);
     measureBalls(pic, engine, v, ui, "LampIdle", lamps);
     measureWires(pic, engine, v, ui, {"Rail"}, rails);
-    for (Tally* t : {&balls, &wires, &labels, &lamps, &rails}) t->report(name);
+    for (Tally* t : {&balls, &whiteOnBoard, &whiteOnBackdrop, &wires, &labels, &lamps, &rails})
+        t->report(name);
 }
 
 void run(eng::SdlPlatform& window, eng::Engine& engine, float seconds) {
@@ -318,17 +339,48 @@ void run(eng::SdlPlatform& window, eng::Engine& engine, float seconds) {
     }
 }
 
+// The button a script's press path names, where the level has it.
+eng::Button* button(eng::Engine& engine, const std::string& path) {
+    auto parsed = rb::app::parseScript("press " + path, "check");
+    std::string why;
+    return dynamic_cast<eng::Button*>(
+        parsed.ok() ? rb::app::ScriptRunner::resolve(engine, parsed.commands[0].path, &why) : nullptr);
+}
+
 // The level's start button, where it has one.
 eng::Button* startButton(eng::Engine& engine) {
-    for (const char* path : {"SoloLogicUI.startBtu", "PlusButtonUI.plusBtu"}) {
-        auto parsed = rb::app::parseScript(std::string("press ") + path, "check");
-        std::string why;
-        if (auto* b = dynamic_cast<eng::Button*>(
-                parsed.ok() ? rb::app::ScriptRunner::resolve(engine, parsed.commands[0].path, &why)
-                            : nullptr))
-            return b;
-    }
+    for (const char* path : {"SoloLogicUI.startBtu", "PlusButtonUI.plusBtu"})
+        if (eng::Button* b = button(engine, path)) return b;
     return nullptr;
+}
+
+// Presses the named button as a player could: only while it takes presses.
+void press(eng::Engine& engine, const std::string& path) {
+    if (eng::Button* b = button(engine, path); b && b->isPressable()) b->onClick.raise();
+}
+
+// After a run of 0s: the adder reset, then every input the level has flipped to 1.
+void setInputsToOne(eng::Engine& engine) {
+    std::vector<std::string> paths{"PlusButtonUI.resetBtu", "SoloLogicUI.A_Btu", "SoloLogicUI.B_Btu"};
+    for (int i = 0; i < 4; ++i)
+        for (const char* panel : {"inputButtonA", "inputButtonB"})
+            paths.push_back("PlusButtonUI." + std::string(panel) + ".btus[" + std::to_string(i) + "]");
+    for (const auto& path : paths) press(engine, path);
+}
+
+// The binary lesson through its first five steps, each pressed on as soon as it takes the press;
+// false when a step never ends.
+bool lessonToStepSix(eng::SdlPlatform& window, eng::Engine& engine) {
+    for (int step = 1; step <= 5; ++step) {
+        eng::Button* next = nullptr;
+        for (int tries = 0; tries < 60 && !(next && next->isPressable()); ++tries) {
+            run(window, engine, 1);
+            next = button(engine, "BinaryAnimShow.nextBtu");
+        }
+        if (!next || !next->isPressable()) return false;
+        next->onClick.raise();
+    }
+    return true;
 }
 
 }  // namespace
@@ -364,11 +416,31 @@ int main(int argc, char** argv) {
         // The level as a new player first sees it: its guide shown, the machine at rest.
         run(*window, engine, 4);
         measureFrame(*window, engine, fonts, file + ".png", name);
+        // The lesson's marbles reading 1011: white ones on the slots and the backdrop.
+        if (level == 6) {
+            if (lessonToStepSix(*window, engine)) {
+                run(*window, engine, 2);
+                measureFrame(*window, engine, fonts, file + "_1011.png", name + " reading 1011");
+            } else {
+                std::printf("FAIL %s: the lesson never reached its sixth step\n", name.c_str());
+                ++failures;
+            }
+        }
         // Then a run with every input 0: black balls on the boards and in the slots, wires showing 0.
         if (eng::Button* start = startButton(engine)) {
             start->onClick.raise();
             run(*window, engine, level == 9 ? 90 : 15);
             measureFrame(*window, engine, fonts, file + "_run.png", name + " after a run of 0s");
+            // And one of 1s: white balls on the boards, in the slots and on the backdrop.
+            setInputsToOne(engine);
+            // (A table the first run completed waits for its next-table press instead.)
+            if (!start->isPressable()) {
+                std::printf("%s: no run of 1s, the start button takes no press now\n", name.c_str());
+                continue;
+            }
+            start->onClick.raise();
+            run(*window, engine, level == 9 ? 90 : 15);
+            measureFrame(*window, engine, fonts, file + "_run1.png", name + " after a run of 1s");
         }
     }
     std::printf(failures ? "%d failures\n" : "all good: every figure at least 3:1\n", failures);
