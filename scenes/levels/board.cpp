@@ -3,6 +3,7 @@
 #include <string>
 
 #include "eng/game_object.h"
+#include "eng/reflect.h"
 #include "eng/ui/widgets.h"
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"
@@ -68,6 +69,7 @@ int LevelBoard::tableNumber() const {
 void LevelBoard::OnReset() {
     if (doneCard) doneCard->setActive(false);
     ended_ = false;
+    shownTable_ = tableNumber();
     ReloadTexts();
 }
 
@@ -78,7 +80,13 @@ void LevelBoard::ReloadTexts() {
     }
     if (heading && score)
         heading->text =
-            tex("TableTitle") + " " + std::to_string(tableNumber()) + "/" + std::to_string(tableCount());
+            tex("TableTitle") + " " + std::to_string(shownTable_) + "/" + std::to_string(tableCount());
+}
+
+void LevelBoard::reflect(eng::Reflector& r) {
+    RB_REF(r, heading);
+    RB_REF(r, doneText);
+    RB_REF(r, nextLabel);
 }
 
 void LevelBoard::OnSceneEnd(bool moreTables) {

@@ -54,6 +54,7 @@ public:
     void start() override;
 
     void ReloadTexts() override;
+    void reflect(eng::Reflector& r) override;
 
     void OnReset();
     void OnSceneEnd(bool moreTables);
@@ -63,6 +64,7 @@ private:
     int tableNumber() const;  // 1-based, of the current table
     int tableCount() const;
     bool ended_ = false;  // the done card shows; moreTables_ says which one
+    int shownTable_ = 1;  // the table the rows show: scoring moves on before the next one is shown
     bool moreTables_ = false;
 };
 
