@@ -22,7 +22,7 @@
 #include "present/KeyShortcuts.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
-#include "printable.h"
+#include "eng/printable.h"
 #include "script.h"
 #ifdef RB_HAVE_SDL
 #include "eng/backend/sdl.h"
@@ -68,7 +68,7 @@ std::string levelPrefix(eng::LogLevel l) {
 }
 
 int usageError(const std::string& what) {
-    std::cerr << "rollingbits: " << rb::app::printable(what) << "\nTry 'rollingbits --help'.\n";
+    std::cerr << "rollingbits: " << eng::printable(what) << "\nTry 'rollingbits --help'.\n";
     return 2;
 }
 

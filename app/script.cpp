@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "numbers.h"
-#include "printable.h"
+#include "eng/printable.h"
 
 #include "eng/component.h"
 #include "eng/engine.h"
@@ -87,7 +87,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
         std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
         auto bad = [&](const std::string& what) {
-            out.error = printable(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what);
+            out.error = eng::printable(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what);
             out.commands.clear();
             return out;
         };
@@ -184,7 +184,7 @@ bool ScriptRunner::watchSeen() {
 }
 
 ScriptOutcome ScriptRunner::fail(const ScriptCommand& c, const std::string& what, int code) {
-    eng::Log::error(printable(file_ + ":" + std::to_string(c.line) + ": " + what));
+    eng::Log::error(eng::printable(file_ + ":" + std::to_string(c.line) + ": " + what));
     return {false, code};
 }
 
@@ -313,7 +313,7 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
         case K::Screenshot: {
             std::string why;
             if (!platform_.screenshot(c.text, &why))
-                eng::Log::warning(printable("screenshot " + c.text + ": " + why));
+                eng::Log::warning(eng::printable("screenshot " + c.text + ": " + why));
             return false;
         }
         case K::Quit: end = ScriptOutcome{false, 0}; return false;

@@ -10,6 +10,7 @@
 #include "eng/files.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
+#include "eng/printable.h"
 #include "present/AudioManager.h"
 #include "present/TextManager.h"
 
@@ -25,18 +26,16 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// A piece of the file quoted in a warning: control characters shown as '?', long pieces cut, so a
-// damaged file cannot garble the log.
+// A piece of the file quoted in a warning: control bytes and bytes that are no UTF-8 escaped, long
+// pieces cut on a character boundary, so a damaged file cannot garble the log or the terminal.
 std::string quoted(std::string_view s) {
     constexpr std::size_t kMax = 40;
-    std::string out;
-    for (char c : s.substr(0, kMax)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    std::string_view piece = s.substr(0, kMax);
     if (s.size() > kMax) {
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-        out += "...";
+        while (!piece.empty() && (static_cast<unsigned char>(piece.back()) & 0xC0) == 0x80) piece.remove_suffix(1);
+        if (!piece.empty() && static_cast<unsigned char>(piece.back()) >= 0xC0) piece.remove_suffix(1);
     }
-    return "\"" + out + "\"";
+    return "\"" + eng::printable(piece) + (s.size() > kMax ? "..." : "") + "\"";
 }
 
 std::optional<int> percentOf(std::string_view v) {

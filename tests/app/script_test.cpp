@@ -13,7 +13,7 @@
 #include "eng/ui/rect_transform.h"
 #include "eng/ui/widgets.h"
 #include "eng/ui/ui_system.h"
-#include "printable.h"
+#include "eng/printable.h"
 #include "script.h"
 
 namespace {
@@ -70,7 +70,7 @@ TEST(Script, AByteOrderMarkIsSkippedOnlyAtTheStart) {
 }
 
 TEST(Script, OutsideTextInMessagesCannotDriveTheTerminal) {
-    using rb::app::printable;
+    using eng::printable;
     struct Case {
         std::string in, out;
     };

@@ -84,10 +84,12 @@ const ParseCase kParseCases[] = {
      with([](SettingsValues& v) { v.language = Language::English; }),
      {"line 1: unknown setting \"volume\"", "line 2: \"[audio]\" is not a setting",
       "line 3: \"music_volume 20\""}},
-    {"control characters and long junk are quoted safely",
-     "name\x1b[31m = 1\nmusic_volume = 99999999999999999999999999999999999999999999999999999\n",
+    {"control characters, bytes that are no UTF-8 and long junk are quoted safely",
+     "name\x1b[31m = 1\n\xff\xfe junk\nmode\xc2\x9b" "2J = 1\n"
+     "music_volume = 99999999999999999999999999999999999999999999999999999\n",
      {},
-     {"unknown setting \"name?[31m\"", "\"9999999999999999999999999999999999999999...\""}},
+     {"unknown setting \"name\\x1b[31m\"", "line 2: \"\\xff\\xfe junk\"", "unknown setting \"mode\\xc2\\x9b2J\"",
+      "\"9999999999999999999999999999999999999999...\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsParse, ::testing::ValuesIn(kParseCases),

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace rb::app {
+namespace eng {
 
 inline std::string printable(std::string_view s) {
     static const char* const kHex = "0123456789abcdef";
@@ -55,4 +55,4 @@ inline std::string printable(std::string_view s) {
     return out;
 }
 
-}  // namespace rb::app
+}  // namespace eng
