@@ -67,7 +67,7 @@ TEST_F(Idle, ALevelWaitingForInputDrawsNoFrameWhileItsClockAdvances) {
     // A timer set now fires in the idle second, on time.
     double firedAt = -1;
     auto* panel = engine.findAll<rb::SoloLogicUI>().at(0);
-    engine.invoke(*panel, "idle-test", 0.5f, [&] { firedAt = engine.time(); });
+    panel->invoke("idle-test", 0.5f, [&] { firedAt = engine.time(); });
     double t0 = engine.time();
     auto f0 = engine.frameCount();
     EXPECT_EQ(runFor(1.0), 0u);

@@ -150,7 +150,10 @@ public:
         return out;
     }
 
-    // ---- called by GameObject / Component ----
+private:
+    // ---- the plumbing behind GameObject and Component (their public calls end here) ----
+    friend class GameObject;
+    friend class Component;
     void componentAttached(Component& c);
     void requestDestroy(GameObject& go);
     void requestDestroy(Component& c);
@@ -164,7 +167,6 @@ public:
     // Objects being built (a scene builder or a prefab) are not live: no awake until handed over.
     bool isLive(const GameObject& go) const;
 
-private:
     struct Scheduled {
         std::shared_ptr<detail::LifeBlock> owner;
         const Component* ownerPtr;

@@ -39,13 +39,16 @@ public:
     // pointer type the subscriber used.
     const void* identity() const { return static_cast<const void*>(this); }
 
+private:
+    // The subscription bookkeeping, for Event and the engine only.
+    friend class Engine;
+    template <class... Args>
+    friend class Event;
     // Called by Event when this object subscribes; the subscription is dropped when the object dies.
     void trackSubscription(const std::shared_ptr<detail::EventCoreBase>& core);
     // Drops every handler this object still holds in any event. Runs at destruction.
     void dropSubscriptions();
 
-private:
-    friend class Engine;
     // Marks the object destroyed (Refs read null) before its memory goes.
     void markDestroyed();
 
