@@ -203,18 +203,7 @@ void SdlPlatform::pollEvents(Engine& engine) {
     for (auto& [k, down] : batch.keys) engine.queueKey(k, down);
     double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     float wpp = m.camera.worldPerPixel(engine.screenSize().y);
-    for (const PointerEvent& p : batch.pointers) {
-        // What an overlay takes does not move the view either. A finger it took up is still let go of
-        // here, far from where it went down, so the view keeps no finger down and counts no tap.
-        if (!engine.queuePointer(p)) {
-            if (p.kind == PointerEvent::Kind::Up) m.view.feed({p.kind, {-1e6f, -1e6f}, p.id, 0}, false, now, wpp);
-            continue;
-        }
-        bool overUi = p.kind == PointerEvent::Kind::Down || p.kind == PointerEvent::Kind::Wheel
-                          ? UISystem::raycast(p.position) != nullptr
-                          : false;
-        m.view.feed(p, overUi, now, wpp);
-    }
+    feedPointers(engine, batch.pointers, m.view, now, wpp);
     if (batch.toggleFullscreen) setFullscreen(!m.fullscreen);
     if (batch.quit) engine.quit(0);
 }

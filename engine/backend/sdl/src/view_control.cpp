@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eng/engine.h"
+#include "eng/ui/ui_system.h"
+
 namespace eng::sdl {
 
 void ViewControl::reset() {
@@ -76,6 +79,21 @@ void ViewControl::feed(const PointerEvent& e, bool overUi, double now, float wor
             state_.zoom *= std::pow(0.88f, e.wheel);
             clamp();
             break;
+    }
+}
+
+void feedPointers(Engine& engine, const std::vector<PointerEvent>& pointers, ViewControl& view, double now,
+                  float worldPerPixel) {
+    for (const PointerEvent& p : pointers) {
+        if (!engine.queuePointer(p)) {
+            if (p.kind == PointerEvent::Kind::Up)
+                view.feed({p.kind, {-1e6f, -1e6f}, p.id, 0}, false, now, worldPerPixel);
+            continue;
+        }
+        bool overUi = p.kind == PointerEvent::Kind::Down || p.kind == PointerEvent::Kind::Wheel
+                          ? UISystem::raycast(p.position) != nullptr
+                          : false;
+        view.feed(p, overUi, now, worldPerPixel);
     }
 }
 

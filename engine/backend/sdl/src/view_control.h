@@ -2,9 +2,14 @@
 // The player's view of the machine: drag to pan, pinch or wheel to zoom, double tap to reset.
 // Only pointers that went down on no interface widget move the view; a press on a button never pans.
 #include <map>
+#include <vector>
 
 #include "eng/input.h"
 #include "eng/math.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace eng::sdl {
 
@@ -44,5 +49,11 @@ private:
     Vec2 lastTapPos_{0, 0};
     float maxPan_ = 1e9f, minZoom_ = 0.25f, maxZoom_ = 4;
 };
+
+// A frame's pointer events, to the engine first and then to the view: what an overlay takes does not
+// move the view either, and a finger it took up is still let go of here, far from where it went down,
+// so the view keeps no finger down and counts no tap.
+void feedPointers(Engine& engine, const std::vector<PointerEvent>& pointers, ViewControl& view, double now,
+                  float worldPerPixel);
 
 }  // namespace eng::sdl

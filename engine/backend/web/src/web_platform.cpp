@@ -361,17 +361,7 @@ void WebPlatform::pollEvents(Engine& engine) {
     m.keys.clear();
     double now = rb_page_now() / 1000.0;
     float wpp = m.camera.worldPerPixel(engine.screenSize().y);
-    for (const PointerEvent& p : m.pointers) {
-        // What an overlay takes does not move the view either; a finger it took is still let go of.
-        if (!engine.queuePointer(p)) {
-            if (p.kind == PointerEvent::Kind::Up) m.view.feed({p.kind, {-1e6f, -1e6f}, p.id, 0}, false, now, wpp);
-            continue;
-        }
-        bool overUi = p.kind == PointerEvent::Kind::Down || p.kind == PointerEvent::Kind::Wheel
-                          ? UISystem::raycast(p.position) != nullptr
-                          : false;
-        m.view.feed(p, overUi, now, wpp);
-    }
+    feedPointers(engine, m.pointers, m.view, now, wpp);
     m.pointers.clear();
 }
 
