@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "camera_view.h"
 #include "eng/backend/sdl.h"
@@ -33,6 +34,8 @@ struct Picture {
         return {float(px[0]), float(px[1]), float(px[2])};
     }
 };
+
+std::string show(Vec3 c) { return std::to_string(int(c.r)) + "," + std::to_string(int(c.g)) + "," + std::to_string(int(c.b)); }
 
 float luma(Vec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
@@ -317,6 +320,60 @@ TEST_F(Gl, ALabelThatChangesEveryFrameKeepsBeingDrawnRight) {
         for (int x = int(r.min.x) + 4; x < int(r.max.x) - 4; ++x, ++total) ink += luma(p.at({float(x), float(y)})) < 60;
     EXPECT_GT(ink, total / 30);
     EXPECT_LT(ink, total / 3);  // not a stale big number smeared over the face
+}
+
+// The interface is drawn batch by batch, not item by item, and a shadow only where its face does not
+// hide it: what overlaps must still come out in its order. A translucent veil over the label tints
+// it, an opaque patch over the veil hides it, the shadow shows beside its face and through a
+// translucent face.
+TEST_F(Gl, InterfaceItemsThatOverlapComeOutInTheirOrder) {
+    auto& face = button->gameObject();  // canvas x 40..440, y 40..200
+    auto& shadow = face.addComponent<eng::Shadow>();
+    shadow.distance = {24, -24};
+    shadow.color = {0, 0, 0, 1};
+    auto add = [&](const char* name, Vec2 at, Vec2 size, eng::Color c) -> eng::RectTransform& {
+        auto& go = face.parent()->createChild(name);
+        auto& rt = go.addComponent<eng::RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+        rt.sizeDelta = size;
+        rt.setAnchoredPosition(at);
+        go.addComponent<eng::Image>().color = c;
+        return rt;
+    };
+    // The veil over the top of the face's right half and of its label, the patch on the veil beside
+    // the face; a translucent pane half over an opaque shade.
+    auto& veil = add("Veil", {240, 130}, {400, 100}, {1, 0, 0, 0.5f});
+    auto& patch = add("Patch", {560, 140}, {80, 80}, {0, 0, 1, 1});
+    auto& shade = add("Shade", {730, 30}, {300, 140}, {0, 0, 0, 1});
+    auto& pane = add("Pane", {700, 60}, {300, 140}, {1, 1, 1, 0.5f});
+    frame();
+    Picture p = shoot();
+    eng::Rect f = face.getComponent<eng::RectTransform>()->screenRect();
+    eng::Rect v = veil.screenRect(), k = patch.screenRect(), g = pane.screenRect(), d = shade.screenRect();
+    auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 8; };
+    const Vec3 yellow(250, 199, 64), red(255, 0, 0), background = p.at({f.min.x - 6, f.min.y - 6});
+    float s = 24 * f.width() / 400;  // the shadow's offset in pixels
+    // The face alone left of the veil; under the veil, half way to red, its ink dark red.
+    Vec3 alone = p.at({f.min.x + 12, f.center().y + s}), veiled = p.at({v.min.x + 6, (f.min.y + v.max.y) / 2});
+    EXPECT_TRUE(near(alone, yellow)) << show(alone);
+    EXPECT_TRUE(near(veiled, (yellow + red) * 0.5f)) << show(veiled);
+    int veiledInk = 0;
+    for (float x = v.min.x; x < f.max.x - 8; ++x)
+        for (float y = f.min.y + 8; y < v.max.y; ++y) {
+            Vec3 c = p.at({x, y});
+            veiledInk += c.r > 100 && c.r < 150 && c.g < 60;
+        }
+    EXPECT_GT(veiledInk, 10);
+    EXPECT_TRUE(near(p.at(k.center()), Vec3(0, 0, 255))) << show(p.at(k.center()));
+    // The shadow: black just beyond the face's right side, the face itself inside it.
+    EXPECT_LT(luma(p.at({f.max.x + s * 0.5f, f.center().y + s})), 10);
+    Vec3 inside = p.at({f.max.x - 10, f.center().y + s});
+    EXPECT_TRUE(near(inside, yellow)) << show(inside);
+    // Through the translucent pane, its shade where that lies beneath and the backdrop beside it.
+    Vec3 overShade = p.at({g.center().x, g.center().y}), overBackdrop = p.at({g.min.x + 4, g.min.y + 4});
+    ASSERT_TRUE(d.contains(g.center()));
+    EXPECT_TRUE(near(overShade, Vec3(128))) << show(overShade);
+    EXPECT_TRUE(near(overBackdrop, (background + Vec3(255)) * 0.5f)) << show(overBackdrop);
 }
 
 TEST_F(Gl, AScreenshotThatCannotBeWrittenSaysWhy) {

@@ -81,18 +81,23 @@ Vec2 RectTransform::size() const { return layoutRect().size(); }
 
 Rect RectTransform::layoutRect() const { return placement().layout; }
 
-Rect RectTransform::canvasRect() const {
+RectTransform::Rects RectTransform::rects() const {
     Placement p = placement();
+    Rects out;
+    out.layout = p.layout;
     Vec2 a = p.map.apply(p.layout.min), b = p.map.apply(p.layout.max);
-    return {glm::min(a, b), glm::max(a, b)};  // a negative scale mirrors the corners
+    out.canvas = {glm::min(a, b), glm::max(a, b)};  // a negative scale mirrors the corners
+    Canvas* c = canvas();
+    out.scaleFactor = c ? c->scaleFactor() : 1.0f;
+    float f = out.scaleFactor;
+    float h = Engine::exists() ? Engine::current().screenSize().y : 1080.0f;
+    const Rect& r = out.canvas;
+    out.screen = {{r.min.x * f, h - r.max.y * f}, {r.max.x * f, h - r.min.y * f}};
+    return out;
 }
 
-Rect RectTransform::screenRect() const {
-    Rect r = canvasRect();
-    Canvas* c = canvas();
-    float f = c ? c->scaleFactor() : 1.0f;
-    float h = Engine::exists() ? Engine::current().screenSize().y : 1080.0f;
-    return {{r.min.x * f, h - r.max.y * f}, {r.max.x * f, h - r.min.y * f}};
-}
+Rect RectTransform::canvasRect() const { return rects().canvas; }
+
+Rect RectTransform::screenRect() const { return rects().screen; }
 
 }  // namespace eng

@@ -246,14 +246,19 @@ in vec2 vCorner;
 flat in vec4 vColor;
 out vec4 frag;
 void main() {
-    float r = length(vCorner);
-    float a = exp(-r * r * 3.5) * pow(clamp(1.0 - r, 0.0, 1.0), 1.5);
+    // exp(-3.5 r^2) (1 - r)^1.5, spelt so that a software renderer pays one exp2 and two square roots
+    // a pixel rather than the logarithm and exponential of a pow.
+    float r2 = dot(vCorner, vCorner);
+    float k = clamp(1.0 - sqrt(r2), 0.0, 1.0);
+    float a = exp2(r2 * -5.0494159) * k * sqrt(k);
     frag = vec4(vColor.rgb * a * vColor.a, 0.0);
 }
 )";
 
-// Modes: 0 fill, 1 picture (premultiplied) times tint, 2 coverage of the picture in the tint,
-// 3 rounded fill (uv holds the offset from the centre in pixels).
+// Kinds of interface quad, each a program of its own (RB_QUAD): a branch on the kind per pixel costs
+// a software renderer every kind's instructions on every pixel. 0 fill, 1 picture (premultiplied)
+// times tint, 2 coverage of the picture in the tint, 3 rounded fill (uv holds the offset from the
+// centre in pixels). The colour is the same at all four corners, hence flat.
 const char* kQuadVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -261,36 +266,34 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 uniform mat4 uMatrix;
 out vec2 vUv;
-out vec4 vColor;
-flat out vec4 vShape;
+flat out vec4 vTint;
+flat out vec3 vShape;
 void main() {
     vUv = aUv;
-    vColor = aColor;
-    vShape = aShape;
+    vTint = vec4(aColor.rgb * aColor.a, aColor.a);
+    vShape = aShape.yzw;
     gl_Position = uMatrix * vec4(aPos, 1.0);
 }
 )";
 
-const char* kQuadFs = R"(#version 330 core
+const char* kQuadFs = R"(
 in vec2 vUv;
-in vec4 vColor;
-flat in vec4 vShape;
+flat in vec4 vTint;
+flat in vec3 vShape;
 uniform sampler2D uTex;
 out vec4 frag;
 void main() {
-    vec4 tint = vec4(vColor.rgb * vColor.a, vColor.a);
-    int mode = int(vShape.x + 0.5);
-    if (mode == 1) {
-        frag = texture(uTex, vUv) * tint;
-    } else if (mode == 2) {
-        frag = tint * texture(uTex, vUv).a;
-    } else if (mode == 3) {
-        vec2 q = abs(vUv) - vShape.yz + vShape.w;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.w;
-        frag = tint * clamp(0.5 - d, 0.0, 1.0);
-    } else {
-        frag = tint;
-    }
+#if RB_QUAD == 1
+    frag = texture(uTex, vUv) * vTint;
+#elif RB_QUAD == 2
+    frag = vTint * texture(uTex, vUv).a;
+#elif RB_QUAD == 3
+    vec2 q = abs(vUv) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    frag = vTint * clamp(0.5 - d, 0.0, 1.0);
+#else
+    frag = vTint;
+#endif
 }
 )";
 
@@ -348,8 +351,6 @@ GLuint program(const char* vs, const char* fs, std::string* why) {
     return p;
 }
 
-GLint loc(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
-
 void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 // A vertex array of 2D corners (attribute 0) with its instance buffer bound, ready for the
@@ -370,6 +371,13 @@ void cornerArray(GLuint& vao, GLuint& corners, GLuint& instances, const float* d
 
 // ---- set-up ----
 
+GLint GlRenderer::uniform(GLuint program, const char* name) {
+    // Asking GL by name costs a string search per call, a dozen calls a draw; the names are literals.
+    auto [it, fresh] = uniforms_.try_emplace({program, name}, -1);
+    if (fresh) it->second = glGetUniformLocation(program, name);
+    return it->second;
+}
+
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
     auto dropShape = [](Shape& s) {
@@ -379,6 +387,8 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &s.instances);
     };
     for (auto& s : shapes_) dropShape(s);
+    for (auto& s : coarse_)
+        if (s.vao) dropShape(s);
     glDeleteVertexArrays(1, &ribbonVao_);
     glDeleteBuffers(1, &ribbonCorners_);
     glDeleteBuffers(1, &ribbonInstances_);
@@ -397,7 +407,7 @@ GlRenderer::~GlRenderer() {
     for (const LitPrograms* lit : {&meshProgram_, &sphereProgram_, &ribbonProgram_})
         for (GLuint p : *lit) glDeleteProgram(p);
     glDeleteProgram(glowProgram_);
-    glDeleteProgram(quadProgram_);
+    for (GLuint p : quadProgram_) glDeleteProgram(p);
 }
 
 bool GlRenderer::init(std::string* why) {
@@ -409,14 +419,21 @@ bool GlRenderer::init(std::string* why) {
         if (!meshProgram_[v] || !sphereProgram_[v] || !ribbonProgram_[v]) return false;
     }
     glowProgram_ = program(kGlowVs, kGlowFs, why);
-    quadProgram_ = program(kQuadVs, kQuadFs, why);
-    if (!glowProgram_ || !quadProgram_) return false;
+    if (!glowProgram_) return false;
+    for (std::size_t k = 0; k < quadProgram_.size(); ++k) {
+        std::size_t shader = QuadKind(k) == QuadKind::Solid ? std::size_t(QuadKind::Fill) : k;
+        std::string fs = "#version 330 core\n#define RB_QUAD " + std::to_string(shader) + "\n" + kQuadFs;
+        quadProgram_[k] = program(kQuadVs, fs.c_str(), why);
+        if (!quadProgram_[k]) return false;
+    }
 
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Sphere)], makeSphere(32, 16));
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Cube)], makeCube());
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Cylinder)], makeCylinder(20));
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Plane)], makePlane());
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Disc)], makeCylinder(40));
+    buildShape(coarse_[std::size_t(eng::sdl::Shape::Cylinder)], makeCylinder(kCoarseSides));
+    buildShape(coarse_[std::size_t(eng::sdl::Shape::Disc)], makeCylinder(kCoarseSides));
     buildShape(shapes_[std::size_t(eng::sdl::Shape::Leg)], makeCylinder(16, false));
 
     // Ray-cast spheres: a quad of corners -1..1 with the instance attributes of the meshes.
@@ -559,15 +576,15 @@ void GlRenderer::setLighting(const LitPrograms& variants, const SceneDraw& scene
     while (kLightVariants[v] < n) ++v;
     GLuint prog = variants[v];
     glUseProgram(prog);
-    glUniformMatrix4fv(loc(prog, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
-    glUniform3fv(loc(prog, "uEye"), 1, &camera.eye[0]);
-    glUniform3fv(loc(prog, "uCamUp"), 1, &camera.up[0]);
-    glUniform3fv(loc(prog, "uCamRight"), 1, &camera.right[0]);
+    glUniformMatrix4fv(uniform(prog, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
+    glUniform3fv(uniform(prog, "uEye"), 1, &camera.eye[0]);
+    glUniform3fv(uniform(prog, "uCamUp"), 1, &camera.up[0]);
+    glUniform3fv(uniform(prog, "uCamRight"), 1, &camera.right[0]);
     Vec3 sun = glm::normalize(Vec3(-0.35f, 1.0f, -0.55f));
-    glUniform3fv(loc(prog, "uSunDir"), 1, &sun[0]);
-    glUniform3f(loc(prog, "uSun"), 0.72f, 0.70f, 0.66f);
-    glUniform3f(loc(prog, "uSky"), 0.42f, 0.45f, 0.52f);
-    glUniform3f(loc(prog, "uGround"), 0.20f, 0.19f, 0.19f);
+    glUniform3fv(uniform(prog, "uSunDir"), 1, &sun[0]);
+    glUniform3f(uniform(prog, "uSun"), 0.72f, 0.70f, 0.66f);
+    glUniform3f(uniform(prog, "uSky"), 0.42f, 0.45f, 0.52f);
+    glUniform3f(uniform(prog, "uGround"), 0.20f, 0.19f, 0.19f);
 
     // The brightest lights near the view light the machine; every light still glows.
     std::vector<const LightItem*> lights;
@@ -584,8 +601,8 @@ void GlRenderer::setLighting(const LitPrograms& variants, const SceneDraw& scene
         col[i] = i < n ? lights[std::size_t(i)]->color : Vec3(0);
     }
     if (int slots = kLightVariants[v]; slots > 0) {
-        glUniform4fv(loc(prog, "uLightPos"), slots, &pos[0][0]);
-        glUniform3fv(loc(prog, "uLightColor"), slots, &col[0][0]);
+        glUniform4fv(uniform(prog, "uLightPos"), slots, &pos[0][0]);
+        glUniform3fv(uniform(prog, "uLightColor"), slots, &col[0][0]);
     }
 }
 
@@ -618,12 +635,21 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
         else
             glEnable(GL_CULL_FACE);
         visible_.clear();
+        small_.clear();
         for (const MeshInstance& in : scene.shapes[i]) {
             if (view.outside(Vec3(in.model[3]), boundingRadius(in))) continue;
-            bool thin = i == std::size_t(S::Leg) && pixels(in, 0.5f * glm::length(Vec3(in.model[0]))) < 6;
-            (thin ? thin_ : visible_).push_back(in);
+            if (i == std::size_t(S::Leg) && pixels(in, 0.5f * glm::length(Vec3(in.model[0]))) < 6) {
+                thin_.push_back(in);
+                continue;
+            }
+            // Round shapes small on screen take the ring of fewer sides: every triangle costs, and
+            // under the coarse ring's limit its outline is within half a pixel of the circle.
+            float round = 0.5f * std::max(glm::length(Vec3(in.model[0])), glm::length(Vec3(in.model[2])));
+            bool small = coarse_[i].indexCount > 0 && pixels(in, round) < kCoarseBelowPixels[i];
+            (small ? small_ : visible_).push_back(in);
         }
         drawInstances(shapes_[i], visible_.data(), visible_.size());
+        drawInstances(coarse_[i], small_.data(), small_.size());
     }
     glDisable(GL_CULL_FACE);
     drawQuads(ribbonProgram_, ribbonVao_, ribbonInstances_, thin_, scene, camera);
@@ -682,9 +708,9 @@ void GlRenderer::drawGlows(const std::vector<LightItem>& lights, const CameraVie
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glUseProgram(glowProgram_);
-    glUniformMatrix4fv(loc(glowProgram_, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
-    glUniform3fv(loc(glowProgram_, "uRight"), 1, &camera.right[0]);
-    glUniform3fv(loc(glowProgram_, "uUp"), 1, &camera.up[0]);
+    glUniformMatrix4fv(uniform(glowProgram_, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
+    glUniform3fv(uniform(glowProgram_, "uRight"), 1, &camera.right[0]);
+    glUniform3fv(uniform(glowProgram_, "uUp"), 1, &camera.up[0]);
     glBindVertexArray(glowVao_);
     glBindBuffer(GL_ARRAY_BUFFER, glowInstances_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
@@ -723,51 +749,111 @@ void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraVi
         float px = pixelsPerUnit / depth;
         Vec3 pr = camera.right * (w * 0.5f + h * 0.2f), pu = camera.up * (h * 0.5f);
         const Vec3 plate[4] = {c - pr + pu, c + pr + pu, c + pr - pu, c - pr - pu};
-        addQuad(plate, {0, 0}, {1, 1}, kPlate, 3, {(w * 0.5f + h * 0.2f) * px, h * 0.5f * px}, h * 0.3f * px);
+        Vec2 half((w * 0.5f + h * 0.2f) * px, h * 0.5f * px);
+        const Vec2 uv[4] = {-half, {half.x, -half.y}, half, {-half.x, half.y}};
+        addQuad(plate, uv, kPlate, QuadKind::Rounded, 0, half, h * 0.3f * px);
     }
-    flushQuads(0, camera.viewProj);
-    GLuint batch = 0;
+    // Every plate, then every caption: in depth, not screen order, so nothing is reordered.
     for (const Placed& p : placed) {
         const Vec3 corners[4] = {p.c - p.r + p.u, p.c + p.r + p.u, p.c + p.r - p.u, p.c - p.r - p.u};
-        if (p.t->id != batch) flushQuads(batch, camera.viewProj);
-        batch = p.t->id;
-        addQuad(corners, p.t->uv0, p.t->uv1, {1, 1, 1, 1}, 1, {0, 0}, 0);
+        addQuad(corners, p.t->uv0, p.t->uv1, {1, 1, 1, 1}, QuadKind::Picture, p.t->id);
     }
-    flushQuads(batch, camera.viewProj);
+    flushQuads(camera.viewProj, false);
     glDepthMask(GL_TRUE);
 }
 
 // ---- the interface ----
 
-void GlRenderer::addQuad(const Vec3 c[4], Vec2 uv0, Vec2 uv1, Vec4 color, float mode, Vec2 half, float corner) {
-    // Rounded fills carry the offset from the centre in their uv.
-    Vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
-    if (mode == 3) {
-        uvs[0] = {-half.x, -half.y};
-        uvs[1] = {half.x, -half.y};
-        uvs[2] = {half.x, half.y};
-        uvs[3] = {-half.x, half.y};
-    }
+void GlRenderer::addQuad(const Vec3 c[4], const Vec2 uv[4], Vec4 color, QuadKind kind, GLuint texture, Vec2 half,
+                         float corner) {
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int k : order)
-        quads_.push_back({c[k].x, c[k].y, c[k].z, uvs[k].x, uvs[k].y, color.r, color.g, color.b, color.a, mode,
-                          half.x, half.y, corner});
+        quads_.push_back({c[k].x, c[k].y, c[k].z, uv[k].x, uv[k].y, color.r, color.g, color.b, color.a,
+                          float(kind), half.x, half.y, corner});
+    QuadItem item{kind, texture, Vec2(c[0]), Vec2(c[0])};
+    for (int k = 1; k < 4; ++k) {
+        item.min = glm::min(item.min, Vec2(c[k]));
+        item.max = glm::max(item.max, Vec2(c[k]));
+    }
+    quadItems_.push_back(item);
 }
 
-void GlRenderer::flushQuads(GLuint texture, const Mat4& matrix) {
-    if (quads_.empty()) return;
-    glUseProgram(quadProgram_);
-    glUniformMatrix4fv(loc(quadProgram_, "uMatrix"), 1, GL_FALSE, &matrix[0][0]);
-    glUniform1i(loc(quadProgram_, "uTex"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+void GlRenderer::addQuad(const Vec3 c[4], Vec2 uv0, Vec2 uv1, Vec4 color, QuadKind kind, GLuint texture) {
+    const Vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
+    addQuad(c, uv, color, kind, texture, {0, 0}, 0);
+}
+
+void GlRenderer::addFill(const Rect& piece, Vec2 centre, Vec4 color, QuadKind kind, Vec2 half, float corner) {
+    // A rounded fill's uv is the offset from its whole rectangle's centre, so a piece of it shades
+    // exactly as the whole would there.
+    const Vec2 at[4] = {piece.min, {piece.max.x, piece.min.y}, piece.max, {piece.min.x, piece.max.y}};
+    Vec3 c[4];
+    Vec2 uv[4];
+    for (int k = 0; k < 4; ++k) {
+        c[k] = Vec3(at[k], 0);
+        uv[k] = at[k] - centre;
+    }
+    addQuad(c, uv, color, kind, 0, half, corner);
+}
+
+void GlRenderer::flushQuads(const Mat4& matrix, bool reorder) {
+    if (quadItems_.empty()) return;
+    const std::size_t n = quadItems_.size();
+    auto sameBatch = [&](std::size_t a, std::size_t b) {
+        return quadItems_[a].kind == quadItems_[b].kind && quadItems_[a].texture == quadItems_[b].texture;
+    };
+    // Interface quads drawn in their own order would change program at almost every one (a button's
+    // face, then its label, then the next face). Only quads that overlap must keep their order, so each
+    // goes one layer above the highest earlier quad it overlaps of another batch, and layers are drawn
+    // in turn, each batch of a layer in one call.
+    order_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order_[i] = i;
+    if (reorder) {
+        layer_.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const QuadItem& a = quadItems_[i];
+            for (std::size_t j = 0; j < i; ++j) {
+                const QuadItem& b = quadItems_[j];
+                bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+                if (overlap) layer_[i] = std::max(layer_[i], layer_[j] + (sameBatch(i, j) ? 0 : 1));
+            }
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+            const QuadItem &x = quadItems_[a], &y = quadItems_[b];
+            if (layer_[a] != layer_[b]) return layer_[a] < layer_[b];
+            if (x.kind != y.kind) return x.kind < y.kind;
+            return x.texture < y.texture;
+        });
+    }
+    ordered_.clear();
+    ordered_.reserve(quads_.size());
+    for (std::size_t i : order_) ordered_.insert(ordered_.end(), quads_.begin() + 6 * i, quads_.begin() + 6 * i + 6);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    // Fresh storage each batch, as for instances: no waiting on the batch before.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads_.size() * sizeof(QuadVertex)), quads_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(quads_.size()));
-    ++drawCalls_;
+    // Fresh storage each time, as for instances: no waiting on the draws before.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ordered_.size() * sizeof(QuadVertex)), ordered_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (std::size_t first = 0; first < n;) {
+        std::size_t end = first + 1;
+        while (end < n && sameBatch(order_[end], order_[first])) ++end;
+        const QuadItem& q = quadItems_[order_[first]];
+        // Blending leaves a wholly covered pixel as it draws it, at the cost of reading it first.
+        if (q.kind == QuadKind::Solid)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
+        GLuint prog = quadProgram_[std::size_t(q.kind)];
+        glUseProgram(prog);
+        glUniformMatrix4fv(uniform(prog, "uMatrix"), 1, GL_FALSE, &matrix[0][0]);
+        glUniform1i(uniform(prog, "uTex"), 0);
+        glBindTexture(GL_TEXTURE_2D, q.texture ? q.texture : white_);
+        glDrawArrays(GL_TRIANGLES, GLint(6 * first), GLsizei(6 * (end - first)));
+        ++drawCalls_;
+        first = end;
+    }
+    glEnable(GL_BLEND);
     quads_.clear();
+    quadItems_.clear();
 }
 
 void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
@@ -782,21 +868,22 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
     ortho[1][1] = -2.0f / float(std::max(height_, 1));
     ortho[3][0] = -1;
     ortho[3][1] = 1;
-    GLuint batchTexture = 0;
+    // Each item as the quad it draws; then each drawn but for what the next one hides.
+    uiQuads_.clear();
     for (std::size_t i = first; i < items.size(); ++i) {
         const UiItem& it = items[i];
-        GLuint tex = 0;
-        Vec2 uv0(0, 0), uv1(1, 1);
-        Rect r = it.rect;
-        float mode = 0;
-        Vec2 half = r.size() * 0.5f;
+        UiQuad q;
+        q.r = it.rect;
+        q.half = q.r.size() * 0.5f;
+        q.color = it.color;
+        q.corner = it.corner;
         if (it.kind == UiItem::Kind::Text) {
             const Texture* t = text(it.text, it.pixelSize, it.wrapWidth, it.align, it.ink, 0);
             if (!t) continue;
-            tex = t->id;
-            uv0 = t->uv0;
-            uv1 = t->uv1;
-            mode = it.shadow ? 2 : 1;
+            q.tex = t->id;
+            q.uv0 = t->uv0;
+            q.uv1 = t->uv1;
+            q.kind = it.shadow ? QuadKind::Coverage : QuadKind::Picture;
             // The raster is laid out unscaled; the widget's scale (a pulse) scales it about the rectangle.
             // Within a few percent of its raster's size, a label is drawn pixel for pixel: crisp.
             bool exact = std::fabs(it.scale - 1) < 0.03f;
@@ -805,26 +892,87 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
             float kx = horizontalAlign(it.align), ky = verticalAlign(it.align);
             constexpr float kPad = 2;  // the raster's margin, see Fonts::render
             Vec2 pad(kPad * scale, kPad * scale);
-            Vec2 room = r.size() + pad * 2.0f - size;
-            Vec2 at = r.min - pad + Vec2(room.x * kx, room.y * ky);
+            Vec2 room = q.r.size() + pad * 2.0f - size;
+            Vec2 at = q.r.min - pad + Vec2(room.x * kx, room.y * ky);
             if (exact) at = glm::round(at);
-            r = {at, at + size};
+            q.r = {at, at + size};
         } else if (it.kind == UiItem::Kind::Sprite) {
             const Texture* t = sprite(it.sprite);
-            tex = t ? t->id : 0;
-            mode = tex ? (it.shadow ? 2 : 1) : 0;
+            q.tex = t ? t->id : 0;
+            q.kind = q.tex ? (it.shadow ? QuadKind::Coverage : QuadKind::Picture) : QuadKind::Fill;
         }
-        if (mode == 0 && it.corner > 0) mode = 3;
-        // Fills sample nothing, so they join whatever batch is open.
-        if (tex && tex != batchTexture) {
-            flushQuads(batchTexture, ortho);
-            batchTexture = tex;
-        }
-        const Vec3 corners[4] = {{r.min.x, r.min.y, 0}, {r.max.x, r.min.y, 0}, {r.max.x, r.max.y, 0},
-                                 {r.min.x, r.max.y, 0}};
-        addQuad(corners, uv0, uv1, it.color, mode, half, it.corner);
+        if (q.kind == QuadKind::Fill && it.corner > 0) q.kind = QuadKind::Rounded;
+        // Fills sample nothing: whatever texture they name, they batch with every other fill.
+        if (q.kind == QuadKind::Fill || q.kind == QuadKind::Rounded) q.tex = 0;
+        uiQuads_.push_back(q);
     }
-    flushQuads(batchTexture, ortho);
+    std::vector<Rect> pieces, next;
+    for (std::size_t i = 0; i < uiQuads_.size(); ++i) {
+        const UiQuad& q = uiQuads_[i];
+        const Vec3 corners[4] = {{q.r.min.x, q.r.min.y, 0}, {q.r.max.x, q.r.min.y, 0}, {q.r.max.x, q.r.max.y, 0},
+                                 {q.r.min.x, q.r.max.y, 0}};
+        if (q.kind != QuadKind::Fill && q.kind != QuadKind::Rounded) {
+            addQuad(corners, q.uv0, q.uv1, q.color, q.kind, q.tex);
+            continue;
+        }
+        // A button's shadow lies under its face: of the shadow only the rim beyond the face is drawn,
+        // and of a face its opaque middle is a plain fill; the picture is the same, for fewer pixels
+        // through the rounding's arithmetic.
+        pieces.assign(1, q.r);
+        if (i + 1 < uiQuads_.size())
+            for (const Rect& hidden : opaqueCore(uiQuads_[i + 1])) {
+                next.clear();
+                for (const Rect& p : pieces) subtract(p, hidden, next);
+                pieces.swap(next);
+            }
+        Vec2 centre = q.r.center();
+        for (const Rect& p : pieces) {
+            std::vector<Rect> rim{p};
+            if (q.kind == QuadKind::Rounded)
+                for (const Rect& core : opaqueCore(q)) {
+                    Rect middle{glm::max(p.min, core.min), glm::min(p.max, core.max)};
+                    if (middle.min.x < middle.max.x && middle.min.y < middle.max.y)
+                        addFill(middle, centre, q.color, QuadKind::Solid, q.half, q.corner);
+                    next.clear();
+                    for (const Rect& r : rim) subtract(r, core, next);
+                    rim.swap(next);
+                }
+            QuadKind kind = q.kind == QuadKind::Fill && q.color.a >= 1 ? QuadKind::Solid : q.kind;
+            for (const Rect& r : rim) addFill(r, centre, q.color, kind, q.half, q.corner);
+        }
+    }
+    flushQuads(ortho, true);
+}
+
+void GlRenderer::subtract(const Rect& a, const Rect& b, std::vector<Rect>& out) {
+    Rect cut{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+    if (cut.min.x >= cut.max.x || cut.min.y >= cut.max.y) {
+        out.push_back(a);
+        return;
+    }
+    // Bands above and below the cut, then left and right of it.
+    if (a.min.y < cut.min.y) out.push_back({a.min, {a.max.x, cut.min.y}});
+    if (cut.max.y < a.max.y) out.push_back({{a.min.x, cut.max.y}, a.max});
+    if (a.min.x < cut.min.x) out.push_back({{a.min.x, cut.min.y}, {cut.min.x, cut.max.y}});
+    if (cut.max.x < a.max.x) out.push_back({{cut.max.x, cut.min.y}, {a.max.x, cut.max.y}});
+}
+
+std::vector<Rect> GlRenderer::opaqueCore(const UiQuad& q) {
+    // Where a fill of full alpha covers every pixel centre wholly. A rounded one does so inside the
+    // cross its straight sides make: half a pixel in from each side (the edge's smoothing; a hair
+    // more, so rounding never leaves the last level short of full) and clear of the corners.
+    if ((q.kind != QuadKind::Fill && q.kind != QuadKind::Rounded) || q.color.a < 1) return {};
+    if (q.kind == QuadKind::Fill) return {q.r};
+    float c = q.corner;
+    constexpr float kEdge = 0.51f;
+    if (c < kEdge || c > std::min(q.half.x, q.half.y)) return {};
+    Rect tall{{q.r.min.x + c, q.r.min.y + kEdge}, {q.r.max.x - c, q.r.max.y - kEdge}};
+    Rect wideLeft{{q.r.min.x + kEdge, q.r.min.y + c}, {q.r.min.x + c, q.r.max.y - c}};
+    Rect wideRight{{q.r.max.x - c, q.r.min.y + c}, {q.r.max.x - kEdge, q.r.max.y - c}};
+    std::vector<Rect> out;
+    for (const Rect& r : {tall, wideLeft, wideRight})
+        if (r.min.x < r.max.x && r.min.y < r.max.y) out.push_back(r);
+    return out;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,6 +75,7 @@ private:
         float mode, halfW, halfH, corner;
     };
 
+    GLint uniform(GLuint program, const char* name);
     void buildShape(Shape& s, const struct MeshData& m);
     void instanceAttributes();
     using LitPrograms = std::array<GLuint, kLightVariants.size()>;
@@ -91,21 +93,61 @@ private:
     // A place in an atlas page, or a texture of its own when the pages are full or it is too big.
     Texture place(const Bitmap& bmp);
     void drop(Texture& t);
-    void addQuad(const Vec3 corners[4], Vec2 uv0, Vec2 uv1, Vec4 color, float mode, Vec2 half, float corner);
-    void flushQuads(GLuint texture, const Mat4& matrix);
+    // Solid: a fill that covers its pixels wholly (full alpha), drawn without blending.
+    enum class QuadKind { Fill, Picture, Coverage, Rounded, Solid, Count };
+    // One quad waiting to be drawn: its program and texture, and its extent on screen (interface
+    // quads, in pixels) to tell which others it overlaps.
+    struct QuadItem {
+        QuadKind kind;
+        GLuint texture;
+        Vec2 min, max;
+    };
+    void addQuad(const Vec3 corners[4], const Vec2 uv[4], Vec4 color, QuadKind kind, GLuint texture, Vec2 half,
+                 float corner);
+    void addQuad(const Vec3 corners[4], Vec2 uv0, Vec2 uv1, Vec4 color, QuadKind kind, GLuint texture);
+    // A piece of an interface fill whose whole rectangle is centred at `centre`.
+    void addFill(const Rect& piece, Vec2 centre, Vec4 color, QuadKind kind, Vec2 half, float corner);
+    // An interface item as drawn: its rectangle in pixels, program, texture and look.
+    struct UiQuad {
+        Rect r;
+        QuadKind kind = QuadKind::Fill;
+        GLuint tex = 0;
+        Vec2 uv0{0, 0}, uv1{1, 1};
+        Vec4 color{1, 1, 1, 1};
+        Vec2 half{0, 0};
+        float corner = 0;
+    };
+    // a minus b, as up to four rectangles appended to out.
+    static void subtract(const Rect& a, const Rect& b, std::vector<Rect>& out);
+    // Rectangles wholly covered, at every pixel centre, by the quad's opaque fill; none if it is not one.
+    static std::vector<Rect> opaqueCore(const UiQuad& q);
+    // Draws the quads added since the last flush; `reorder` lets those that do not overlap be drawn
+    // out of order, batch by batch.
+    void flushQuads(const Mat4& matrix, bool reorder);
 
     Fonts& fonts_;
     bool ready_ = false;
     LitPrograms meshProgram_{}, sphereProgram_{}, ribbonProgram_{};
-    GLuint glowProgram_ = 0, quadProgram_ = 0;
+    GLuint glowProgram_ = 0;
+    std::array<GLuint, std::size_t(QuadKind::Count)> quadProgram_{};
     std::array<Shape, std::size_t(eng::sdl::Shape::Count)> shapes_{};
+    // Rings of kCoarseSides for round shapes whose radius is under kCoarseBelowPixels on screen: there
+    // a ring of 14 sides strays from the circle by at most r (1 - cos(pi / 14)), half a pixel.
+    static constexpr int kCoarseSides = 14;
+    static constexpr std::array<float, std::size_t(eng::sdl::Shape::Count)> kCoarseBelowPixels{0, 0, 20, 0, 20, 0, 0};
+    std::array<Shape, std::size_t(eng::sdl::Shape::Count)> coarse_{};
     GLuint sphereVao_ = 0, sphereCorners_ = 0, sphereInstances_ = 0;
     GLuint ribbonVao_ = 0, ribbonCorners_ = 0, ribbonInstances_ = 0;
-    std::vector<MeshInstance> visible_, thin_;
+    std::vector<MeshInstance> visible_, small_, thin_;
     GLuint glowVao_ = 0, glowCorners_ = 0, glowInstances_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint white_ = 0;
-    std::vector<QuadVertex> quads_;
+    std::vector<QuadVertex> quads_, ordered_;
+    std::vector<QuadItem> quadItems_;
+    std::vector<UiQuad> uiQuads_;
+    std::vector<std::size_t> order_;
+    std::vector<int> layer_;
+    std::map<std::pair<GLuint, const char*>, GLint> uniforms_;
     std::unordered_map<std::string, Texture> texts_;
     std::vector<AtlasPage> pages_;
     bool atlasFull_ = false;

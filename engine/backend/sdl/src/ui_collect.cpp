@@ -14,17 +14,21 @@ namespace eng::sdl {
 bool textItem(const Text& text, UiItem* out) {
     RectTransform* rt = text.rectTransform();
     if (!rt || text.text.empty() || text.fontSize <= 0) return false;
-    Canvas* canvas = rt->canvas();
-    float f = canvas ? canvas->scaleFactor() : 1.0f;
+    return textItem(text, rt->rects(), out);
+}
+
+bool textItem(const Text& text, const RectTransform::Rects& rects, UiItem* out) {
+    if (text.text.empty() || text.fontSize <= 0) return false;
+    float f = rects.scaleFactor;
     UiItem& item = *out;
-    item.rect = rt->screenRect();
+    item.rect = rects.screen;
     if (item.rect.width() <= 0 || item.rect.height() <= 0) return false;
-    Rect layout = rt->layoutRect();
+    const Rect& layout = rects.layout;
     item.kind = UiItem::Kind::Text;
     item.text = text.text;
     item.pixelSize = std::clamp(int(std::lround(float(text.fontSize) * f)), 1, 512);
     item.wrapWidth = text.wrap ? std::max(1.0f, layout.width() * f) : 0;
-    Rect scaled = rt->canvasRect();
+    const Rect& scaled = rects.canvas;
     item.scale = layout.width() > 0 ? scaled.width() / layout.width() : 1;
     // A shrunken label (a panel drawn small) is laid out at its drawn size, so it stays crisp; a growing
     // one (a pulse) is the raster drawn bigger, so an animation makes no new rasters.
@@ -53,16 +57,16 @@ void collectUi(std::vector<UiItem>& out) {
     }
     for (Graphic* g : UISystem::drawList()) {
         RectTransform* rt = g->rectTransform();
-        Canvas* canvas = rt->canvas();
-        float f = canvas ? canvas->scaleFactor() : 1.0f;
+        RectTransform::Rects rects = rt->rects();
+        float f = rects.scaleFactor;
         UiItem item;
-        item.rect = rt->screenRect();
+        item.rect = rects.screen;
         if (item.rect.width() <= 0 || item.rect.height() <= 0) continue;
         Color look = Color::white();
         if (auto it = looks.find(g); it != looks.end()) look = it->second;
         item.color = toVec4(g->color) * toVec4(look);
         if (auto* text = dynamic_cast<Text*>(g)) {
-            if (!textItem(*text, &item)) continue;
+            if (!textItem(*text, rects, &item)) continue;
             item.ink = {text->color.r, text->color.g, text->color.b, 1};
             item.color = Vec4(1, 1, 1, text->color.a) * toVec4(look);
         } else if (auto* image = dynamic_cast<Image*>(g)) {

@@ -35,6 +35,8 @@ void collectUi(std::vector<UiItem>& out);
 // How a label is drawn at the engine's current screen size: its rectangle, pixel size, wrap width and
 // scale (colours and look left to the caller). False for an empty label or one with no rectangle.
 bool textItem(const Text& text, UiItem* out);
+// The same from rectangles already worked out.
+bool textItem(const Text& text, const RectTransform::Rects& rects, UiItem* out);
 
 // Where drawing may start: the last plain opaque fill that covers the whole screen hides the scene and
 // everything drawn before it, so the frame is cleared to its colour (in *clear) and drawn from the

@@ -66,6 +66,14 @@ public:
     // The nearest canvas at or above this object, or null.
     Canvas* canvas() const;
 
+    // All three rectangles and the canvas's scale factor from one walk up the parents, for those
+    // that want them all every frame (the renderer).
+    struct Rects {
+        Rect layout, canvas, screen;
+        float scaleFactor = 1;
+    };
+    Rects rects() const;
+
 private:
     // p -> scale * p + offset, per axis.
     struct Map2 {
