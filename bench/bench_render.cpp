@@ -6,7 +6,8 @@
 // of the busiest scene of the build list and of a machine the size of the full adder, each reported
 // with its ratio to the empty frame of the same run (goals: under 8 ms and under 3 x empty).
 // Pacing: the frame times of the busiest run, the full adder in turbo at speed 4 (goals: p99 under
-// 16.7 ms and under 3 x empty).
+// 16.7 ms and under 3 x empty), and of an empty scene through the same loop, for the machine's own
+// spread of frame times.
 // Start-up: the game started as a returning player until its first menu frames, as a separate
 // process, with its peak resident memory (goals: under 0.5 s and 150 MB); the peak memory of the busiest
 // scene beside that of an empty SDL + GL window of the same size.
@@ -42,6 +43,15 @@ namespace fs = std::filesystem;
 std::unique_ptr<eng::SdlPlatform> window;
 double emptyFrameNs = 0;  // the median of the empty frame's rounds
 std::vector<double> emptyRounds;
+
+// CPU time of the whole process, every thread (the software renderer's too), in ms: what a frame
+// costs a battery, where wall time only tells how soon it is done.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) * 1e-3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 bool openWindow() {
     if (window) return true;
@@ -154,6 +164,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     if (!openWindow()) return state.SkipWithError("no window");
     eng::Engine engine;
     auto t0 = std::chrono::steady_clock::now();
+    double cpu0 = processCpuMs();
     std::int64_t n = 0;
     for (auto _ : state) {
         window->drawClearOnly(engine);
@@ -161,6 +172,7 @@ void BM_EmptyFrame(benchmark::State& state) {
         window->finish();
         ++n;
     }
+    state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpu0) / double(std::max<std::int64_t>(n, 1));
     emptyRounds.push_back(
         double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()) /
         double(std::max<std::int64_t>(n, 1)));
@@ -215,6 +227,37 @@ void BM_FrameAdderSizedMachine(benchmark::State& state) {
 // The busiest run: the full adder in turbo at speed 4, pair after pair, in the window's own loop (a
 // frame is drawn when it changed, which in turbo is every frame). Each frame's time from input to the
 // finished picture; p50, p99 and the worst frame, and p99 against the empty frame.
+// Frame times through the window's own loop, `frame` being one whole frame: p50, p99, the worst
+// frame, the game thread's p99 and the CPU time of every thread a frame.
+void pacing(benchmark::State& state, const std::function<void()>& frame) {
+    std::vector<double> ms, cpu;
+    auto thread = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    auto drawnBefore = window->framesDrawn();
+    double cpu0 = processCpuMs();
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = thread();
+        frame();
+        cpu.push_back(thread() - c0);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpu0) / double(std::max<std::size_t>(ms.size(), 1));
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    auto at = [&](const std::vector<double>& v, double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))]; };
+    state.counters["p50_ms"] = at(ms, 0.5);
+    state.counters["p99_ms"] = at(ms, 0.99);
+    state.counters["worst_ms"] = ms.back();
+    // The game's own thread (simulation, gathering, GL calls); the rest of a frame is the renderer's.
+    state.counters["p99_main_thread_ms"] = at(cpu, 0.99);
+    state.counters["drawn"] = double(window->framesDrawn() - drawnBefore) / double(ms.size());
+    if (emptyFrameNs > 0) state.counters["p99_x_empty"] = at(ms, 0.99) * 1e6 / emptyFrameNs;
+}
+
 void BM_FramePacingFullAdderTurbo(benchmark::State& state) {
     if (!openWindow()) return state.SkipWithError("no window");
     eng::Resources::setRoot(RB_ASSETS);
@@ -235,31 +278,26 @@ void BM_FramePacingFullAdderTurbo(benchmark::State& state) {
         std::string why;
         window->screenshot(std::string(dir) + "/pacing.png", &why);
     }
-    std::vector<double> ms, cpu;
-    auto thread = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-    };
-    auto drawnBefore = window->framesDrawn();
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = thread();
-        frame();
-        cpu.push_back(thread() - c0);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
-    auto at = [&](const std::vector<double>& v, double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))]; };
-    state.counters["p50_ms"] = at(ms, 0.5);
-    state.counters["p99_ms"] = at(ms, 0.99);
-    state.counters["worst_ms"] = ms.back();
-    // The game's own thread (simulation, gathering, GL calls); the rest of a frame is the renderer's.
-    state.counters["p99_main_thread_ms"] = at(cpu, 0.99);
-    state.counters["drawn"] = double(window->framesDrawn() - drawnBefore) / double(ms.size());
+    pacing(state, frame);
     state.counters["passes"] = double(adder.passes());
-    if (emptyFrameNs > 0) state.counters["p99_x_empty"] = at(ms, 0.99) * 1e6 / emptyFrameNs;
+}
+
+// The same loop with nothing in the scene but a camera, drawn every frame: how far this machine's
+// own jitter alone spreads a frame that does nothing but clear and swap (its p99 against its p50).
+void BM_FramePacingEmpty(benchmark::State& state) {
+    if (!openWindow()) return state.SkipWithError("no window");
+    eng::Engine engine;
+    engine.openScene("Empty", [](eng::Scene& s) { s.createObject("Camera").addComponent<eng::Camera>(); });
+    window->attach(engine);
+    auto frame = [&] {
+        window->pollEvents(engine);
+        engine.frame(1.0f / 60);
+        engine.requestRedraw();
+        window->present(engine);
+        window->finish();
+    };
+    for (int i = 0; i < 30; ++i) frame();
+    pacing(state, frame);
 }
 
 // ---- start-up ----
@@ -409,6 +447,7 @@ BENCHMARK(BM_FrameAdderSizedMachine)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FramePacingFullAdderTurbo)->Unit(benchmark::kMillisecond)->Iterations(1500);
+BENCHMARK(BM_FramePacingEmpty)->Unit(benchmark::kMillisecond)->Iterations(1500);
 BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PeakMemoryBusiestScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PeakMemoryEmptyWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
