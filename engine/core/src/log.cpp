@@ -136,6 +136,10 @@ int LogCapture::count(LogLevel level, std::string_view text) const {
                              [&](const LogLine& l) { return l.level == level && l.text == text; }));
 }
 
+int LogCapture::count(LogLevel level) const {
+    return int(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
 std::vector<std::string> LogCapture::texts() const {
     std::vector<std::string> out;
     for (auto& l : lines_) out.push_back(l.text);

@@ -70,7 +70,7 @@ TEST_F(SaveMonoTest, TheGameReadsASaveTheRuntimeWrote) {
         "d\tvolume\t0.75\nb\tprivacyPolicy\ttrue\ni\tmaxSave\t6\ns\tidClient\tabc\n"
         "s\tuserStamp\t2024/5/17 下午 3:04:05\nl\tplayTime\t123456789012\ni\tcurrentPlay\t4\n");
     save->StartUp();
-    EXPECT_EQ(log.count(eng::LogLevel::Error, ""), 0);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
     EXPECT_FALSE(fs::exists(badFile()));
     EXPECT_TRUE(user->privacyPolicy);
     EXPECT_EQ(user->idClient, "abc");

@@ -72,7 +72,7 @@ TEST_F(SaveTest, WhatAFileHoldsIsWhatTheGameStartsWith) {
         EXPECT_EQ(mis->currentPlay, c.current);
         EXPECT_EQ(mis->maxSave, c.max);
         EXPECT_EQ(user->idClient, valueIn<std::string>(c.file, "idClient"));
-        EXPECT_EQ(log.count(eng::LogLevel::Error, ""), 0);
+        EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
         EXPECT_EQ(log.lines().size(), c.warns ? 3u : 2u);  // "StartUp SaveLoad.", "Load done."
         EXPECT_FALSE(fs::exists(badFile()));
     }
@@ -113,7 +113,7 @@ protected:
             return false;
         }
         EXPECT_EQ(slurp(badFile()), bytes);
-        EXPECT_EQ(log.count(eng::LogLevel::Error, ""), 0);
+        EXPECT_EQ(log.count(eng::LogLevel::Error), 1);
         bool named = false;
         for (auto& l : log.lines())
             named |= l.level == eng::LogLevel::Error &&

@@ -55,6 +55,7 @@ public:
     bool containsSubstring(std::string_view text) const;          // a line containing text
     int count(std::string_view text) const;                       // lines equal to text
     int count(LogLevel level, std::string_view text) const;
+    int count(LogLevel level) const;                              // lines of that level, whatever they say
     std::vector<std::string> texts() const;
     void clear() { lines_.clear(); }
 
