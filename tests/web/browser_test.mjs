@@ -8,6 +8,8 @@
 // 2. Reload: no dialog; the start button continues as the desktop game does; the save read back
 //    from the page decodes to the dictionary the desktop game writes for the same play.
 // 3. A save the browser's storage refuses: logged, and play goes on.
+// 3b. The view and the keys: the wheel and a pinch zoom over the machine, a double tap resets it;
+//    F3 opens and closes the developer overlays, A, B and Space play a row.
 // 4. The gate levels' scripted play-throughs log in the browser what they log headless.
 // 5. With --figures: download size, page load to the first menu frame, frame times.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
@@ -195,6 +197,50 @@ await check('a save the browser\'s storage refuses is logged and play goes on', 
     expect(lines.includes('warning: The save could not be kept in the browser\'s storage (quota exceeded); play goes on.'),
            'no warning about the failed sync');
     expect(lines.includes('count SoloLogicUI = 1'), 'the level did not open');
+  } finally {
+    await context.close();
+  }
+});
+
+await check('the wheel and a pinch zoom the machine, a double tap resets it; F3, A, B and Space work', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.goto(`${origin}/index.html?script=/tests/web/view_and_keys.txt`);
+    await waitFor(p, 'level 1 with its tip closed', l => l.includes('count SoloLogicUI = 1'));
+    await sleep(800);
+    // Over the machine's board, away from every button: how much of the screen the backdrop keeps.
+    const [x, y] = [420, 390];
+    const backdrop = async () => { await sleep(600); return (await colours(p)).top; };
+    const start = await backdrop();
+    await p.mouse.move(x, y);
+    for (let i = 0; i < 3; ++i) { await p.mouse.wheel({ deltaY: -100 }); await sleep(80); }
+    const wheeled = await backdrop();
+    expect(wheeled < start - 0.03, `the wheel did not zoom in: backdrop ${start.toFixed(3)} then ${wheeled.toFixed(3)}`);
+    await p.touchscreen.tap(x, y);
+    await sleep(60);
+    await p.touchscreen.tap(x, y);
+    const reset = await backdrop();
+    expect(Math.abs(reset - start) < 0.01, `a double tap did not reset the view: ${start.toFixed(3)} then ${reset.toFixed(3)}`);
+    // Two fingers moving apart, as CDP delivers them to the page's touch events.
+    const cdp = await p.target().createCDPSession();
+    const fingers = d => [{ x: x - d, y, id: 1 }, { x: x + d, y, id: 2 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(40) });
+    for (let d = 50; d <= 160; d += 10) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(d) });
+      await sleep(16);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const pinched = await backdrop();
+    expect(pinched < start - 0.03, `the pinch did not zoom in: backdrop ${start.toFixed(3)} then ${pinched.toFixed(3)}`);
+    await p.keyboard.press('F3');
+    await waitFor(p, 'the overlays open', l => l.includes('Developer overlays on.'), 20);
+    await p.keyboard.press('F3');
+    await waitFor(p, 'the overlays closed', l => l.includes('Developer overlays off.'), 20);
+    for (const key of ['KeyA', 'KeyB', 'Space']) { await p.keyboard.press(key); await sleep(300); }
+    const lines = await waitFor(p, 'a result', l => l.some(x => x.startsWith('<color=#FFAA00>Result </color>')) && l, 30);
+    expect(lines.includes('<color=#FFAA00>Result </color> 1 1 1'), `A, B and Space did not play 1 1: ${lines.filter(l => l.includes('Result'))}`);
+    expect(await ended(p) === 0, 'the script failed');
   } finally {
     await context.close();
   }

@@ -221,7 +221,7 @@ std::optional<Key> keyFromCode(std::string_view code) {
         {"Space", Key::Space},         {"Escape", Key::Escape},   {"Enter", Key::Return},
         {"NumpadEnter", Key::Return},  {"Tab", Key::Tab},         {"Backspace", Key::Backspace},
         {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
-        {"ArrowDown", Key::Down},      {"BrowserBack", Key::Escape}};
+        {"ArrowDown", Key::Down},      {"BrowserBack", Key::Escape}, {"F3", Key::F3}};
     if (auto it = named.find(code); it != named.end()) return it->second;
     return std::nullopt;
 }
