@@ -9,7 +9,8 @@
 //    from the page decodes to the dictionary the desktop game writes for the same play.
 // 3. A save the browser's storage refuses: logged, and play goes on.
 // 3b. The view and the keys: the wheel and a pinch zoom over the machine, a double tap resets it;
-//    F3 opens and closes the developer overlays, A, B and Space play a row.
+//    F3 opens and closes the developer overlays, A, B and Space play a row. An upright phone is asked
+//    to turn sideways.
 // 4. The gate levels' scripted play-throughs log in the browser what they log headless.
 // 5. With --figures: download size, page load to the first menu frame, frame times.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
@@ -241,6 +242,23 @@ await check('the wheel and a pinch zoom the machine, a double tap resets it; F3,
     const lines = await waitFor(p, 'a result', l => l.some(x => x.startsWith('<color=#FFAA00>Result </color>')) && l, 30);
     expect(lines.includes('<color=#FFAA00>Result </color> 1 1 1'), `A, B and Space did not play 1 1: ${lines.filter(l => l.includes('Result'))}`);
     expect(await ended(p) === 0, 'the script failed');
+  } finally {
+    await context.close();
+  }
+});
+
+await check('a phone held upright is asked to turn sideways; lying down, or at a desk, it is not', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    const shown = async (width, height, touch) => {
+      await p.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+      return p.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    };
+    await p.goto(`${origin}/index.html`);
+    expect(await shown(390, 844, true), 'no hint on an upright phone');
+    expect(!(await shown(844, 390, true)), 'a hint on a phone lying down');
+    expect(!(await shown(600, 900, false)), 'a hint in a narrow desktop window');
   } finally {
     await context.close();
   }
