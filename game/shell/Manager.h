@@ -1,6 +1,7 @@
 #pragma once
 // Manager: the boot object's registry. Publishes the four permanent services, starts them in order,
-// runs the privacy consent gate and then opens the main menu.
+// runs the privacy consent gate and then opens the main menu. Every layer reads the handles; the
+// start-up needs the services above this one, so it is defined in boot (ManagerStartUp.cpp).
 #include <functional>
 
 #include "eng/component.h"

@@ -1,6 +1,7 @@
 #pragma once
 // MatManager: the scene services' registry. Publishes GetMaterial, Setting and TextManager from its own
 // object and starts them, before any component of its scene starts (it runs first in early start-up).
+// Its awake needs the services themselves, so it is defined in boot (MatManagerAwake.cpp).
 #include "eng/component.h"
 #include "eng/object.h"
 
