@@ -808,7 +808,9 @@ void GlRenderer::flushQuads(const Mat4& matrix, bool reorder) {
     // in turn, each batch of a layer in one call.
     order_.resize(n);
     for (std::size_t i = 0; i < n; ++i) order_[i] = i;
-    if (reorder) {
+    // The layering compares every pair; past a few thousand quads that costs more than it saves.
+    constexpr std::size_t kMostReordered = 2048;
+    if (reorder && n <= kMostReordered) {
         layer_.assign(n, 0);
         for (std::size_t i = 0; i < n; ++i) {
             const QuadItem& a = quadItems_[i];
