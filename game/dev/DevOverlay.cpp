@@ -33,7 +33,6 @@ constexpr eng::Color kPanel{0.04f, 0.05f, 0.07f, 0.86f};
 constexpr eng::Color kInk{0.86f, 0.88f, 0.92f, 1};
 constexpr eng::Color kTitle{0.55f, 0.80f, 1.0f, 1};
 constexpr eng::Color kKey{0.25f, 0.30f, 0.38f, 1};
-constexpr eng::Color kKeyOn{0.30f, 0.62f, 0.36f, 1};
 constexpr eng::Color kBadge{0.82f, 0.16f, 0.16f, 0.95f};
 constexpr double kTapSeconds = 0.6;
 constexpr int kFirstLevelScene = 2;  // level n lives in scene n + 2 of the build list

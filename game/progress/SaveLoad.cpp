@@ -78,6 +78,7 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+#if defined(__STDC_ISO_10646__)
 // A strftime pattern with every two-digit year turned into a four-digit one.
 std::wstring fourDigitYear(std::wstring_view pattern) {
     std::wstring out;
@@ -142,6 +143,7 @@ bool widen(const char* narrow, std::wstring* out) {
     return true;
 }
 #endif
+#endif  // __STDC_ISO_10646__: the helpers of localStamp
 
 // The date and time in the user's locale's form ("%x %X"), with the year in four digits (many
 // locales write two there) and as UTF-8 whatever the locale's own encoding; empty when the locale

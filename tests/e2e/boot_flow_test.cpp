@@ -359,22 +359,13 @@ TEST_F(BootFlow, TheDemoShowsTheBootFlow) {
 }
 
 // Against files the .NET runtime itself wrote (Mono's BinaryFormatter, tools/mono).
-class BootFlowMono : public BootFlow {
+class BootFlowMono : public monotest::MonoSuite<BootFlow> {
 protected:
-    static void SetUpTestSuite() { mono_.build(); }
-    static void TearDownTestSuite() { mono_.remove(); }
-    void SetUp() override {
-        if (!mono_.skip.empty()) GTEST_SKIP() << mono_.skip;
-        ASSERT_TRUE(mono_.broken.empty()) << mono_.broken;
-        BootFlow::SetUp();
-    }
     std::string run(const char* tool, const std::string& args) {
         std::string out;
         EXPECT_EQ(rbtest::runShell("mono " + rbtest::shellQuote(mono_.exe(tool)) + " " + args, out), 0) << out;
         return out;
     }
-
-    static inline monotest::MonoTools mono_;
 };
 
 TEST_F(BootFlowMono, AConsentOfAnotherKindIsAskedAgainAndTheProgressKept) {

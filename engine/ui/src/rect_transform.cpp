@@ -81,12 +81,25 @@ Vec2 RectTransform::size() const { return layoutRect().size(); }
 
 Rect RectTransform::layoutRect() const { return placement().layout; }
 
+namespace {
+
+Rect mapped(const Rect& layout, Vec2 scale, Vec2 offset) {
+    Vec2 a = scale * layout.min + offset, b = scale * layout.max + offset;
+    return {glm::min(a, b), glm::max(a, b)};  // a negative scale mirrors the corners
+}
+
+}  // namespace
+
+Rect RectTransform::canvasRect() const {
+    Placement p = placement();
+    return mapped(p.layout, p.map.scale, p.map.offset);
+}
+
 RectTransform::Rects RectTransform::rects() const {
     Placement p = placement();
     Rects out;
     out.layout = p.layout;
-    Vec2 a = p.map.apply(p.layout.min), b = p.map.apply(p.layout.max);
-    out.canvas = {glm::min(a, b), glm::max(a, b)};  // a negative scale mirrors the corners
+    out.canvas = mapped(p.layout, p.map.scale, p.map.offset);
     Canvas* c = canvas();
     out.scaleFactor = c ? c->scaleFactor() : 1.0f;
     float f = out.scaleFactor;
@@ -95,8 +108,6 @@ RectTransform::Rects RectTransform::rects() const {
     out.screen = {{r.min.x * f, h - r.max.y * f}, {r.max.x * f, h - r.min.y * f}};
     return out;
 }
-
-Rect RectTransform::canvasRect() const { return rects().canvas; }
 
 Rect RectTransform::screenRect() const { return rects().screen; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The C# programs in tools/mono, compiled with mcs once per suite and run with mono: the .NET
 // runtime's own reading and writing of the save format, to check ours against.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -40,6 +41,21 @@ struct MonoTools {
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
     std::string exe(const char* tool) const { return (dir / tool).string() + ".exe"; }
+};
+
+// A suite over Base with the tools built once: skipped where mono is missing, failed where they did
+// not build.
+template <class Base>
+class MonoSuite : public Base {
+protected:
+    static void SetUpTestSuite() { mono_.build(); }
+    static void TearDownTestSuite() { mono_.remove(); }
+    void SetUp() override {
+        if (!mono_.skip.empty()) GTEST_SKIP() << mono_.skip;
+        ASSERT_TRUE(mono_.broken.empty()) << mono_.broken;
+        Base::SetUp();
+    }
+    static inline MonoTools mono_;
 };
 
 }  // namespace monotest

@@ -75,15 +75,8 @@ Dictionary newUser() {
             {"maxSave", 0}};
 }
 
-class NrbfMono : public ::testing::Test {
+class NrbfMono : public monotest::MonoSuite<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { mono_.build(); }
-    static void TearDownTestSuite() { mono_.remove(); }
-    void SetUp() override {
-        if (!mono_.skip.empty()) GTEST_SKIP() << mono_.skip;
-        ASSERT_TRUE(mono_.broken.empty()) << mono_.broken;
-    }
-
     static Bytes slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -112,8 +105,6 @@ protected:
         EXPECT_EQ(status, 0) << out;
         return out;
     }
-
-    static inline monotest::MonoTools mono_;
 };
 
 TEST_F(NrbfMono, OurBytesEqualTheRuntimes) {

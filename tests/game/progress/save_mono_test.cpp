@@ -15,18 +15,7 @@ namespace fs = std::filesystem;
 using rbtest::runShell;
 using rbtest::shellQuote;
 
-class SaveMonoTest : public savetest::SaveTest {
-protected:
-    static void SetUpTestSuite() { mono_.build(); }
-    static void TearDownTestSuite() { mono_.remove(); }
-    void SetUp() override {
-        if (!mono_.skip.empty()) GTEST_SKIP() << mono_.skip;
-        ASSERT_TRUE(mono_.broken.empty()) << mono_.broken;
-        savetest::SaveTest::SetUp();
-    }
-
-    static inline monotest::MonoTools mono_;
-};
+using SaveMonoTest = monotest::MonoSuite<savetest::SaveTest>;
 
 TEST_F(SaveMonoTest, TheRuntimeReadsTheGamesSaveWithItsKeysAndKinds) {
     save->StartUp();

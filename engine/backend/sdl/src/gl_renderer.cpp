@@ -263,7 +263,7 @@ const char* kQuadVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;
+layout(location = 3) in vec3 aShape;
 uniform mat4 uMatrix;
 out vec2 vUv;
 flat out vec4 vTint;
@@ -271,7 +271,7 @@ flat out vec3 vShape;
 void main() {
     vUv = aUv;
     vTint = vec4(aColor.rgb * aColor.a, aColor.a);
-    vShape = aShape.yzw;
+    vShape = aShape;
     gl_Position = uMatrix * vec4(aPos, 1.0);
 }
 )";
@@ -468,7 +468,7 @@ bool GlRenderer::init(std::string* why) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(QuadVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(QuadVertex, mode)));
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(QuadVertex, halfW)));
     glBindVertexArray(0);
 
     const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -768,8 +768,8 @@ void GlRenderer::addQuad(const Vec3 c[4], const Vec2 uv[4], Vec4 color, QuadKind
                          float corner) {
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int k : order)
-        quads_.push_back({c[k].x, c[k].y, c[k].z, uv[k].x, uv[k].y, color.r, color.g, color.b, color.a,
-                          float(kind), half.x, half.y, corner});
+        quads_.push_back({c[k].x, c[k].y, c[k].z, uv[k].x, uv[k].y, color.r, color.g, color.b, color.a, half.x,
+                          half.y, corner});
     QuadItem item{kind, texture, Vec2(c[0]), Vec2(c[0])};
     for (int k = 1; k < 4; ++k) {
         item.min = glm::min(item.min, Vec2(c[k]));
@@ -908,7 +908,6 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
         if (q.kind == QuadKind::Fill || q.kind == QuadKind::Rounded) q.tex = 0;
         uiQuads_.push_back(q);
     }
-    std::vector<Rect> pieces, next;
     for (std::size_t i = 0; i < uiQuads_.size(); ++i) {
         const UiQuad& q = uiQuads_[i];
         const Vec3 corners[4] = {{q.r.min.x, q.r.min.y, 0}, {q.r.max.x, q.r.min.y, 0}, {q.r.max.x, q.r.max.y, 0},
@@ -920,27 +919,20 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
         // A button's shadow lies under its face: of the shadow only the rim beyond the face is drawn,
         // and of a face its opaque middle is a plain fill; the picture is the same, for fewer pixels
         // through the rounding's arithmetic.
-        pieces.assign(1, q.r);
-        if (i + 1 < uiQuads_.size())
-            for (const Rect& hidden : opaqueCore(uiQuads_[i + 1])) {
-                next.clear();
-                for (const Rect& p : pieces) subtract(p, hidden, next);
-                pieces.swap(next);
-            }
+        pieces_.assign(1, q.r);
+        if (i + 1 < uiQuads_.size()) subtractAll(pieces_, opaqueCore(uiQuads_[i + 1]));
         Vec2 centre = q.r.center();
-        for (const Rect& p : pieces) {
-            std::vector<Rect> rim{p};
-            if (q.kind == QuadKind::Rounded)
-                for (const Rect& core : opaqueCore(q)) {
-                    Rect middle{glm::max(p.min, core.min), glm::min(p.max, core.max)};
-                    if (middle.min.x < middle.max.x && middle.min.y < middle.max.y)
-                        addFill(middle, centre, q.color, QuadKind::Solid, q.half, q.corner);
-                    next.clear();
-                    for (const Rect& r : rim) subtract(r, core, next);
-                    rim.swap(next);
-                }
+        OpaqueCore own = q.kind == QuadKind::Rounded ? opaqueCore(q) : OpaqueCore{};
+        for (const Rect& p : pieces_) {
+            for (const Rect& core : own) {
+                Rect middle{glm::max(p.min, core.min), glm::min(p.max, core.max)};
+                if (middle.min.x < middle.max.x && middle.min.y < middle.max.y)
+                    addFill(middle, centre, q.color, QuadKind::Solid, q.half, q.corner);
+            }
+            rim_.assign(1, p);
+            subtractAll(rim_, own);
             QuadKind kind = q.kind == QuadKind::Fill && q.color.a >= 1 ? QuadKind::Solid : q.kind;
-            for (const Rect& r : rim) addFill(r, centre, q.color, kind, q.half, q.corner);
+            for (const Rect& r : rim_) addFill(r, centre, q.color, kind, q.half, q.corner);
         }
     }
     flushQuads(ortho, true);
@@ -959,21 +951,30 @@ void GlRenderer::subtract(const Rect& a, const Rect& b, std::vector<Rect>& out) 
     if (cut.max.x < a.max.x) out.push_back({{cut.max.x, cut.min.y}, {a.max.x, cut.max.y}});
 }
 
-std::vector<Rect> GlRenderer::opaqueCore(const UiQuad& q) {
+void GlRenderer::subtractAll(std::vector<Rect>& pieces, const OpaqueCore& cuts) {
+    for (const Rect& cut : cuts) {
+        cut_.clear();
+        for (const Rect& p : pieces) subtract(p, cut, cut_);
+        pieces.swap(cut_);
+    }
+}
+
+GlRenderer::OpaqueCore GlRenderer::opaqueCore(const UiQuad& q) {
     // Where a fill of full alpha covers every pixel centre wholly. A rounded one does so inside the
     // cross its straight sides make: half a pixel in from each side (the edge's smoothing; a hair
     // more, so rounding never leaves the last level short of full) and clear of the corners.
-    if ((q.kind != QuadKind::Fill && q.kind != QuadKind::Rounded) || q.color.a < 1) return {};
-    if (q.kind == QuadKind::Fill) return {q.r};
+    OpaqueCore out;
+    if ((q.kind != QuadKind::Fill && q.kind != QuadKind::Rounded) || q.color.a < 1) return out;
+    if (q.kind == QuadKind::Fill) {
+        out.add(q.r);
+        return out;
+    }
     float c = q.corner;
     constexpr float kEdge = 0.51f;
-    if (c < kEdge || c > std::min(q.half.x, q.half.y)) return {};
-    Rect tall{{q.r.min.x + c, q.r.min.y + kEdge}, {q.r.max.x - c, q.r.max.y - kEdge}};
-    Rect wideLeft{{q.r.min.x + kEdge, q.r.min.y + c}, {q.r.min.x + c, q.r.max.y - c}};
-    Rect wideRight{{q.r.max.x - c, q.r.min.y + c}, {q.r.max.x - kEdge, q.r.max.y - c}};
-    std::vector<Rect> out;
-    for (const Rect& r : {tall, wideLeft, wideRight})
-        if (r.min.x < r.max.x && r.min.y < r.max.y) out.push_back(r);
+    if (c < kEdge || c > std::min(q.half.x, q.half.y)) return out;
+    out.add({{q.r.min.x + c, q.r.min.y + kEdge}, {q.r.max.x - c, q.r.max.y - kEdge}});
+    out.add({{q.r.min.x + kEdge, q.r.min.y + c}, {q.r.min.x + c, q.r.max.y - c}});
+    out.add({{q.r.max.x - c, q.r.min.y + c}, {q.r.max.x - kEdge, q.r.max.y - c}});
     return out;
 }
 
@@ -1137,6 +1138,16 @@ bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int* width, int* he
     *width = width_;
     *height = height_;
     return true;
+}
+
+bool GlRenderer::writePicture(const std::string& path, std::string* why) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readPixels(rgba, &w, &h)) {
+        if (why) *why = "the frame could not be read back";
+        return false;
+    }
+    return writePng(path, rgba, w, h, why);
 }
 
 }  // namespace eng::sdl

@@ -47,6 +47,8 @@ public:
 
     // The pixels of the frame drawn so far, RGBA rows top to bottom.
     bool readPixels(std::vector<std::uint8_t>& rgba, int* width, int* height);
+    // The same written as a PNG file; false with the reason.
+    bool writePicture(const std::string& path, std::string* why);
 
     // For tests and benchmarks.
     int drawCalls() const { return drawCalls_; }
@@ -72,7 +74,7 @@ private:
     struct QuadVertex {
         float x, y, z, u, v;
         float r, g, b, a;
-        float mode, halfW, halfH, corner;
+        float halfW, halfH, corner;
     };
 
     GLint uniform(GLuint program, const char* name);
@@ -117,10 +119,22 @@ private:
         Vec2 half{0, 0};
         float corner = 0;
     };
+    // Up to three rectangles wholly covered, at every pixel centre, by a quad's opaque fill.
+    struct OpaqueCore {
+        std::array<Rect, 3> rects;
+        std::size_t count = 0;
+        void add(const Rect& r) {
+            if (r.min.x < r.max.x && r.min.y < r.max.y) rects[count++] = r;
+        }
+        const Rect* begin() const { return rects.data(); }
+        const Rect* end() const { return rects.data() + count; }
+    };
     // a minus b, as up to four rectangles appended to out.
     static void subtract(const Rect& a, const Rect& b, std::vector<Rect>& out);
-    // Rectangles wholly covered, at every pixel centre, by the quad's opaque fill; none if it is not one.
-    static std::vector<Rect> opaqueCore(const UiQuad& q);
+    // Each piece minus every rectangle of the core, in place.
+    void subtractAll(std::vector<Rect>& pieces, const OpaqueCore& cuts);
+    // Where the quad's opaque fill hides what lies under it; nothing if it is not one.
+    static OpaqueCore opaqueCore(const UiQuad& q);
     // Draws the quads added since the last flush; `reorder` lets those that do not overlap be drawn
     // out of order, batch by batch.
     void flushQuads(const Mat4& matrix, bool reorder);
@@ -145,6 +159,7 @@ private:
     std::vector<QuadVertex> quads_, ordered_;
     std::vector<QuadItem> quadItems_;
     std::vector<UiQuad> uiQuads_;
+    std::vector<Rect> pieces_, rim_, cut_;  // kept between frames, so cutting allocates nothing
     std::vector<std::size_t> order_;
     std::vector<int> layer_;
     std::map<std::pair<GLuint, const char*>, GLint> uniforms_;

@@ -23,7 +23,6 @@
 #include "frame_state.h"
 #include "gl_renderer.h"
 #include "input_map.h"
-#include "png.h"
 #include "scene_collect.h"
 #include "ui_collect.h"
 #include "view_control.h"
@@ -305,13 +304,7 @@ bool SdlPlatform::screenshot(const std::string& path, std::string* why) {
     // The back buffer after a swap holds nothing reliable: draw the frame again (the game has not
     // moved since) and read it before any swap.
     drawFrame(Engine::current());
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!impl_->renderer->readPixels(rgba, &w, &h)) {
-        if (why) *why = "the frame could not be read back";
-        return false;
-    }
-    return writePng(path, rgba, w, h, why);
+    return impl_->renderer->writePicture(path, why);
 }
 
 }  // namespace eng

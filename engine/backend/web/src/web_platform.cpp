@@ -20,7 +20,6 @@
 #include "frame_clock.h"
 #include "frame_state.h"
 #include "gl_renderer.h"
-#include "png.h"
 #include "scene_collect.h"
 #include "ui_collect.h"
 #include "view_control.h"
@@ -404,13 +403,7 @@ bool WebPlatform::screenshot(const std::string& path, std::string* why) {
         return false;
     }
     draw(Engine::current(), true);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!impl_->renderer->readPixels(rgba, &w, &h)) {
-        if (why) *why = "the frame could not be read back";
-        return false;
-    }
-    return writePng(path, rgba, w, h, why);
+    return impl_->renderer->writePicture(path, why);
 }
 
 }  // namespace eng
