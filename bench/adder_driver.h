@@ -33,7 +33,7 @@ public:
     AdderDriver(eng::Engine& engine, bool turbo, int speed, int firstPair = 7)
         : engine_(engine), turbo_(turbo), speed_(speed), pair_(firstPair) {
         clearAdderEvents();
-        engine_.openScene(rb::kFirstLevelScene + 9);
+        engine_.openScene(rb::firstLevelOf(rb::LevelKind::Adder).scene);
         engine_.runFrames(2, 1.0f / 60);
         rb::ControlFull::ScoreAction.subscribe([this](int lot, const std::vector<bool>& bits) {
             if (lot != 4) return;

@@ -25,7 +25,7 @@ void BM_OverlayFrame(benchmark::State& state) {
         engine.dontDestroyOnLoad(go);
         dev.setOpen(state.range(0) == 2);
     }
-    engine.openScene(rb::kFirstLevelScene + 9);
+    engine.openScene(rb::firstLevelOf(rb::LevelKind::Adder).scene);
     engine.runFrames(5, kDt);
     for (auto _ : state) engine.frame(kDt);
 }

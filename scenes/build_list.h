@@ -1,15 +1,13 @@
 #pragma once
-// The build list: 0 boot, 1 main menu, 2..11 levels 0..9, then the scene named "Null".
+// The build list: boot, main menu, one scene per level of the catalogue (game/shell/LevelCatalogue.h),
+// then the scene named "Null". The scene numbers (kBootScene, kMainMenuScene, levelScene(n),
+// kNullScene) come with the catalogue.
 #include <vector>
 
 #include "eng/scene.h"
+#include "shell/LevelCatalogue.h"
 
 namespace rb {
-
-constexpr int kBootScene = 0;
-constexpr int kMainMenuScene = 1;
-constexpr int kFirstLevelScene = 2;
-constexpr int kNullScene = 12;
 
 std::vector<eng::SceneEntry> buildList();
 

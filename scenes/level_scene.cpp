@@ -9,6 +9,7 @@
 #include "prefabs/Palette.h"
 #include "sim/GetMaterial.h"
 #include "present/TextManager.h"
+#include "shell/LevelCatalogue.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "settings_menu.h"
@@ -35,7 +36,7 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     auto& root = makeFill(canvas, "SceneSytem");
     auto& sys = root.addComponent<SceneSytem>();
     sys.setSceneNumber = level;
-    sys.closeJump = closeJump;
+    sys.closeJump = closeJump || level == kLevelCount - 1;  // no level comes after the last
 
     auto& sysBtn = makeButton(root, "SysBtn", {24 + 200, -24 - 60}, {400, 120}, palette::kQuiet, {0, 1});
     // A menu mark keeps the button readable as the menu where the level's name is not shown.

@@ -3,8 +3,8 @@
 // publishes GetMaterial, Setting and TextManager before anything in the scene starts, and the system
 // menu (SceneSytem) on a canvas of its own above the level's interface.
 //
-//   void buildAndLevel(eng::Scene& s) {
-//       LevelScene level = makeLevelScene(s, 1);
+//   void buildAndLevel(eng::Scene& s, int number) {
+//       LevelScene level = makeLevelScene(s, number);
 //       ... place the machine and its panels on *level.canvas ...
 //   }
 #include "eng/scene.h"
@@ -34,7 +34,8 @@ struct LevelScene {
 // The registry object alone (the main menu has one too).
 eng::GameObject& makeRegistry(eng::Scene& scene);
 
-// Level `level` (0..9): scene index level + 2. closeJump hides the next-level button in this level.
+// Level `level` of the catalogue, in its scene levelScene(level). closeJump hides the next-level button
+// in this level; the last level never shows it.
 LevelScene makeLevelScene(eng::Scene& scene, int level, bool closeJump = false);
 
 // A level that is not built yet: the skeleton and a line saying so.

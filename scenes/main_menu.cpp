@@ -1,5 +1,7 @@
 // The main menu: start (continue with the level last started), the level list, the settings, and exit
-// with its confirmation. Main buttons on the left; the level list, a column of ten, on the right.
+// with its confirmation. Main buttons on the left; the level list, one row per level of the catalogue, on
+// the right.
+#include <algorithm>
 #include <string>
 
 #include "eng/game_object.h"
@@ -14,8 +16,11 @@
 namespace rb::scenes {
 
 namespace {
-// Ten rows 150 apart do not fit a 1080-unit screen at full size: the list is drawn at this scale.
-constexpr float kListScale = 0.69f;
+// The whole column, drawn this tall at most; rows 150 apart do not fit a 1080-unit screen at full size,
+// so the list is drawn at the scale that makes them fit.
+constexpr float kListFits = 1035;
+constexpr float kListHeight = kLevelCount * MainUI::kLevelStep;
+constexpr float kListScale = std::min(1.0f, kListFits / kListHeight);
 constexpr eng::Vec2 kLevelButton{640, 140};
 }  // namespace
 
@@ -49,10 +54,10 @@ void buildMainMenu(eng::Scene& scene) {
     fromTable(labelOf(sure), "MenuExitSure");
 
     // The panel's centre is the middle of the column; MainUI's set-up spaces the rows.
-    auto& list = makeRect(menu, "SelectPanel", {620, 0}, {kLevelButton.x + 40, 10 * 150.0f}, {0.5f, 0.5f});
+    auto& list = makeRect(menu, "SelectPanel", {620, 0}, {kLevelButton.x + 40, kListHeight}, {0.5f, 0.5f});
     list.transform().setLocalScale({kListScale, kListScale, 1});
-    for (int n = 0; n < 10; ++n) {
-        makeButton(list, "Level" + std::to_string(n), {0, 675}, kLevelButton);
+    for (int n = 0; n < kLevelCount; ++n) {
+        makeButton(list, "Level" + std::to_string(n), {0, (kListHeight - MainUI::kLevelStep) / 2}, kLevelButton);
     }
     auto& settings = makeButton(menu, "Settings", {-560, -210}, kButtonSize);
     fromTable(labelOf(settings), "MenuSettings");

@@ -17,6 +17,7 @@
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"
 #include "levels/SoloScoreBit.h"
+#include "shell/LevelCatalogue.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
 #include "progress/Mission.h"
@@ -35,7 +36,6 @@ constexpr eng::Color kTitle{0.55f, 0.80f, 1.0f, 1};
 constexpr eng::Color kKey{0.25f, 0.30f, 0.38f, 1};
 constexpr eng::Color kBadge{0.82f, 0.16f, 0.16f, 0.95f};
 constexpr double kTapSeconds = 0.6;
-constexpr int kFirstLevelScene = 2;  // level n lives in scene n + 2 of the build list
 
 // A rectangle placed by one of its parent's corners: `anchor` (0 or 1 per axis) is the corner, the
 // rectangle's own same corner sits `offset` from it (x right, y up).
@@ -293,8 +293,10 @@ void DevOverlay::buildTests(eng::GameObject& canvas) {
     const Vec2 size{600, 640};
     auto& p = panel(canvas, "TestPanels", {0, 1}, {20, -150}, size, "test panels");
     label(p, "LevelCaption", 14, 44, {100, 56}, "level", 22);
-    for (int n = 0; n <= 9; ++n)
-        keyButton(p, "Level" + std::to_string(n), 110 + float(n) * 47, 44, {43, 56}, std::to_string(n))
+    // One key per level of the catalogue, narrower when more would not fit beside the caption.
+    const float step = std::min(47.0f, (size.x - 124) / float(kLevelCount));
+    for (int n = 0; n < kLevelCount; ++n)
+        keyButton(p, "Level" + std::to_string(n), 110 + float(n) * step, 44, {step - 4, 56}, std::to_string(n))
             .onClick.subscribe(this, "level", [this, n] { jumpToLevel(n); });
     label(p, "SpeedCaption", 14, 110, {100, 56}, "speed", 22);
     for (int s = 1; s <= 4; ++s)
@@ -443,7 +445,7 @@ void DevOverlay::jumpToLevel(int level) {
     if (Mission* mis = Manager::Mis.get())
         mis->PlayScene(level);  // no progress recorded: a jump is not a level reached
     else
-        eng::engine().loadScene(level + kFirstLevelScene);
+        eng::engine().loadScene(levelScene(level));
 }
 
 void DevOverlay::setSpeed(int speed) {

@@ -16,12 +16,6 @@ namespace rb {
 
 namespace {
 
-const char* const kSelectionLog[] = {
-    "Play scene Lesson", "Play scene AND",       "Play scene OR",     "Play scene NOT",
-    "Play scene NAND",   "Play scene XOR",       "Play scene Binary", "Play scene Half free",
-    "Play scene Half",   "Play scene Full free",
-};
-
 int positionOf(const std::vector<eng::Ref<eng::Button>>& list, const eng::Ref<eng::Button>& b) {
     auto it = std::find(list.begin(), list.end(), b);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
@@ -91,7 +85,7 @@ void MainUI::OnClickMainButton(int v) {
 void MainUI::OnClickSclectButton(int v) {
     SoundHit.raise();
     if (v < 0 || v >= kLevelButtons) return;
-    eng::Log::info(kSelectionLog[v]);
+    eng::Log::info(kLevels[v].selectionLog);
     if (Mission* m = mission(*this)) m->GoToPlayScene(v);
 }
 
@@ -132,7 +126,7 @@ void MainUI::editorSetup() {
     for (; i < buttons.size() && sclectBtn.size() < kLevelButtons; ++i) sclectBtn.emplace_back(buttons[i]);
     ExitPanel = mainBtn.size() > 3 ? mainBtn[3]->gameObject().parent() : nullptr;
     selectPanel = !sclectBtn.empty() ? sclectBtn[0]->gameObject().parent() : nullptr;
-    // A column in the list panel's own units (the scene scales the panel so that ten rows fit).
+    // A column in the list panel's own units (the scene scales the panel so that every row fits).
     for (std::size_t n = 1; n < sclectBtn.size(); ++n) {
         eng::Vec3 p = sclectBtn[n - 1]->transform().localPosition();
         sclectBtn[n]->transform().setLocalPosition({p.x, p.y - kLevelStep, p.z});

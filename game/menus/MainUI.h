@@ -1,12 +1,13 @@
 #pragma once
 // MainUI: the main menu. Five main buttons (start, level list, exit, cancel exit, confirm exit) and a
-// list of ten level buttons; every level is open.
+// list of level buttons, one per row of the level catalogue; every level is open.
 #include <vector>
 
 #include "eng/component.h"
 #include "eng/event.h"
 #include "eng/object.h"
 #include "present/ILocalized.h"
+#include "shell/LevelCatalogue.h"
 
 namespace eng {
 class Button;
@@ -19,7 +20,7 @@ class MainUI : public eng::Component, public ILocalized {
     RB_COMPONENT(MainUI)
 public:
     static constexpr int kMainButtons = 5;
-    static constexpr int kLevelButtons = 10;
+    static constexpr int kLevelButtons = kLevelCount;
     // Editor layout: each level button sits this far below the one before it.
     static constexpr float kLevelStep = 150.0f;
 

@@ -20,8 +20,6 @@ eng::Text* labelOf(const eng::Ref<eng::Button>& b) {
     return b ? b->gameObject().getComponentInChildren<eng::Text>(true) : nullptr;
 }
 
-constexpr int kLastLevel = 9;
-
 }  // namespace
 
 void SceneSytem::start() {
@@ -43,7 +41,7 @@ void SceneSytem::start() {
 void SceneSytem::ReloadTexts() {
     if (auto* label = labelOf(sysBtn)) {
         if (MatManager::Tex) label->text = MatManager::Tex->GetMainSelectMenu(setSceneNumber);
-        if (setSceneNumber == kLastLevel) label->text.clear();
+        if (setSceneNumber == Mission::maxSceneSet) label->text.clear();  // the last level shows the mark alone
     }
     if (auto* label = labelOf(jumpBtu); label && MatManager::Tex)
         label->text = MatManager::Tex->GetTextForDictionary("ADSign0");

@@ -1,7 +1,7 @@
 #pragma once
 // TextManager: the text table "Languages/Chinese" (or "Languages/English" when the player picks English),
-// read at every start-up of its registry, and lookups by key or by key family ("MainS" + level,
-// "Binary" + step, "Guide" + panel).
+// read at every start-up of its registry, and lookups by key or by key family (a level's name under its
+// key in the level catalogue, "MainS" + level; "Binary" + step, "Guide" + panel).
 //
 // Table format: lines split at '\n'; a line with ']' is an entry whose key is everything before the
 // first ']' (untrimmed) and whose value is the text up to the next ']' (or the line's end), trimmed of
@@ -13,6 +13,7 @@
 #include "eng/component.h"
 #include "present/Language.h"
 #include "shell/IStartUp.h"
+#include "shell/LevelCatalogue.h"
 
 namespace rb {
 
@@ -40,7 +41,11 @@ public:
 
     // The value, or the empty text (with an error line) when the key is absent.
     std::string GetTextForDictionary(std::string_view key) const;
-    std::string GetMainSelectMenu(int i) const { return GetTextForDictionary("MainS" + std::to_string(i)); }
+    // Level i's name; a number no level has is looked up in the same key family, and reported missing.
+    std::string GetMainSelectMenu(int i) const {
+        const LevelRow* row = levelRow(i);
+        return row ? GetTextForDictionary(row->nameKey) : GetTextForDictionary("MainS" + std::to_string(i));
+    }
     std::string GetBinarySpeak(int n) const { return GetTextForDictionary("Binary" + std::to_string(n)); }
     std::string GetGuideText(int x) const { return GetTextForDictionary("Guide" + std::to_string(x)); }
     std::string GetTipsText(std::string_view key) const { return GetTextForDictionary(key); }

@@ -13,10 +13,7 @@
 namespace rb {
 
 namespace {
-constexpr int kMainMenuScene = 1;
 constexpr int kLateGoScene = 4;
-constexpr int kFirstLevelScene = 2;
-constexpr const char* kNullScene = "Null";
 }  // namespace
 
 void Mission::StartUp() {
@@ -44,9 +41,9 @@ void Mission::PlayScene(int x) {
     currentPlay = x;
     eng::Log::info("<color=#00AAFF>Next play scene </color>" + std::to_string(x));
     ClearEvents.raise();
-    eng::engine().loadScene(x + kFirstLevelScene);
+    eng::engine().loadScene(levelScene(x));
     if (AudioManager* audio = Manager::Audio.get()) {
-        if (x == 6 || x == 8) audio->UISound(4);
+        if (const LevelRow* row = levelRow(x); row && row->startSound) audio->UISound(4);
         audio->MusicStop();
         audio->RunNoiseStop();
         audio->WriterSourceStop();
@@ -88,10 +85,10 @@ void Mission::LateGo() {
 
 eng::Routine Mission::LoadYourAsyncScene(int x) {
     if (leaving()) co_return;
-    auto load = eng::engine().loadSceneAsync(kNullScene);
+    auto load = eng::engine().loadSceneAsync(kNullSceneName);
     while (!load->isDone()) co_await eng::nextFrame();
     eng::Log::error("");
-    eng::engine().loadSceneAsync(x + kFirstLevelScene);
+    eng::engine().loadSceneAsync(levelScene(x));
 }
 
 void Mission::reflect(eng::Reflector& r) {

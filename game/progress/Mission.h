@@ -8,6 +8,7 @@
 #include "eng/event.h"
 #include "eng/routine.h"
 #include "shell/IStartUp.h"
+#include "shell/LevelCatalogue.h"
 
 namespace rb {
 
@@ -18,7 +19,7 @@ class Mission : public eng::Component, public IStartUp {
 public:
     std::int32_t currentPlay = 0;
     std::int32_t maxSave = 0;
-    static constexpr std::int32_t maxSceneSet = 9;
+    static constexpr std::int32_t maxSceneSet = kLevelCount - 1;  // the last level's number
     eng::Event<> ClearEvents;
 
     void StartUp() override;

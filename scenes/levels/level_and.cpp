@@ -6,9 +6,9 @@
 
 namespace rb::scenes {
 
-void buildAndLevel(eng::Scene& scene) {
+void buildAndLevel(eng::Scene& scene, int level) {
     GateLevelDesign d;
-    d.level = 1;
+    d.level = level;
     d.machine = machines::andGate();
     d.tables = {rows({"111", "000"}), rows({"000", "010", "100", "111"})};
     d.guide = true;

@@ -320,8 +320,8 @@ void frameBoard(eng::Camera& cam) {
 }  // namespace
 
 // ---------------------------------------------------------------- the level
-void buildBinaryLevel(eng::Scene& scene) {
-    LevelScene level = makeLevelScene(scene, 6);
+void buildBinaryLevel(eng::Scene& scene, int number) {
+    LevelScene level = makeLevelScene(scene, number);
     frameBoard(*level.camera);
 
     auto& lesson = makeFill(*level.canvas, "BinaryAnimShow");

@@ -5,6 +5,6 @@
 
 namespace rb::scenes {
 
-void buildBinaryLevel(eng::Scene& scene);  // level 6
+void buildBinaryLevel(eng::Scene& scene, int level);
 
 }  // namespace rb::scenes

@@ -245,9 +245,9 @@ SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
 }  // namespace
 
 // ---------------------------------------------------------------- the level
-void buildFullLevel(eng::Scene& scene) {
-    // The last level: there is no next one to jump to.
-    LevelScene level = makeLevelScene(scene, 9, true);
+void buildFullLevel(eng::Scene& scene, int number) {
+    // The last level: the skeleton leaves out the next-level button.
+    LevelScene level = makeLevelScene(scene, number);
     Built machine = makeMachine(scene);
     frameAdder(*level.camera, machine.machine.plan);
 

@@ -30,7 +30,7 @@ public:
     void lateUpdate() override;
 };
 
-void buildFullLevel(eng::Scene& scene);  // level 9
+void buildFullLevel(eng::Scene& scene, int level);
 
 // Points the camera at the whole adder, in the band the panels leave between the top and bottom bars.
 void frameAdder(eng::Camera& camera, const layout::Plan& plan);

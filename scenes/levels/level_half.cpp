@@ -5,9 +5,9 @@
 
 namespace rb::scenes {
 
-void buildHalfLevel(eng::Scene& scene) {
+void buildHalfLevel(eng::Scene& scene, int level) {
     GateLevelDesign d;
-    d.level = 8;
+    d.level = level;
     d.controller = GateController::SoloTwo;
     d.machine = machines::halfAdder();
     d.tables = {rows({"0110", "1101"}), rows({"0000", "0110", "1010", "1101"})};

@@ -6,9 +6,9 @@
 
 namespace rb::scenes {
 
-void buildHalfFreeLevel(eng::Scene& scene) {
+void buildHalfFreeLevel(eng::Scene& scene, int level) {
     GateLevelDesign d;
-    d.level = 7;
+    d.level = level;
     d.controller = GateController::SoloTwo;
     d.machine = machines::halfAdder();
     d.tips = {"TipHalf"};

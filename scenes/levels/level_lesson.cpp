@@ -7,9 +7,9 @@
 
 namespace rb::scenes {
 
-void buildLessonLevel(eng::Scene& scene) {
+void buildLessonLevel(eng::Scene& scene, int level) {
     GateLevelDesign d;
-    d.level = 0;
+    d.level = level;
     d.controller = GateController::Lesson;
     d.machine = machines::lesson();
     d.showB = false;

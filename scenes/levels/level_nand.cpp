@@ -5,9 +5,9 @@
 
 namespace rb::scenes {
 
-void buildNandLevel(eng::Scene& scene) {
+void buildNandLevel(eng::Scene& scene, int level) {
     GateLevelDesign d;
-    d.level = 4;
+    d.level = level;
     d.machine = machines::nandGate();
     d.tables = {rows({"110", "001"}), rows({"001", "011", "101", "110"})};
     d.tips = {"TipNAND"};

@@ -6,9 +6,9 @@
 
 namespace rb::scenes {
 
-void buildNotLevel(eng::Scene& scene) {
+void buildNotLevel(eng::Scene& scene, int level) {
     GateLevelDesign d;
-    d.level = 3;
+    d.level = level;
     d.machine = machines::notGate();
     d.showB = false;
     d.tables = {rows({"001"}), rows({"001", "100"})};

@@ -5,9 +5,9 @@
 
 namespace rb::scenes {
 
-void buildOrLevel(eng::Scene& scene) {
+void buildOrLevel(eng::Scene& scene, int level) {
     GateLevelDesign d;
-    d.level = 2;
+    d.level = level;
     d.machine = machines::orGate();
     d.tables = {rows({"000", "101"}), rows({"000", "011", "101", "111"})};
     d.guide = true;

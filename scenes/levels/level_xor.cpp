@@ -6,9 +6,9 @@
 
 namespace rb::scenes {
 
-void buildXorLevel(eng::Scene& scene) {
+void buildXorLevel(eng::Scene& scene, int level) {
     GateLevelDesign d;
-    d.level = 5;
+    d.level = level;
     d.machine = machines::xorGate();
     d.tables = {rows({"011", "110"}), rows({"000", "011", "101", "110"})};
     d.tips = {"TipXOR"};

@@ -410,8 +410,8 @@ int main(int argc, char** argv) {
     eng::Engine engine;
     engine.setBuildList(rb::buildList());
     window->attach(engine);
-    for (int level = 0; level < 10; ++level) {
-        engine.openScene(rb::kFirstLevelScene + level);
+    for (int level = 0; level < rb::kLevelCount; ++level) {
+        engine.openScene(rb::levelScene(level));
         std::string name = "level " + std::to_string(level), file = dir + "/level" + std::to_string(level);
         // The level as a new player first sees it: its guide shown, the machine at rest.
         run(*window, engine, 4);

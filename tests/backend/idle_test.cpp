@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(Idle, ALevelWaitingForInputDrawsNoFrameWhileItsClockAdvances) {
-    engine.openScene(rb::kFirstLevelScene + 1);  // the AND gate
+    engine.openScene(rb::levelScene(1));  // the AND gate
     frame();
     EXPECT_GE(window->framesDrawn(), 1u);  // the first frame is always shown
     ASSERT_TRUE(settle(15)) << "the level never stopped drawing";

@@ -140,7 +140,7 @@ protected:
 
 TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
     eng::LogCapture quiet;  // scenes opened without the boot scene say so; not this test's business
-    const int scenes = int(engine.buildList().size()) - 1;  // the last is "Null"
+    const int scenes = rb::kNullScene;  // every scene but "Null"
     for (Language lang : rb::kLanguages) {
         shown.clear();
         std::set<std::string> machineKeys;

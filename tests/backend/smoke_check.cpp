@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     }
 
     // The level: its system button with the level's name.
-    engine.openScene(rb::kFirstLevelScene + 1);
+    engine.openScene(rb::levelScene(1));
     engine.runFrames(2, 1.0f / 60);
     eng::sdl::collectUi(ui);
     fingerSized(engine, "level");

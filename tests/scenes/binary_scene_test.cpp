@@ -31,7 +31,7 @@ protected:
         oldRoot = eng::Resources::root();
         eng::Resources::setRoot(RB_ASSETS);
         engine.setBuildList(rb::buildList());
-        ASSERT_TRUE(engine.openScene(rb::kFirstLevelScene + 6));
+        ASSERT_TRUE(engine.openScene(rb::firstLevelOf(rb::LevelKind::Binary).scene));
         frame();
         auto shows = engine.findAll<rb::BinaryAnimShow>();
         ASSERT_EQ(shows.size(), 1u);

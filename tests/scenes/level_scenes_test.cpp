@@ -89,7 +89,7 @@ protected:
 
 TEST_P(LevelScene, OpensWiredToItsMachineWithTablesItCanProduce) {
     const LevelCase& c = GetParam();
-    ASSERT_TRUE(engine.openScene(rb::kFirstLevelScene + c.level));
+    ASSERT_TRUE(engine.openScene(rb::levelScene(c.level)));
     frames(2);
     const std::string scene = engine.activeScene().name();
     EXPECT_TRUE(log.contains(scene + "<color=#00CC00> open scene.</color>"));

@@ -43,7 +43,7 @@ inline void clearLevelEvents() {
     rb::ControlFull::ScoreAction.clear();
 }
 
-constexpr int kAdderScene = rb::kFirstLevelScene + 9;
+constexpr int kAdderScene = rb::firstLevelOf(rb::LevelKind::Adder).scene;
 
 // The level 9 scene, with a record of every bit the readout announces.
 class AdderLevel : public rbtest::EngineTest {

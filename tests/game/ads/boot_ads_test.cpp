@@ -128,8 +128,8 @@ TEST_F(AdsBootTest, AfterConsentTheBannerStripIsAtTheTopAndNoButtonLiesUnderIt) 
         engine.loadScene(rb::kMainMenuScene);
         frames(3);
         checkScene(screen, "main menu");
-        for (int level = 0; level <= 9; ++level) {
-            engine.loadScene(rb::kFirstLevelScene + level);
+        for (int level = 0; level < rb::kLevelCount; ++level) {
+            engine.loadScene(rb::levelScene(level));
             frames(3);
             checkScene(screen, "level " + std::to_string(level));
         }

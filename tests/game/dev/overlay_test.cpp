@@ -31,7 +31,7 @@ protected:
         engine.dontDestroyOnLoad(go);
     }
     void openLevel(int n) {
-        engine.openScene(rb::kFirstLevelScene + n);
+        engine.openScene(rb::levelScene(n));
         frames(3);
     }
     void tapAt(Vec2 at, int id = 0) {
@@ -176,7 +176,7 @@ TEST_F(DevOverlayTest, TheTestPanelsSetSpeedAndTurboAndJumpToALevel) {
     frame();
     ASSERT_TRUE(press(overlayButton("TestPanels/Level3")));
     frames(3);
-    EXPECT_EQ(engine.activeScene().buildIndex(), rb::kFirstLevelScene + 3);
+    EXPECT_EQ(engine.activeScene().buildIndex(), rb::levelScene(3));
     EXPECT_TRUE(log.contains("Developer jump to level 3"));
     EXPECT_TRUE(dev->isOpen()) << "the overlays stay across scenes";
 

@@ -154,7 +154,7 @@ TEST_F(SceneSytemTest, TheNextLevelAfterTheLastIsRefusedAndNothingElseHappens) {
 }
 
 TEST_F(SceneSytemTest, ALevelOpenedOnItsOwnKeepsItsJumpAndGoesNowhere) {
-    engine.openScene(rb::kFirstLevelScene + 3);
+    engine.openScene(rb::levelScene(3));
     frame();
     EXPECT_TRUE(sys().jumpBtu->gameObject().activeSelf());  // as the scene has it
     ASSERT_TRUE(press(sys().sysBtn));

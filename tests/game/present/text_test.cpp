@@ -153,7 +153,7 @@ class ShippedTableTest : public boottest::GameTest {};
 
 TEST_F(ShippedTableTest, HoldsEveryKeyTheGameAsksFor) {
     std::set<std::string> keys = {"ADSign0"};
-    for (int i = 0; i <= 9; ++i) keys.insert("MainS" + std::to_string(i));
+    for (const rb::LevelRow& row : rb::kLevels) keys.insert(std::string(row.nameKey));
     for (int i = 1; i <= 7; ++i) keys.insert("Binary" + std::to_string(i));
     for (int i = 0; i <= 2; ++i) keys.insert("Guide" + std::to_string(i));
     for (const char* tip : {"TipLesson", "TipTable", "TipAND", "TipOR", "TipNOT", "TipNAND", "TipXOR",
