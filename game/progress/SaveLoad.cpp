@@ -12,7 +12,6 @@
 #include <ctime>
 #include <cwchar>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -31,38 +30,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errnoText(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
-}
-
 // Reads the whole file, refusing anything that is not a plain file of a plausible size.
-std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, std::string* why) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        *why = "it is not a regular file";
-        return std::nullopt;
+std::optional<std::string> readBounded(const std::string& path, std::string* why) {
+    eng::FileRead r = eng::readFileBounded(path, SaveLoad::kMaxFileBytes);
+    switch (r.fault) {
+        case eng::ReadFault::None:
+            return std::move(r.bytes);
+        case eng::ReadFault::Missing:
+        case eng::ReadFault::NotRegular:
+            *why = "it is not a regular file";
+            break;
+        case eng::ReadFault::NoSize:
+            *why = "cannot get its size: " + r.system;
+            break;
+        case eng::ReadFault::TooLarge:
+            *why = "it is " + std::to_string(r.size) + " bytes long, more than a save can be";
+            break;
+        case eng::ReadFault::CannotOpen:
+            *why = "cannot open " + path + ": " + r.system;
+            break;
+        case eng::ReadFault::CannotRead:
+            *why = "cannot read all of it";
+            break;
     }
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        *why = "cannot get its size: " + ec.message();
-        return std::nullopt;
-    }
-    if (size > SaveLoad::kMaxFileBytes) {
-        *why = "it is " + std::to_string(size) + " bytes long, more than a save can be";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *why = errnoText("cannot open", path);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
-        *why = "cannot read all of it";
-        return std::nullopt;
-    }
-    return bytes;
+    return std::nullopt;
 }
 
 // Gives `from` the name `to` unless something already has that name; 0, EEXIST, or the failure's errno.
@@ -245,7 +236,7 @@ void SaveLoad::LoadData() {
         if (!newUser_) CreateNewUser();
         stored = newUser_;
     } else if (auto bytes = readBounded(_filePath, &why)) {
-        stored = Parse(*bytes, &why);
+        stored = Parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
     }
     if (!stored) {
         std::string moveWhy, keptAs;
