@@ -56,6 +56,13 @@ std::optional<std::string> readBounded(const std::string& path, std::string* why
     return std::nullopt;
 }
 
+// The save's dictionary, its keys in the order every save of ours has them.
+nrbf::Dictionary dictionaryOf(const SaveData& v) {
+    return nrbf::Dictionary{{"buildSet", v.build},          {"idClient", v.idC},
+                            {"userStamp", v.userStamp},     {"privacyPolicy", v.priv},
+                            {"currentPlay", v.currentPlay}, {"maxSave", v.maxS}};
+}
+
 // Gives `from` the name `to` unless something already has that name; 0, EEXIST, or the failure's errno.
 int renameNoReplace(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) == 0) {
@@ -216,12 +223,12 @@ void SaveLoad::CreateNewUser() {
     s.userStamp = NowStamp();
     newUser_ = s;
     UserManager* u = user();
-    std::string build = u ? u->GetSaveData().build : std::string(BuildSetName(BuildSet::Standard));
-    nrbf::Dictionary d{
-        {"buildSet", build},      {"idClient", s.idClient},         {"userStamp", s.userStamp},
-        {"privacyPolicy", false}, {"currentPlay", std::int32_t{0}}, {"maxSave", std::int32_t{0}}};
+    rb::SaveData v;  // a new player: the policy not answered, no level played
+    v.build = u ? u->GetSaveData().build : std::string(BuildSetName(BuildSet::Standard));
+    v.idC = s.idClient;
+    v.userStamp = s.userStamp;
     std::string why;
-    if (!write(d, &why)) {
+    if (!write(dictionaryOf(v), &why)) {
         eng::Log::error("New user save failed, playing without a save file: " + why);
         return;
     }
@@ -266,11 +273,11 @@ bool SaveLoad::SaveData() {
     rb::SaveData progress;
     if (UserManager* u = user()) userHalf = u->GetSaveData();
     if (Mission* m = mission()) progress = m->GetSaveData();
-    nrbf::Dictionary d{{"buildSet", userHalf.build},          {"idClient", userHalf.idC},
-                       {"userStamp", userHalf.userStamp},     {"privacyPolicy", userHalf.priv},
-                       {"currentPlay", progress.currentPlay}, {"maxSave", progress.maxS}};
+    rb::SaveData v = userHalf;
+    v.currentPlay = progress.currentPlay;
+    v.maxS = progress.maxS;
     std::string why;
-    if (!write(d, &why)) {
+    if (!write(dictionaryOf(v), &why)) {
         eng::Log::error("Save failed, progress not written: " + why);
         return false;
     }
