@@ -12,6 +12,7 @@
 #include "eng/input.h"
 #include "eng/log.h"
 #include "eng/platform.h"
+#include "eng/text.h"
 
 namespace rb::app {
 namespace {
@@ -25,12 +26,6 @@ std::string secondsText(double s) {
 
 constexpr float kDefaultUntilTimeout = 60.0f;
 constexpr float kMaxSeconds = 86400.0f;  // one day: wait and until-log alike
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
 
 std::vector<std::string> words(std::string_view s) {
     std::vector<std::string> out;
@@ -54,7 +49,7 @@ bool identifier(std::string_view s) {
 
 // until-log "TEXT" [TIMEOUT]: TEXT in double quotes, \" and \\ escaped.
 bool quoted(std::string_view rest, std::string& text, std::string_view& after) {
-    rest = trim(rest);
+    rest = eng::trim(rest, eng::Blank::Ascii);
     if (rest.empty() || rest.front() != '"') return false;
     text.clear();
     for (std::size_t i = 1; i < rest.size(); ++i) {
@@ -84,7 +79,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
         std::string_view raw = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
-        std::string_view line = trim(raw);
+        std::string_view line = eng::trim(raw, eng::Blank::Ascii);
         if (line.empty() || line.front() == '#') continue;
         auto bad = [&](const std::string& what) {
             out.error = eng::printable(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what);

@@ -1,11 +1,11 @@
 #include "ads/AdSettings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <system_error>
 
+#include "eng/files.h"
 #include "eng/resources.h"
+#include "eng/text.h"
 
 namespace rb {
 
@@ -37,12 +37,6 @@ bool isLabel(std::string_view s) {
     for (char c : s)
         if (!(isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.')) return false;
     return true;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
 }
 
 enum class Field { AppId, AppKey, Placement, Scenario };
@@ -112,37 +106,25 @@ AdSettings failed(std::string why) {
 AdSettings AdSettings::parse(std::string_view text) {
     AdSettings s;
     if (text.size() > kMaxBytes) return failed("larger than " + std::to_string(kMaxBytes / 1024) + " KiB");
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-
     std::set<std::string, std::less<>> seen;
     bool selectGiven = false;
-    std::size_t lineNo = 0;
-    for (std::size_t pos = 0; pos <= text.size();) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        ++lineNo;
-        if (line.empty() || line.front() == '#') continue;
-
+    // The first line that cannot be used ends the reading; the reason, or empty.
+    auto lineError = [&](const eng::NameValueLine& line) -> std::string {
         // Errors name the line and the key, never the value: a key line may hold the secret.
-        const std::string at = "line " + std::to_string(lineNo) + ": ";
-        std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return failed(at + "expected \"key = value\"");
-        std::string_view key = trim(line.substr(0, eq));
-        std::string_view value = trim(line.substr(eq + 1));
-        if (!isLabel(key)) return failed(at + "expected \"key = value\"");
-        if (!seen.emplace(key).second) return failed(at + std::string(key) + " is given twice");
+        const std::string at = "line " + std::to_string(line.number) + ": ";
+        const std::string_view key = line.name, value = line.value;
+        if (!line.hasEquals || !isLabel(key)) return at + "expected \"key = value\"";
+        if (!seen.emplace(key).second) return at + std::string(key) + " is given twice";
 
         SetKey sk;
         if (key == "select") {
             if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + kSets)
-                return failed(at + "select must be 0, 1, 2 or 3");
+                return at + "select must be 0, 1, 2 or 3";
             s.select = value[0] - '0';
             selectGiven = true;
         } else if (key == "channel" || key == "subChannel" || key == "customKey" || key == "customValue") {
             if (!isLabel(value))
-                return failed(at + std::string(key) + " must be 1 to 64 letters, digits, '_', '-' or '.'");
+                return at + std::string(key) + " must be 1 to 64 letters, digits, '_', '-' or '.'";
             std::string& dest = key == "channel"      ? s.channel
                                 : key == "subChannel" ? s.subChannel
                                 : key == "customKey"  ? s.customKey
@@ -150,23 +132,30 @@ AdSettings AdSettings::parse(std::string_view text) {
             dest = value;
         } else if (key == "standIn.bannerLoads") {
             if (value != "succeed" && value != "fail")
-                return failed(at + "standIn.bannerLoads must be succeed or fail");
+                return at + "standIn.bannerLoads must be succeed or fail";
             s.standInFailsLoads = value == "fail";
         } else if (key == "standIn.locationCode") {
             if (value.size() != 1 || value[0] < '0' || value[0] > '2')
-                return failed(at + "standIn.locationCode must be 0, 1 or 2");
+                return at + "standIn.locationCode must be 0, 1 or 2";
             s.standInLocationCode = value[0] - '0';
         } else if (parseSetKey(key, sk)) {
             bool good = sk.field == Field::AppKey ? isKeyForm(value) : isIdForm(value);
             if (!good)
-                return failed(at + std::string(key) +
-                              (sk.field == Field::AppKey ? " must be 32 hexadecimal digits"
-                                                         : " must be a letter and 13 hexadecimal digits"));
+                return at + std::string(key) +
+                       (sk.field == Field::AppKey ? " must be 32 hexadecimal digits"
+                                                  : " must be a letter and 13 hexadecimal digits");
             s.sets[static_cast<std::size_t>(sk.set)].*member(sk.field) = value;
         } else {
-            return failed(at + "unknown key " + std::string(key));
+            return at + "unknown key " + std::string(key);
         }
-    }
+        return {};
+    };
+    std::string error;
+    if (!eng::forEachNameValue(text, "#", [&](const eng::NameValueLine& line) {
+            error = lineError(line);
+            return error.empty();
+        }))
+        return failed(error);
 
     // A set is given whole or not at all, and the one in use must be given.
     for (int i = 0; i < kSets; ++i) {
@@ -186,18 +175,22 @@ AdSettings AdSettings::parse(std::string_view text) {
 }
 
 AdSettings AdSettings::loadFile(const std::string& file) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return failed(file + " not found");
-    auto size = fs::file_size(file, ec);
-    if (ec) return failed(file + " cannot be read: " + ec.message());
-    if (size > kMaxBytes)
-        return failed(file + " is larger than " + std::to_string(kMaxBytes / 1024) + " KiB");
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        return failed(file + " cannot be read");
-    AdSettings s = parse(text);
+    eng::FileRead read = eng::readFileBounded(file, kMaxBytes);
+    switch (read.fault) {
+        case eng::ReadFault::None:
+            break;
+        case eng::ReadFault::Missing:
+        case eng::ReadFault::NotRegular:
+            return failed(file + " not found");
+        case eng::ReadFault::NoSize:
+            return failed(file + " cannot be read: " + read.system);
+        case eng::ReadFault::TooLarge:
+            return failed(file + " is larger than " + std::to_string(kMaxBytes / 1024) + " KiB");
+        case eng::ReadFault::CannotOpen:
+        case eng::ReadFault::CannotRead:
+            return failed(file + " cannot be read");
+    }
+    AdSettings s = parse(read.bytes);
     if (!s.ok()) s.error = file + " " + s.error;
     return s;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "eng/application.h"
@@ -11,6 +10,7 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/printable.h"
+#include "eng/text.h"
 #include "present/AudioManager.h"
 #include "present/TextManager.h"
 
@@ -19,12 +19,6 @@ namespace rb {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 // A piece of the file quoted in a warning: control bytes and bytes that are no UTF-8 escaped, long
 // pieces cut on a character boundary, so a damaged file cannot garble the log or the terminal.
@@ -62,25 +56,16 @@ SettingsValues PlayerSettings::Parse(std::string_view text, const std::string& w
                                      std::vector<std::string>* warnings) {
     SettingsValues v;
     const SettingsValues defaults;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     auto warn = [&](std::size_t lineNo, const std::string& what) {
         if (warnings) warnings->push_back(where + " line " + std::to_string(lineNo) + ": " + what);
     };
-    std::size_t lineNo = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        ++lineNo;
-        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-        std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            warn(lineNo, quoted(line) + " is not a setting (name = value); ignored.");
-            continue;
+    eng::forEachNameValue(text, "#;", [&](const eng::NameValueLine& line) {
+        const std::size_t lineNo = line.number;
+        if (!line.hasEquals) {
+            warn(lineNo, quoted(line.text) + " is not a setting (name = value); ignored.");
+            return true;
         }
-        std::string_view name = trim(line.substr(0, eq));
-        std::string_view value = trim(line.substr(eq + 1));
+        const std::string_view name = line.name, value = line.value;
         auto volume = [&](int& field, int fallback) {
             if (auto p = percentOf(value)) {
                 field = *p;
@@ -119,7 +104,8 @@ SettingsValues PlayerSettings::Parse(std::string_view text, const std::string& w
         } else {
             warn(lineNo, "unknown setting " + quoted(name) + "; ignored.");
         }
-    }
+        return true;
+    });
     return v;
 }
 
@@ -142,28 +128,32 @@ void PlayerSettings::StartUp() {
     for (const std::string& name : eng::removeTempLeftovers(filePath))
         eng::Log::info("Removed " + name + ", a temporary file an earlier run left behind.");
     std::error_code ec;
-    const auto status = fs::status(filePath, ec);
-    if (fs::exists(status)) {
+    if (fs::exists(fs::status(filePath, ec))) {
+        eng::FileRead file = eng::readFileBounded(filePath, kMaxFileBytes);
         std::string why;
-        std::string text;
-        if (!fs::is_regular_file(status)) {
-            why = "it is not a regular file";
-        } else if (auto size = fs::file_size(filePath, ec); ec || size > kMaxFileBytes) {
-            why = ec ? ec.message()
-                     : "it is " + std::to_string(size) + " bytes long, more than settings can be";
-        } else {
-            std::ifstream in(filePath, std::ios::binary);
-            if (in.is_open()) {
-                std::stringstream ss;
-                ss << in.rdbuf();
-                text = ss.str();
-            } else {
+        switch (file.fault) {
+            case eng::ReadFault::None:
+                break;
+            case eng::ReadFault::Missing:
+            case eng::ReadFault::NotRegular:
+                why = "it is not a regular file";
+                break;
+            case eng::ReadFault::NoSize:
+                why = file.system;
+                break;
+            case eng::ReadFault::TooLarge:
+                why = "it is " + std::to_string(file.size) + " bytes long, more than settings can be";
+                break;
+            case eng::ReadFault::CannotOpen:
                 why = "it cannot be opened";
-            }
+                break;
+            case eng::ReadFault::CannotRead:
+                why = "it cannot be read";
+                break;
         }
-        if (why.empty()) {
+        if (file.ok()) {
             std::vector<std::string> warnings;
-            values = Parse(text, filePath, &warnings);
+            values = Parse(file.bytes, filePath, &warnings);
             for (const auto& w : warnings) eng::Log::warning(w);
         } else {
             eng::Log::warning(filePath + " cannot be read (" + why + "); the settings are the defaults.");

@@ -1,51 +1,12 @@
 #include "present/TextManager.h"
 
-#include <cstdint>
-
 #include "eng/engine.h"
 #include "eng/log.h"
 #include "eng/resources.h"
+#include "eng/text.h"
 #include "present/ILocalized.h"
 
 namespace rb {
-
-namespace {
-
-// The length of the white-space character at the front of s (UTF-8), or 0. White space is what the
-// table's editors may leave around a value: ASCII spaces and controls, and the Unicode spaces
-// (no-break, ideographic, ...) a Chinese input method types.
-std::size_t spaceAt(std::string_view s) {
-    if (s.empty()) return 0;
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned char c = b(0);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-    if (c == 0xC2 && s.size() >= 2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
-    if (s.size() >= 3) {
-        std::uint32_t cp = ((c & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-        if ((c & 0xF0) == 0xE0 && (b(1) & 0xC0) == 0x80 && (b(2) & 0xC0) == 0x80 &&
-            (cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-             cp == 0x205F || cp == 0x3000))
-            return 3;
-    }
-    return 0;
-}
-
-// The same at the back: the length of the white-space character that ends s, or 0.
-std::size_t spaceBefore(std::string_view s) {
-    for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n) {
-        std::string_view tail = s.substr(s.size() - n);
-        if (spaceAt(tail) == n) return n;
-    }
-    return 0;
-}
-
-std::string_view trim(std::string_view s) {
-    for (std::size_t n; (n = spaceAt(s)) > 0;) s.remove_prefix(n);
-    for (std::size_t n; (n = spaceBefore(s)) > 0;) s.remove_suffix(n);
-    return s;
-}
-
-}  // namespace
 
 std::string TextManager::TablePath() {
     return kTableFolder + std::string(languageTable(language_));
@@ -87,7 +48,9 @@ void TextManager::ParseTable(std::string_view text) {
         if (first == std::string_view::npos) continue;
         std::string_view key = line.substr(0, first);
         std::string_view rest = line.substr(first + 1);
-        std::string_view value = trim(rest.substr(0, rest.find(']')));
+        // What the table's editors may leave around a value: ASCII spaces and controls, and the Unicode
+        // spaces a Chinese input method types.
+        std::string_view value = eng::trim(rest.substr(0, rest.find(']')), eng::Blank::Unicode);
         if (!texDict.emplace(std::string(key), std::string(value)).second)
             eng::Log::error("Key 重复: \"" + std::string(key) + "\" again on line " + std::to_string(lineNo) +
                             "; the first value stays.");

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <cwchar>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -31,38 +30,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errnoText(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+// Reads the whole file, refusing anything that is not a plain file of a plausible size.
+std::optional<std::string> readBounded(const std::string& path, std::string* why) {
+    eng::FileRead r = eng::readFileBounded(path, SaveLoad::kMaxFileBytes);
+    switch (r.fault) {
+        case eng::ReadFault::None:
+            return std::move(r.bytes);
+        case eng::ReadFault::Missing:
+        case eng::ReadFault::NotRegular:
+            *why = "it is not a regular file";
+            break;
+        case eng::ReadFault::NoSize:
+            *why = "cannot get its size: " + r.system;
+            break;
+        case eng::ReadFault::TooLarge:
+            *why = "it is " + std::to_string(r.size) + " bytes long, more than a save can be";
+            break;
+        case eng::ReadFault::CannotOpen:
+            *why = "cannot open " + path + ": " + r.system;
+            break;
+        case eng::ReadFault::CannotRead:
+            *why = "cannot read all of it";
+            break;
+    }
+    return std::nullopt;
 }
 
-// Reads the whole file, refusing anything that is not a plain file of a plausible size.
-std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, std::string* why) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        *why = "it is not a regular file";
-        return std::nullopt;
-    }
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        *why = "cannot get its size: " + ec.message();
-        return std::nullopt;
-    }
-    if (size > SaveLoad::kMaxFileBytes) {
-        *why = "it is " + std::to_string(size) + " bytes long, more than a save can be";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *why = errnoText("cannot open", path);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
-        *why = "cannot read all of it";
-        return std::nullopt;
-    }
-    return bytes;
+// The save's dictionary, its keys in the order every save of ours has them.
+nrbf::Dictionary dictionaryOf(const SaveData& v) {
+    return nrbf::Dictionary{{"buildSet", v.build},          {"idClient", v.idC},
+                            {"userStamp", v.userStamp},     {"privacyPolicy", v.priv},
+                            {"currentPlay", v.currentPlay}, {"maxSave", v.maxS}};
 }
 
 // Gives `from` the name `to` unless something already has that name; 0, EEXIST, or the failure's errno.
@@ -225,12 +223,12 @@ void SaveLoad::CreateNewUser() {
     s.userStamp = NowStamp();
     newUser_ = s;
     UserManager* u = user();
-    std::string build = u ? u->GetSaveData().build : std::string(BuildSetName(BuildSet::Standard));
-    nrbf::Dictionary d{
-        {"buildSet", build},      {"idClient", s.idClient},         {"userStamp", s.userStamp},
-        {"privacyPolicy", false}, {"currentPlay", std::int32_t{0}}, {"maxSave", std::int32_t{0}}};
+    rb::SaveData v;  // a new player: the policy not answered, no level played
+    v.build = u ? u->GetSaveData().build : std::string(BuildSetName(BuildSet::Standard));
+    v.idC = s.idClient;
+    v.userStamp = s.userStamp;
     std::string why;
-    if (!write(d, &why)) {
+    if (!write(dictionaryOf(v), &why)) {
         eng::Log::error("New user save failed, playing without a save file: " + why);
         return;
     }
@@ -245,7 +243,7 @@ void SaveLoad::LoadData() {
         if (!newUser_) CreateNewUser();
         stored = newUser_;
     } else if (auto bytes = readBounded(_filePath, &why)) {
-        stored = Parse(*bytes, &why);
+        stored = Parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
     }
     if (!stored) {
         std::string moveWhy, keptAs;
@@ -275,11 +273,11 @@ bool SaveLoad::SaveData() {
     rb::SaveData progress;
     if (UserManager* u = user()) userHalf = u->GetSaveData();
     if (Mission* m = mission()) progress = m->GetSaveData();
-    nrbf::Dictionary d{{"buildSet", userHalf.build},          {"idClient", userHalf.idC},
-                       {"userStamp", userHalf.userStamp},     {"privacyPolicy", userHalf.priv},
-                       {"currentPlay", progress.currentPlay}, {"maxSave", progress.maxS}};
+    rb::SaveData v = userHalf;
+    v.currentPlay = progress.currentPlay;
+    v.maxS = progress.maxS;
     std::string why;
-    if (!write(d, &why)) {
+    if (!write(dictionaryOf(v), &why)) {
         eng::Log::error("Save failed, progress not written: " + why);
         return false;
     }

@@ -1,9 +1,7 @@
-// Sections: screen plan · machine and controller · camera · input panel · truth tables · free-play
+// Sections: screen plan · machine and controller · input panel · truth tables · free-play
 // display · guide and tips · the level.
 #include "levels/gate_level.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "eng/game_object.h"
@@ -18,6 +16,7 @@
 #include "levels/SoloScore.h"
 #include "levels/SoloScoreBit.h"
 #include "levels/board.h"
+#include "levels/framing.h"
 #include "prefabs/Palette.h"
 #include "sim/GetScoreBit.h"
 #include "sim/TrakeMove.h"
@@ -41,8 +40,10 @@ constexpr Vec2 kResetAt{40, kBarY}, kResetSize{240, 130};
 constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
 constexpr Vec2 kGuideAt{636, -270};                       // the guide, below the table
 constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};   // the table-complete card, below it
-// What the panels leave of the screen for the machine, in canvas units.
-constexpr Vec2 kViewCentre{-320, 60}, kViewSize{1280, 640};
+// What the panels leave of the screen for the machine; a narrow field keeps it square on although it
+// stands left of the screen's centre.
+constexpr MachineView kMachineView{
+    .centre = {-320, 60}, .size = {1280, 640}, .room = 1.08f, .minPerPixel = 0.012f};
 
 namespace colour {
 constexpr Color kTable{0.16f, 0.19f, 0.25f, 0.92f};
@@ -108,23 +109,6 @@ Built makeMachine(eng::Scene& scene, const GateLevelDesign& d) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- camera
-void frameMachine(eng::Camera& cam, const layout::Plan& plan) {
-    // A narrow field keeps the machine square on although it stands left of the screen's centre.
-    constexpr float kPitch = 60, kFov = 12, kMinPerPixel = 0.012f, kRoom = 1.08f;
-    const float s = std::sin(glm::radians(kPitch));
-    const eng::Vec3 size = plan.max - plan.min, centre = (plan.min + plan.max) * 0.5f;
-    // World units per pixel at the target: the machine's length across, its depth (foreshortened) up.
-    float perPixel = std::max({size.z / kViewSize.x, size.x * s / kViewSize.y, kMinPerPixel}) * kRoom;
-    cam.yaw = -90;  // +z runs to the right, a smaller x stands higher
-    cam.pitch = kPitch;
-    cam.fovY = kFov;
-    cam.distance = perPixel * 1080 / (2 * std::tan(glm::radians(kFov * 0.5f)));
-    // The machine's centre at the centre of its part of the screen.
-    cam.target = centre + eng::Vec3(kViewCentre.y * perPixel / s, 0, -kViewCentre.x * perPixel);
-    cam.background = palette::kBackdrop;
-}
 
 namespace {
 
@@ -342,7 +326,7 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
     LevelScene level = makeLevelScene(scene, d.level);
     prefabs::fillMaterials(*level.materials);
     Built machine = makeMachine(scene, d);
-    frameMachine(*level.camera, machine.machine.plan);
+    frameMachine(*level.camera, machine.machine.plan, kMachineView);
 
     GameObject& canvas = *level.canvas;
     Panel panel = makeInputPanel(canvas, d.showB);

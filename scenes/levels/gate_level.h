@@ -13,7 +13,6 @@
 #include "levels/GateLevel.h"
 
 namespace eng {
-class Camera;
 class Scene;
 }  // namespace eng
 
@@ -37,8 +36,5 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& design);
 
 // A table from rows written as digits: rows({"000", "011"}).
 std::vector<Row> rows(std::initializer_list<const char*> digits);
-
-// Points the level camera at the machine so that it fills the part of the screen the panels leave.
-void frameMachine(eng::Camera& camera, const layout::Plan& plan);
 
 }  // namespace rb::scenes

@@ -1,9 +1,7 @@
 // Sections: screen plan · helpers · the machine (controller, column tracks, step sequencer, readouts)
-// · camera · input panel · output view · run controls · tips · the level.
+// · input panel · output view · run controls · tips · the level.
 #include "levels/level_full.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "adder/ControlFull.h"
@@ -21,6 +19,7 @@
 #include "layout/Layout.h"
 #include "level_scene.h"
 #include "levels/board.h"
+#include "levels/framing.h"
 #include "levels/machines.h"
 #include "prefabs/Palette.h"
 #include "ui_kit.h"
@@ -52,8 +51,8 @@ constexpr Vec2 kResetAt{235, -395}, kResetSize{180, 140};
 constexpr float kOutCellsY = -458, kOutWeightsY = -380, kOutBit0X = 895, kOutPitch = 116;
 constexpr Vec2 kOutCell{104, 104};
 constexpr Vec2 kOutCaptionAt{560, -300}, kOutValueAt{790, -300};
-// What the bars leave for the machine.
-constexpr Vec2 kViewCentre{0, 75}, kViewSize{1880, 620};
+// What the bars leave for the whole adder: the band between the top and bottom bars.
+constexpr MachineView kAdderView{.centre = {0, 75}, .size = {1880, 620}, .room = 1.03f};
 
 namespace colour {
 constexpr Color kPlay{0.36f, 0.62f, 0.90f, 1};
@@ -107,21 +106,6 @@ Built makeMachine(eng::Scene& scene) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- camera
-void frameAdder(eng::Camera& cam, const layout::Plan& plan) {
-    constexpr float kPitch = 60, kFov = 12, kRoom = 1.03f;
-    const float s = std::sin(glm::radians(kPitch));
-    const eng::Vec3 size = plan.max - plan.min, centre = (plan.min + plan.max) * 0.5f;
-    // World units per canvas unit at the target: the machine's length across, its depth (foreshortened) up.
-    float perPixel = std::max(size.z / kViewSize.x, size.x * s / kViewSize.y) * kRoom;
-    cam.yaw = -90;  // +z runs to the right, a smaller x stands higher
-    cam.pitch = kPitch;
-    cam.fovY = kFov;
-    cam.distance = perPixel * 1080 / (2 * std::tan(glm::radians(kFov * 0.5f)));
-    cam.target = centre + eng::Vec3(kViewCentre.y * perPixel / s, 0, -kViewCentre.x * perPixel);
-    cam.background = palette::kBackdrop;
-}
 
 // ---------------------------------------------------------------- ShownWith
 void ShownWith::editorSetup() {
@@ -249,7 +233,7 @@ void buildFullLevel(eng::Scene& scene, int number) {
     // The last level: the skeleton leaves out the next-level button.
     LevelScene level = makeLevelScene(scene, number);
     Built machine = makeMachine(scene);
-    frameAdder(*level.camera, machine.machine.plan);
+    frameMachine(*level.camera, machine.machine.plan, kAdderView);
 
     GameObject& canvas = *level.canvas;
     auto& uiGo = makeFill(canvas, "ControlFullUI");

@@ -7,14 +7,9 @@
 #include "eng/scene.h"
 
 namespace eng {
-class Camera;
 class Image;
 class Text;
 }  // namespace eng
-
-namespace rb::layout {
-struct Plan;
-}
 
 namespace rb::scenes {
 
@@ -31,8 +26,5 @@ public:
 };
 
 void buildFullLevel(eng::Scene& scene, int level);
-
-// Points the camera at the whole adder, in the band the panels leave between the top and bottom bars.
-void frameAdder(eng::Camera& camera, const layout::Plan& plan);
 
 }  // namespace rb::scenes

@@ -19,6 +19,7 @@
 #include "sim/Ball.h"
 #include "sim/GetScoreBit.h"
 #include "sim/TrakeMove.h"
+#include "level_events.h"
 #include "test_support.h"
 
 namespace {
@@ -26,13 +27,6 @@ namespace {
 using rb::layout::Machine;
 using rb::layout::Netlist;
 namespace machines = rb::scenes::machines;
-
-void clearLevelEvents() {
-    rb::ControlGame::ResetPass.clear();
-    rb::ControlGame::ResetLot.clear();
-    rb::ControlGame::ResetLotForBall.clear();
-    rb::ControlGame::PassEnd.clear();
-}
 
 // How the input balls leave: A, then B when A's first track arrives (the gate levels); the other way
 // round; or both at once (the half adder).
@@ -76,8 +70,8 @@ protected:
     };
     std::vector<Report> reports;
 
-    void SetUp() override { clearLevelEvents(); }
-    void TearDown() override { clearLevelEvents(); }
+    void SetUp() override { rbtest::clearLevelEvents(); }
+    void TearDown() override { rbtest::clearLevelEvents(); }
 
     void open(const Netlist& net) {
         scene([&](eng::Scene& s) {

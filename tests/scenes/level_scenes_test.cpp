@@ -22,6 +22,7 @@
 #include "sim/Ball.h"
 #include "sim/GetScoreBit.h"
 #include "sim/TrakeMove.h"
+#include "level_events.h"
 #include "test_support.h"
 
 namespace {
@@ -56,34 +57,20 @@ const LevelCase kLevels[] = {
      }},
 };
 
-void clearClassEvents() {
-    rb::ControlGame::ResetPass.clear();
-    rb::ControlGame::ResetLot.clear();
-    rb::ControlGame::ResetLotForBall.clear();
-    rb::ControlGame::PassEnd.clear();
-    rb::ControlSolo::ScoreAction.clear();
-    rb::SoloLogicUI::InputEvent.clear();
-    rb::SoloLogicUI::ResetEvent.clear();
-    rb::SoloLogicUI::StartEvent.clear();
-    rb::SoloLogicUI::ResetScene.clear();
-    rb::SoloScore::SceneEnd.clear();
-    rb::SoloScore::resultSend.clear();
-}
-
 class LevelScene : public rbtest::EngineTest, public ::testing::WithParamInterface<LevelCase> {
 protected:
     eng::LogCapture log;
     std::string oldRoot;
 
     void SetUp() override {
-        clearClassEvents();
+        rbtest::clearLevelEvents();
         oldRoot = eng::Resources::root();
         eng::Resources::setRoot(RB_ASSETS);
         engine.setBuildList(rb::buildList());
     }
     void TearDown() override {
         eng::Resources::setRoot(oldRoot);
-        clearClassEvents();
+        rbtest::clearLevelEvents();
     }
 };
 

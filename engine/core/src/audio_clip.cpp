@@ -11,7 +11,7 @@ std::uint32_t le32(const unsigned char* p) {
 std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 }  // namespace
 
-ClipPtr decodeWav(const std::vector<unsigned char>& b, const std::string& name, std::string* error) {
+ClipPtr decodeWav(std::span<const unsigned char> b, const std::string& name, std::string* error) {
     auto fail = [&](const char* why) -> ClipPtr {
         if (error) *error = why;
         return nullptr;

@@ -1,6 +1,7 @@
 #include "eng/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,63 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     Application::dataWritten(path);
     return true;
+}
+
+FileRead readFileBounded(const std::string& path, std::uintmax_t maxBytes) {
+    FileRead r;
+    auto fail = [&](ReadFault fault, std::string why, int err = 0) {
+        r.fault = fault;
+        r.bytes.clear();
+        if (err != 0) {
+            r.system = std::strerror(err);
+            why += ": " + r.system;
+        }
+        r.why = std::move(why);
+        return r;
+    };
+    auto tooLarge = [&] {
+        return fail(ReadFault::TooLarge, path + " is " + std::to_string(r.size) + " bytes long; at most " +
+                                             std::to_string(maxBytes) + " are read");
+    };
+    // The type and size are looked at before opening, so a special file is never opened at all.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        return fail(ReadFault::Missing, "cannot find " + path, err);
+    }
+    if (!S_ISREG(st.st_mode)) return fail(ReadFault::NotRegular, path + " is not a regular file");
+    r.size = static_cast<std::uintmax_t>(st.st_size);
+    if (r.size > maxBytes) return tooLarge();
+    // Non-blocking, should a pipe have taken the file's place since; the opened file is checked again.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return fail(ReadFault::CannotOpen, "cannot open " + path, err);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        return fail(ReadFault::NoSize, "cannot get the size of " + path, err);
+    }
+    if (!S_ISREG(st.st_mode)) return fail(ReadFault::NotRegular, path + " is not a regular file");
+    r.size = static_cast<std::uintmax_t>(st.st_size);
+    if (r.size > maxBytes) return tooLarge();
+    r.bytes.resize(static_cast<std::size_t>(r.size));
+    std::size_t done = 0;
+    while (done < r.bytes.size()) {
+        ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            return fail(ReadFault::CannotRead, "cannot read " + path, err);
+        }
+        if (n == 0) return fail(ReadFault::CannotRead, "cannot read all of " + path + ": it ended early");
+        done += static_cast<std::size_t>(n);
+    }
+    return r;
 }
 
 std::vector<std::string> removeTempLeftovers(const std::string& path, const char* tempSuffix) {

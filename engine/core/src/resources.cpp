@@ -1,10 +1,11 @@
 #include "eng/resources.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <span>
 
+#include "eng/files.h"
 #include "eng/log.h"
 
 #ifndef RB_ASSET_DIR
@@ -23,10 +24,13 @@ std::string& rootDir() {
     return r;
 }
 
-std::optional<std::vector<unsigned char>> readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Far above any table or clip of the game's; a larger file is no asset of ours.
+constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t{1} << 30;
+
+std::optional<std::string> readFile(const fs::path& p) {
+    FileRead r = readFileBounded(p.string(), kMaxAssetBytes);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
 }
 
 // "Music/Marked" -> assets/Music/Marked.<ext> (or the exact name when it has one).
@@ -63,9 +67,7 @@ std::string Resources::findDefaultRoot(const char* argv0) {
 std::optional<std::string> Resources::loadText(const std::string& path) {
     auto p = resolve(path, ".txt");
     if (!p) return std::nullopt;
-    auto bytes = readFile(*p);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return readFile(*p);
 }
 
 ClipPtr Resources::loadClip(const std::string& path) {
@@ -74,7 +76,8 @@ ClipPtr Resources::loadClip(const std::string& path) {
     auto bytes = readFile(*p);
     if (!bytes) return nullptr;
     std::string error;
-    auto clip = decodeWav(*bytes, path, &error);
+    auto clip = decodeWav(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()),
+                          path, &error);
     if (!clip) Log::error("Audio clip '" + path + "' is not a readable WAVE file: " + error);
     return clip;
 }

@@ -24,24 +24,11 @@
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"
+#include "level_events.h"
 #include "test_support.h"
 #include "ui_press.h"
 
 namespace addertest {
-
-inline void clearLevelEvents() {
-    rb::ControlGame::ResetPass.clear();
-    rb::ControlGame::ResetLot.clear();
-    rb::ControlGame::ResetLotForBall.clear();
-    rb::ControlGame::PassEnd.clear();
-    rb::ControlFull::LotActionOnce.clear();
-    rb::ControlFull::StepActionAll.clear();
-    rb::ControlFull::StepPause.clear();
-    rb::ControlFull::StepPlaying.clear();
-    rb::ControlFull::InputActionA.clear();
-    rb::ControlFull::InputActionB.clear();
-    rb::ControlFull::ScoreAction.clear();
-}
 
 constexpr int kAdderScene = rb::firstLevelOf(rb::LevelKind::Adder).scene;
 
@@ -57,14 +44,14 @@ protected:
     std::vector<Score> scores;
 
     void SetUp() override {
-        clearLevelEvents();
+        rbtest::clearLevelEvents();
         oldRoot = eng::Resources::root();
         eng::Resources::setRoot(RB_ASSETS);
         engine.setBuildList(rb::buildList());
     }
     void TearDown() override {
         eng::Resources::setRoot(oldRoot);
-        clearLevelEvents();
+        rbtest::clearLevelEvents();
     }
 
     void openLevel() {

@@ -41,9 +41,9 @@ protected:
 
     void SetUp() override {
         dt = 1.0f / 60.0f;
-        addertest::clearLevelEvents();
+        rbtest::clearLevelEvents();
     }
-    void TearDown() override { addertest::clearLevelEvents(); }
+    void TearDown() override { rbtest::clearLevelEvents(); }
 
     void open(const std::function<void(GameObject&)>& build) {
         scene([&](eng::Scene& s) {

@@ -25,8 +25,8 @@ protected:
     std::vector<rb::StepIndexBit*> stages;
     std::vector<rb::TrakeMove*> tracks;
 
-    void SetUp() override { addertest::clearLevelEvents(); }
-    void TearDown() override { addertest::clearLevelEvents(); }
+    void SetUp() override { rbtest::clearLevelEvents(); }
+    void TearDown() override { rbtest::clearLevelEvents(); }
 
     // `perStage` tracks in each stage.
     void open(int count = 5, int perStage = 1) {

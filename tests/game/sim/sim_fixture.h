@@ -17,16 +17,10 @@
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"
+#include "level_events.h"
 #include "test_support.h"
 
 namespace simtest {
-
-inline void clearLevelEvents() {
-    rb::ControlGame::ResetPass.clear();
-    rb::ControlGame::ResetLot.clear();
-    rb::ControlGame::ResetLotForBall.clear();
-    rb::ControlGame::PassEnd.clear();
-}
 
 class SimTest : public rbtest::EngineTest {
 protected:
@@ -35,9 +29,9 @@ protected:
 
     void SetUp() override {
         dt = 0.125f;
-        clearLevelEvents();
+        rbtest::clearLevelEvents();
     }
-    void TearDown() override { clearLevelEvents(); }
+    void TearDown() override { rbtest::clearLevelEvents(); }
 
     // Builds the fixture, then runs one frame: every part has started, and a step taken between
     // frames uses the fixture's frame time.

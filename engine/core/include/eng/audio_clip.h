@@ -1,6 +1,7 @@
 #pragma once
 // AudioClip: decoded sound data (interleaved float samples).
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,6 @@ struct AudioClip {
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
 // Reads a RIFF WAVE file (PCM 8/16/24/32-bit or IEEE float). Returns null and sets error on failure.
-ClipPtr decodeWav(const std::vector<unsigned char>& bytes, const std::string& name, std::string* error);
+ClipPtr decodeWav(std::span<const unsigned char> bytes, const std::string& name, std::string* error);
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #pragma once
 // Files the game writes whole: written to a temporary file beside the target, flushed to the disk and
-// renamed over it, so a crash or a full disk mid-write leaves the old file as it was.
+// renamed over it, so a crash or a full disk mid-write leaves the old file as it was. And files it
+// reads whole: only plain files, and only up to a size the caller expects.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +19,29 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 // Removes the temporary files an interrupted writeFileAtomically left beside `path` (plain files only; a
 // link or directory under such a name is left alone) and returns their names.
 std::vector<std::string> removeTempLeftovers(const std::string& path, const char* tempSuffix = ".tmp");
+
+// Why readFileBounded gave no bytes, in the order the checks are made.
+enum class ReadFault {
+    None,
+    Missing,     // nothing at the path (or it cannot be looked at)
+    NotRegular,  // a directory, a device, a pipe, ...
+    NoSize,      // opened, but the system gives no size
+    TooLarge,    // more than the caller's limit
+    CannotOpen,
+    CannotRead,  // a read failed or the file ended early
+};
+
+struct FileRead {
+    std::string bytes;
+    ReadFault fault = ReadFault::None;
+    std::uintmax_t size = 0;  // the file's size, once known
+    std::string why;          // what went wrong, naming the path; empty when read
+    std::string system;       // the system's own reason alone, when it gave one (for callers' texts)
+    bool ok() const { return fault == ReadFault::None; }
+};
+
+// Reads the plain file at `path` whole, in one go, when it holds at most maxBytes. Anything else is
+// refused before a byte is read: a pipe or device is never opened for a wait on a writer.
+FileRead readFileBounded(const std::string& path, std::uintmax_t maxBytes);
 
 }  // namespace eng
