@@ -13,6 +13,7 @@
 #include "adder/LotIndex.h"
 #include "sim/PlusTrakes.h"
 #include "adder/RunControls.h"
+#include "adder/ShownWith.h"
 #include "adder/StepIndex.h"
 #include "eng/game_object.h"
 #include "eng/render.h"
@@ -121,16 +122,6 @@ void frameAdder(eng::Camera& cam, const layout::Plan& plan) {
     cam.distance = perPixel * 1080 / (2 * std::tan(glm::radians(kFov * 0.5f)));
     cam.target = centre + eng::Vec3(kViewCentre.y * perPixel / s, 0, -kViewCentre.x * perPixel);
     cam.background = palette::kBackdrop;
-}
-
-// ---------------------------------------------------------------- ShownWith
-void ShownWith::editorSetup() {
-    image = gameObject().parent() ? gameObject().parent()->getComponent<eng::Image>() : nullptr;
-    text = gameObject().getComponent<eng::Text>();
-}
-
-void ShownWith::lateUpdate() {
-    if (text) text->setEnabled(image && image->enabled());
 }
 
 namespace {

@@ -18,18 +18,6 @@ struct Plan;
 
 namespace rb::scenes {
 
-// Shows a label only while the image it lies on is on, so a run control's look and its words come and
-// go together.
-class ShownWith : public eng::Component {
-    RB_COMPONENT(ShownWith)
-public:
-    eng::Ref<eng::Image> image;
-    eng::Ref<eng::Text> text;
-
-    void editorSetup() override;  // the parent's image, its own text
-    void lateUpdate() override;
-};
-
 void buildFullLevel(eng::Scene& scene);  // level 9
 
 // Points the camera at the whole adder, in the band the panels leave between the top and bottom bars.
