@@ -158,10 +158,11 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
                 for (const auto& m : misfits) ADD_FAILURE() << m;
             }
         }
-        // Every text of the table was in some label (machine captions are drawn on the machine).
+        // Every text of the table was in some label (machine captions are drawn on the machine; the
+        // consent dialog's texts are the boot scene's, checked below).
         const rb::TextManager& tex = *rb::MatManager::Tex;
         for (const auto& [key, value] : tex.texDict) {
-            if (machineKeys.count(key)) continue;
+            if (machineKeys.count(key) || key.starts_with("Privacy")) continue;
             bool seen = false;
             for (const auto& s : shown) seen = seen || s.find(value) != std::string::npos;
             EXPECT_TRUE(seen) << rb::languageTable(lang) << " " << key << " \"" << value
@@ -170,8 +171,8 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
     }
 }
 
-// The consent dialog, shown to a new player by the boot scene before any table is read, in the language
-// the player chose.
+// The consent dialog, shown to a new player by the boot scene (which has no scene registry: the dialog
+// reads the table itself), in the language the player chose.
 class PrivacyFit : public LabelFit, public ::testing::WithParamInterface<Language> {};
 
 TEST_P(PrivacyFit, ThePrivacyDialogFitsAtBothWindowSizes) {

@@ -159,6 +159,8 @@ TEST_F(ShippedTableTest, HoldsEveryKeyTheGameAsksFor) {
     for (const char* tip : {"TipLesson", "TipTable", "TipAND", "TipOR", "TipNOT", "TipNAND", "TipXOR",
                             "TipHalf", "TipFull", "TipSpeed"})
         keys.insert(tip);
+    for (const char* privacy : {"PrivacyTitle", "PrivacyBody", "PrivacySure", "PrivacyCancel"})
+        keys.insert(privacy);
     // Every scene's labels, in the menu and in a level.
     for (int sceneIndex : {1, 2}) {
         engine.openScene(sceneIndex);
