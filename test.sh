@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build and its .deb, the browser build in headless Chromium,
-# then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests
-# under ThreadSanitizer, then the fuzzers (save file, script, text table) for a short while each.
+# Builds and runs every test: the release build (its warnings are errors) and its .deb, the browser
+# build in headless Chromium, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, then the fuzzers (save file,
+# script, text table) for a short while each.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup

@@ -9,6 +9,7 @@
 #include "ads/AdSettings.h"
 #include "ads/ManagerAds.h"
 #include "ads/OfflineAdSdk.h"
+#include "boot/PrivacyTexts.h"
 #include "eng/audio/audio_source.h"
 #include "eng/game_object.h"
 #include "eng/render.h"
@@ -17,7 +18,6 @@
 #include "progress/UserManager.h"
 #include "present/AudioManager.h"
 #include "present/GameClips.h"
-#include "present/ILocalized.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
 #include "scenes.h"
@@ -28,54 +28,6 @@
 namespace rb::scenes {
 
 namespace {
-
-// Kept in the scene rather than the text table: the notice must read right even if the table is lost.
-struct PrivacyWording {
-    const char* title;
-    const char* body;
-    const char* sure;
-    const char* cancel;
-};
-constexpr PrivacyWording kPrivacyChinese{
-    "隐私说明",
-    "欢迎来到《滚动的比特》！\n"
-    "游戏只在这台设备上保存一个存档文件 game.data（在你的用户数据目录里），记录：你上次玩的关卡、"
-    "玩到的最高关卡、一个随机生成的安装编号、存档创建的时间，以及你在这里的选择。存档不会被上传。\n"
-    "只有在你点“同意”以后，游戏才会启动顶部的广告横幅；广告服务可能会读取设备信息（例如机型、系统版本、"
-    "网络类型）来投放广告。\n"
-    "点“不同意”会退出游戏，下次打开时会再问你一次。",
-    "同意",
-    "不同意",
-};
-constexpr PrivacyWording kPrivacyEnglish{
-    "Your Privacy",
-    "Welcome to Rolling Bits!\n"
-    "The game keeps one save file, game.data, on this device only (in your user data folder). It holds the "
-    "level you played last, the highest level you reached, a random install number, when the save was "
-    "made, and your choice here. The save is never uploaded.\n"
-    "Only after you tap \"I Agree\" does the game start the ad banner at the top; the ad service may read "
-    "device details (such as the model, system version and network type) to show ads.\n"
-    "\"No Thanks\" closes the game, and it will ask you again next time.",
-    "I Agree",
-    "No Thanks",
-};
-
-// The dialog's texts in the player's language, chosen when the dialog first shows (the settings have
-// been read by then).
-class PrivacyTexts : public eng::Component, public ILocalized {
-    RB_COMPONENT(PrivacyTexts)
-public:
-    eng::Ref<eng::Text> title, body, sure, cancel;
-
-    void start() override { ReloadTexts(); }
-    void ReloadTexts() override {
-        const PrivacyWording& w =
-            TextManager::CurrentLanguage() == Language::English ? kPrivacyEnglish : kPrivacyChinese;
-        for (auto [label, text] :
-             {std::pair{&title, w.title}, {&body, w.body}, {&sure, w.sure}, {&cancel, w.cancel}})
-            if (*label) (*label)->text = text;
-    }
-};
 
 eng::AudioSource& source(eng::GameObject& parent, const std::string& name, eng::ClipPtr c = nullptr,
                          bool loop = false) {
@@ -109,6 +61,7 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     dialog.addComponent<eng::Image>().color = palette::kShade;
     auto& box = makePanel(dialog, "Box", {0, 0}, {1280, 900}, palette::kPanel);
     auto& texts = dialog.addComponent<PrivacyTexts>();
+    texts.table = &dialog.addComponent<TextManager>();
     texts.title = &makeLabel(box, "Title", {0, 385}, {1180, 90}, "", 56);
     auto& body = makeLabel(box, "Body", {0, 40}, {1160, 560}, "", 34);
     body.alignment = eng::TextAlign::UpperLeft;

@@ -11,6 +11,7 @@
 #include "adder/LotIndex.h"
 #include "sim/PlusTrakes.h"
 #include "adder/RunControls.h"
+#include "adder/ShownWith.h"
 #include "adder/StepIndex.h"
 #include "eng/game_object.h"
 #include "eng/render.h"
@@ -107,14 +108,6 @@ Built makeMachine(eng::Scene& scene) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- ShownWith
-void ShownWith::editorSetup() {
-    image = gameObject().parent() ? gameObject().parent()->getComponent<eng::Image>() : nullptr;
-    text = gameObject().getComponent<eng::Text>();
-}
-
-void ShownWith::lateUpdate() {
-    if (text) text->setEnabled(image && image->enabled());
 }
 
 namespace {

@@ -13,18 +13,6 @@ class Text;
 
 namespace rb::scenes {
 
-// Shows a label only while the image it lies on is on, so a run control's look and its words come and
-// go together.
-class ShownWith : public eng::Component {
-    RB_COMPONENT(ShownWith)
-public:
-    eng::Ref<eng::Image> image;
-    eng::Ref<eng::Text> text;
-
-    void editorSetup() override;  // the parent's image, its own text
-    void lateUpdate() override;
-};
-
 void buildFullLevel(eng::Scene& scene, int level);
 
 }  // namespace rb::scenes

@@ -19,12 +19,12 @@
 #include "eng/log.h"
 #include "eng/ui/ui.h"
 #include "fonts.h"
-#include "layout/MachineLabel.h"
 #include "temp_dir.h"
 #include "levels/BinaryAnimShow.h"
-#include "levels/board.h"
+#include "levels/LevelBoard.h"
 #include "menus/SettingsPanel.h"
 #include "present/ChineseTextOne.h"
+#include "present/MachineLabel.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
 #include "shell/MatManager.h"
@@ -120,7 +120,7 @@ protected:
         const rb::TextManager& tex = *rb::MatManager::Tex;
         // Labels on panels not shown yet are filled when they first show.
         for (auto* c : engine.findAll<rb::ChineseTextOne>(true)) c->ReloadTexts();
-        for (auto* board : engine.findAll<rb::scenes::LevelBoard>(true))
+        for (auto* board : engine.findAll<rb::LevelBoard>(true))
             for (bool more : {true, false}) {
                 board->OnSceneEnd(more);
                 if (board->doneText) check(*board->doneText);
@@ -154,14 +154,15 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
                 ASSERT_TRUE(engine.openScene(s));
                 frames(2);
                 checkScene();
-                for (auto* m : engine.findAll<rb::layout::MachineLabel>(true)) machineKeys.insert(m->key);
+                for (auto* m : engine.findAll<rb::MachineLabel>(true)) machineKeys.insert(m->key);
                 for (const auto& m : misfits) ADD_FAILURE() << m;
             }
         }
-        // Every text of the table was in some label (machine captions are drawn on the machine).
+        // Every text of the table was in some label (machine captions are drawn on the machine; the
+        // consent dialog's texts are the boot scene's, checked below).
         const rb::TextManager& tex = *rb::MatManager::Tex;
         for (const auto& [key, value] : tex.texDict) {
-            if (machineKeys.count(key)) continue;
+            if (machineKeys.count(key) || key.starts_with("Privacy")) continue;
             bool seen = false;
             for (const auto& s : shown) seen = seen || s.find(value) != std::string::npos;
             EXPECT_TRUE(seen) << rb::languageTable(lang) << " " << key << " \"" << value
@@ -170,8 +171,8 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
     }
 }
 
-// The consent dialog, shown to a new player by the boot scene before any table is read, in the language
-// the player chose.
+// The consent dialog, shown to a new player by the boot scene (which has no scene registry: the dialog
+// reads the table itself), in the language the player chose.
 class PrivacyFit : public LabelFit, public ::testing::WithParamInterface<Language> {};
 
 TEST_P(PrivacyFit, ThePrivacyDialogFitsAtBothWindowSizes) {

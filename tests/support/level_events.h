@@ -5,15 +5,12 @@
 #include "levels/ControlSolo.h"
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"
-#include "sim/ControlGame.h"
+#include "sim_events.h"
 
 namespace rbtest {
 
 inline void clearLevelEvents() {
-    rb::ControlGame::ResetPass.clear();
-    rb::ControlGame::ResetLot.clear();
-    rb::ControlGame::ResetLotForBall.clear();
-    rb::ControlGame::PassEnd.clear();
+    clearSimEvents();
     rb::ControlSolo::ScoreAction.clear();
     rb::SoloLogicUI::InputEvent.clear();
     rb::SoloLogicUI::ResetEvent.clear();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/PlusTrakes.h"
-#include "adder_fixture.h"
+#include "adder_level.h"
 #include "eng/physics/collider.h"
 #include "eng/ui/widgets.h"
 #include "sim/GetMaterial.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "adder_fixture.h"
+#include "adder_level.h"
 #include "eng/ui/widgets.h"
 #include "layout/Layout.h"
 #include "levels/machines.h"

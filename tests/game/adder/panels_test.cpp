@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "adder_fixture.h"
+#include "adder_level.h"
 #include "eng/physics/collider.h"
 #include "eng/render.h"
 #include "eng/ui/widgets.h"

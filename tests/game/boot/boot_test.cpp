@@ -4,9 +4,11 @@
 #include <regex>
 
 #include "boot_fixture.h"
+#include "eng/resources.h"
 #include "eng/ui/ui.h"
 #include "level_scene.h"
 #include "progress/UserManager.h"
+#include "present/PlayerSettings.h"
 #include "present/TextManager.h"
 #include "scenes.h"
 #include "shell/Manager.h"
@@ -79,6 +81,48 @@ TEST_F(BootTest, AcceptingHidesTheDialogStartsTheAdsAndThenOpensTheMenu) {
     frames(2);
     EXPECT_EQ(sceneName(), "MainMenu");
 }
+
+// The dialog reads its texts from the player's table; without the table it says so, shows empty labels
+// and still takes the answer.
+struct DialogCase {
+    rb::Language lang;
+    bool tableLost;
+    std::vector<std::string> texts;  // title, sure, cancel
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << rb::languageTable(c.lang) << (c.tableLost ? ", table lost" : "");
+}
+
+class PrivacyTextsTest : public BootTest, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(PrivacyTextsTest, TheDialogsTextsComeFromTheTableAndALostTableLeavesItAnswerable) {
+    const DialogCase& c = GetParam();
+    const std::string assets = eng::Resources::root();
+    const std::filesystem::path empty = boottest::freshDir();
+    rb::PlayerSettings::languageFromCommandLine = c.lang;
+    if (c.tableLost) eng::Resources::setRoot(empty.string());
+    boot();
+    frame();  // the dialog starts in the frame after the gate shows it
+    eng::Resources::setRoot(assets);
+    rb::PlayerSettings::languageFromCommandLine.reset();
+    rb::TextManager::UseLanguage(rb::Language::Chinese);
+    std::filesystem::remove_all(empty);
+
+    auto labels = manager().privacyObj->getComponentsInChildren<eng::Text>(true);
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ((std::vector<std::string>{labels[0]->text, labels[2]->text, labels[3]->text}), c.texts);
+    EXPECT_EQ(labels[1]->text.empty(), c.tableLost);
+    EXPECT_EQ(log.containsSubstring("\"Languages/Chinese\" not found"), c.tableLost);
+    ASSERT_TRUE(press(manager().privacySure));
+    EXPECT_TRUE(log.contains("同意隐私政䇿"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boot, PrivacyTextsTest,
+    ::testing::Values(DialogCase{rb::Language::Chinese, false, {"隐私说明", "同意", "不同意"}},
+                      DialogCase{rb::Language::English, false, {"Your Privacy", "I Agree", "No Thanks"}},
+                      DialogCase{rb::Language::Chinese, true, {"", "", ""}}));
 
 TEST_F(BootTest, APlayerWhoAcceptedBeforeGoesStraightToTheMenu) {
     writeSave(boottest::saveOf(true, 4, 6));

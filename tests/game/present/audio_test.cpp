@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <vector>
 
-#include "boot_fixture.h"
 #include "eng/audio/audio_source.h"
 #include "eng/audio/tone.h"
 #include "eng/resources.h"
 #include "present/AudioManager.h"
+#include "temp_dir.h"
+#include "test_support.h"
 
 namespace {
 
@@ -47,7 +51,8 @@ void writeWav(const fs::path& path, float seconds) {
     tag("data");
     u32(data);
     b.resize(b.size() + data, 0);
-    boottest::spill(path, b);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 class AudioTest : public rbtest::EngineTest {
@@ -58,7 +63,7 @@ protected:
     fs::path assets;
 
     void SetUp() override {
-        assets = boottest::freshDir();
+        assets = rbtest::freshTempDir("rb_audio_");
         fs::create_directories(assets / "Music");
         writeWav(assets / "Music" / "Marked.wav", 5.0f);
         eng::Resources::setRoot(assets.string());

@@ -6,12 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "boot_fixture.h"
 #include "eng/application.h"
 #include "eng/audio/audio_source.h"
 #include "present/AudioManager.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
+#include "temp_dir.h"
+#include "test_support.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(SettingsFormat, WhatIsWrittenReadsBackTheSame) {
 class SettingsFileTest : public rbtest::EngineTest {
 protected:
     eng::LogCapture log;
-    fs::path dir = boottest::freshDir();
+    fs::path dir = rbtest::freshTempDir("rb_settings_");
     PlayerSettings* settings = nullptr;
     rb::AudioManager* audio = nullptr;
 

@@ -1,17 +1,19 @@
 // [Present][Text] The text table: its parsing rules, lookups by key and family, a missing or odd table,
-// the label filler, and the table the game ships.
+// and the label filler.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
-#include <set>
 
-#include "boot_fixture.h"
+#include "eng/log.h"
 #include "eng/resources.h"
 #include "eng/ui/ui.h"
-#include "level_scene.h"
 #include "present/ChineseTextOne.h"
 #include "present/TextManager.h"
-#include "scenes.h"
+#include "shell/MatManager.h"
+#include "temp_dir.h"
+#include "test_support.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ protected:
     }
     // A table file of our own under a fresh asset root.
     void useTable(const std::string& text) {
-        if (assets.empty()) assets = boottest::freshDir();
+        if (assets.empty()) assets = rbtest::freshTempDir("rb_text_");
         fs::create_directories(assets / "Languages");
         std::ofstream(assets / "Languages" / "Chinese.txt", std::ios::binary) << text;
         eng::Resources::setRoot(assets.string());
@@ -112,7 +114,7 @@ TEST_F(TextTest, TheTableIsReadAnewFromTheResourceAtEachStartUp) {
 
 TEST_F(TextTest, AMissingTableIsReportedAndEveryLabelStaysEmpty) {
     tex->ParseTable("stale]x\n");
-    assets = boottest::freshDir();
+    assets = rbtest::freshTempDir("rb_text_");
     eng::Resources::setRoot(assets.string());
     tex->StartUp();
     EXPECT_TRUE(tex->texDict.empty());
@@ -127,7 +129,10 @@ TEST_F(TextTest, ALabelIsFilledFromItsKeyWhenItStarts) {
     eng::Text* label = nullptr;
     eng::Text* unknown = nullptr;
     scene([&](eng::Scene& s) {
-        rb::scenes::makeRegistry(s);
+        // The table published and read before any label starts, as the scene registry does it.
+        auto& table = s.createObject("Registry").addComponent<rb::TextManager>();
+        table.StartUp();
+        rb::MatManager::Tex = &table;
         auto& canvas = s.createObject("Canvas");
         canvas.addComponent<eng::Canvas>();
         auto make = [&](const char* name, const char* key) {
@@ -146,54 +151,6 @@ TEST_F(TextTest, ALabelIsFilledFromItsKeyWhenItStarts) {
     EXPECT_EQ(label->text, "你好");
     EXPECT_EQ(unknown->text, "");
     EXPECT_TRUE(log.contains("Not the key for Dictionary. Key nope"));
-}
-
-// The shipped table has every key the game asks for, and every key the scenes' labels name.
-class ShippedTableTest : public boottest::GameTest {};
-
-TEST_F(ShippedTableTest, HoldsEveryKeyTheGameAsksFor) {
-    std::set<std::string> keys = {"ADSign0"};
-    for (const rb::LevelRow& row : rb::kLevels) keys.insert(std::string(row.nameKey));
-    for (int i = 1; i <= 7; ++i) keys.insert("Binary" + std::to_string(i));
-    for (int i = 0; i <= 2; ++i) keys.insert("Guide" + std::to_string(i));
-    for (const char* tip : {"TipLesson", "TipTable", "TipAND", "TipOR", "TipNOT", "TipNAND", "TipXOR",
-                            "TipHalf", "TipFull", "TipSpeed"})
-        keys.insert(tip);
-    // Every scene's labels, in the menu and in a level.
-    for (int sceneIndex : {1, 2}) {
-        engine.openScene(sceneIndex);
-        for (auto* c : engine.findAll<rb::ChineseTextOne>(true)) keys.insert(c->key);
-    }
-    rb::TextManager* tex = engine.findAll<rb::TextManager>().at(0);
-    // Both tables, read by the same code: the same keys, every one the game asks for, none left empty.
-    std::map<rb::Language, std::set<std::string>> tableKeys;
-    for (rb::Language lang : rb::kLanguages) {
-        SCOPED_TRACE(std::string(rb::languageTable(lang)));
-        rb::TextManager::UseLanguage(lang);
-        log.clear();
-        tex->StartUp();
-        for (const auto& l : log.lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
-        for (const auto& k : keys) {
-            auto it = tex->texDict.find(k);
-            EXPECT_TRUE(it != tex->texDict.end() && !it->second.empty()) << k;
-        }
-        for (const auto& [k, v] : tex->texDict) {
-            tableKeys[lang].insert(k);
-            EXPECT_FALSE(v.empty()) << k;
-        }
-    }
-    rb::TextManager::UseLanguage(rb::Language::Chinese);
-    EXPECT_EQ(tableKeys[rb::Language::English], tableKeys[rb::Language::Chinese]);
-}
-
-// Nothing in the English table was left untranslated: no Chinese characters or punctuation in it.
-TEST_F(ShippedTableTest, TheEnglishTableHoldsNoChinese) {
-    rb::TextManager::UseLanguage(rb::Language::English);
-    engine.openScene(1);
-    rb::TextManager::UseLanguage(rb::Language::Chinese);
-    rb::TextManager* tex = engine.findAll<rb::TextManager>().at(0);
-    for (const auto& [k, v] : tex->texDict)
-        for (unsigned char c : v) EXPECT_LT(c, 0xE2) << k << ": " << v;  // lead bytes of U+2000 and up
 }
 
 }  // namespace

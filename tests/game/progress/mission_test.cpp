@@ -1,5 +1,5 @@
 // [Shell][Mission] Moving between scenes: the progress rules, the level-leaving event, the sounds of a
-// scene change and the other ways of loading.
+// scene change, the other ways of loading, and a level start whose save cannot be written.
 #include "progress/Mission.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +174,20 @@ TEST_F(MissionTest, ExitGameQuitsTheApplication) {
     EXPECT_TRUE(log.contains("Game out."));
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_EQ(engine.exitCode(), 0);
+}
+
+// A save that cannot be written does not keep the player out of the level.
+class SaveInGameTest : public boottest::GameTest {};
+
+TEST_F(SaveInGameTest, ALevelStillStartsWhenItsSaveCannotBeWritten) {
+    bootToMenu(0, 1);
+    // The data folder turns into a file under the running game.
+    std::filesystem::remove_all(dir);
+    boottest::spill(dir, boottest::Bytes{'x'});
+    EXPECT_TRUE(rb::Manager::Mis->GoToPlayScene(2));
+    frames(2);
+    EXPECT_EQ(sceneName(), "OR");
+    EXPECT_TRUE(log.containsSubstring("Save failed"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The boot object's persistence half (Mission, SaveLoad, UserManager) in a fixture scene with a fresh
 // data directory.
-#include "boot_fixture.h"
+#include "data_dir.h"
 #include "progress/SaveLoad.h"
 #include "progress/UserManager.h"
 #include "progress/Mission.h"
@@ -10,14 +10,14 @@ namespace savetest {
 
 namespace fs = std::filesystem;
 
-class SaveTest : public boottest::GameTest {
+class SaveTest : public boottest::DataDirTest {
 protected:
     rb::SaveLoad* save = nullptr;
     rb::UserManager* user = nullptr;
     rb::Mission* mis = nullptr;
 
     void SetUp() override {
-        boottest::GameTest::SetUp();
+        boottest::DataDirTest::SetUp();
         scene([&](eng::Scene& s) {
             auto& o = s.createObject("Boot");
             mis = &o.addComponent<rb::Mission>();

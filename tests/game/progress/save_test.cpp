@@ -7,7 +7,6 @@
 
 #include "eng/application.h"
 #include "save_fixture.h"
-#include "shell/Manager.h"
 
 namespace {
 
@@ -348,19 +347,6 @@ TEST_F(SaveTest, TemporaryFilesAKilledRunLeftAreRemovedAtTheNextStart) {
     for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"game.data", "game.data.tmp.dir", "game.data.tmpfile"}));
-}
-
-class SaveInGameTest : public boottest::GameTest {};
-
-TEST_F(SaveInGameTest, ALevelStillStartsWhenItsSaveCannotBeWritten) {
-    bootToMenu(0, 1);
-    // The data folder turns into a file under the running game.
-    fs::remove_all(dir);
-    spill(dir, Bytes{'x'});
-    EXPECT_TRUE(rb::Manager::Mis->GoToPlayScene(2));
-    frames(2);
-    EXPECT_EQ(sceneName(), "OR");
-    EXPECT_TRUE(log.containsSubstring("Save failed"));
 }
 
 }  // namespace

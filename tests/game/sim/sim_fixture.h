@@ -17,7 +17,7 @@
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"
-#include "level_events.h"
+#include "sim_events.h"
 #include "test_support.h"
 
 namespace simtest {
@@ -29,9 +29,9 @@ protected:
 
     void SetUp() override {
         dt = 0.125f;
-        rbtest::clearLevelEvents();
+        rbtest::clearSimEvents();
     }
-    void TearDown() override { rbtest::clearLevelEvents(); }
+    void TearDown() override { rbtest::clearSimEvents(); }
 
     // Builds the fixture, then runs one frame: every part has started, and a step taken between
     // frames uses the fixture's frame time.

@@ -1,11 +1,11 @@
-#include "layout/MachineLabel.h"
+#include "present/MachineLabel.h"
 
 #include "eng/game_object.h"
 #include "eng/render.h"
 #include "present/TextManager.h"
 #include "shell/MatManager.h"
 
-namespace rb::layout {
+namespace rb {
 
 void MachineLabel::ReloadTexts() {
     if (!MatManager::Tex) return;
@@ -13,4 +13,4 @@ void MachineLabel::ReloadTexts() {
         r->label = MatManager::Tex->GetTextForDictionary(key);
 }
 
-}  // namespace rb::layout
+}  // namespace rb

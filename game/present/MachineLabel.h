@@ -6,7 +6,7 @@
 #include "eng/component.h"
 #include "present/ILocalized.h"
 
-namespace rb::layout {
+namespace rb {
 
 class MachineLabel : public eng::Component, public ILocalized {
     RB_COMPONENT(MachineLabel)
@@ -17,4 +17,4 @@ public:
     void ReloadTexts() override;
 };
 
-}  // namespace rb::layout
+}  // namespace rb
