@@ -108,8 +108,6 @@ Built makeMachine(eng::Scene& scene) {
 
 }  // namespace
 
-}
-
 namespace {
 
 // ---------------------------------------------------------------- input panel
