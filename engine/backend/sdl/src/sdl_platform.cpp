@@ -5,50 +5,42 @@
 // event or Engine::requestRedraw asks; otherwise nothing is drawn or swapped and the next frame's wait
 // wakes early for input. The game's frames run on at the same pace either way.
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "audio_device.h"
-#include "camera_view.h"
 #include "eng/audio/audio_system.h"
+#include "eng/backend/gl/camera_view.h"
+#include "eng/backend/gl/frame_clock.h"
+#include "eng/backend/gl/frame_presenter.h"
 #include "eng/backend/sdl.h"
 #include "eng/engine.h"
 #include "eng/log.h"
-#include "eng/ui/ui_system.h"
-#include "fonts.h"
-#include "frame_clock.h"
-#include "frame_state.h"
-#include "gl_renderer.h"
 #include "input_map.h"
-#include "scene_collect.h"
-#include "ui_collect.h"
-#include "view_control.h"
+#include "ttf_fonts.h"
 
 namespace eng {
 
-using namespace eng::sdl;
+using gl::FramePresenter;
+using sdl::AudioDevice;
+using sdl::InputBatch;
+using sdl::InputMapper;
 
 struct SdlPlatform::Impl {
     WindowOptions options;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool sdlInit = false;
-    Fonts fonts;  // before the renderer, which draws with them
-    std::unique_ptr<GlRenderer> renderer;
+    sdl::TtfFonts fonts;  // before the frames, which draw with them
+    std::unique_ptr<FramePresenter> frames;
     InputMapper input;
-    ViewControl view;
-    FrameClock clock{SdlPlatform::kMaxFrameStep};
+    gl::FrameClock clock{SdlPlatform::kMaxFrameStep};
     AudioDevice audio;
-    FrameState next, shown;  // the frame being decided, and the one on screen
-    bool shownValid = false;
     bool drewLast = true;
     bool drawEveryFrame = false;
     unsigned long long framesDrawn = 0;
-    CameraView camera;  // the view of the scene last gathered (pans and zooms by the pointer use it)
-    const Scene* lastScene = nullptr;
     bool fullscreen = false;
     int windowedW = 0, windowedH = 0;
     Uint64 frameStart = 0;
@@ -57,7 +49,7 @@ struct SdlPlatform::Impl {
         audio.close();
         if (context) {
             SDL_GL_MakeCurrent(window, context);
-            renderer.reset();
+            frames.reset();
             SDL_GL_DeleteContext(context);
         }
         if (window) SDL_DestroyWindow(window);
@@ -77,9 +69,6 @@ struct SdlPlatform::Impl {
         input.setWindow({px.x / float(std::max(ww, 1)), px.y / float(std::max(wh, 1))}, px);
         engine.setScreenSize(px);
     }
-
-    void gather(Engine& engine, FrameState& f);
-    void render(const FrameState& f);
 };
 
 // ---- start-up ----
@@ -128,18 +117,18 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
     SDL_SetWindowMinimumSize(impl->window, 320, 180);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail(std::string("no OpenGL 3.3 (") + SDL_GetError() + ")");
-    if (epoxy_gl_version() < 33) return fail("no OpenGL 3.3 (the driver offers " +
-                                             std::to_string(epoxy_gl_version() / 10) + "." +
-                                             std::to_string(epoxy_gl_version() % 10) + ")");
+    if (int version = gl::glVersion(); version < 33)
+        return fail("no OpenGL 3.3 (the driver offers " + std::to_string(version / 10) + "." +
+                    std::to_string(version % 10) + ")");
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     // RB_DRAW_EVERY_FRAME=1: the reference the idle cost is measured against.
     const char* every = std::getenv("RB_DRAW_EVERY_FRAME");
     impl->drawEveryFrame = options.drawEveryFrame || (every && *every && std::strcmp(every, "0") != 0);
 
     impl->fonts.open();  // reports a missing font itself; the game runs on without text
-    impl->renderer = std::make_unique<GlRenderer>(impl->fonts);
+    impl->frames = std::make_unique<FramePresenter>(impl->fonts);
     std::string err;
-    if (!impl->renderer->init(&err)) return fail("the renderer did not start: " + err);
+    if (!impl->frames->init(&err)) return fail("the renderer did not start: " + err);
     impl->frameStart = SDL_GetPerformanceCounter();
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
@@ -201,8 +190,8 @@ void SdlPlatform::pollEvents(Engine& engine) {
     }
     for (auto& [k, down] : batch.keys) engine.queueKey(k, down);
     double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-    float wpp = m.camera.worldPerPixel(engine.screenSize().y);
-    feedPointers(engine, batch.pointers, m.view, now, wpp);
+    float wpp = m.frames->camera().worldPerPixel(engine.screenSize().y);
+    gl::feedPointers(engine, batch.pointers, m.frames->view(), now, wpp);
     if (batch.toggleFullscreen) setFullscreen(!m.fullscreen);
     if (batch.quit) engine.quit(0);
 }
@@ -243,54 +232,23 @@ float SdlPlatform::nextFrameTime() {
 
 // ---- drawing and screenshots ----
 
-void SdlPlatform::Impl::gather(Engine& engine, FrameState& f) {
-    f.size = drawable();
-    engine.setScreenSize(f.size);
-    // A new scene starts from its own camera.
-    if (&engine.activeScene() != lastScene) {
-        view.reset();
-        lastScene = &engine.activeScene();
-    }
-    gatherFrame(engine, f.size, view, f);
-    if (f.first == 0) camera = f.camera;
-}
-
-void SdlPlatform::Impl::render(const FrameState& f) {
-    renderer->beginFrame(int(f.size.x), int(f.size.y), {f.clear.r, f.clear.g, f.clear.b, 1});
-    if (f.first == 0) renderer->drawScene(f.scene, f.camera);
-    renderer->drawUi(f.ui, f.first);
-    renderer->endFrame();
-}
-
-void SdlPlatform::drawFrame(Engine& engine) {
-    Impl& m = *impl_;
-    m.gather(engine, m.next);
-    m.render(m.next);
-    std::swap(m.next, m.shown);
-    m.shownValid = true;
-}
+void SdlPlatform::drawFrame(Engine& engine) { impl_->frames->redraw(engine, impl_->drawable()); }
 
 void SdlPlatform::drawClearOnly(Engine& engine) {
     Vec2 size = impl_->drawable();
     engine.setScreenSize(size);
-    impl_->renderer->beginFrame(int(size.x), int(size.y), CameraParams{}.background);
+    impl_->frames->clear(size, gl::CameraParams{}.background);
 }
 
 void SdlPlatform::swap() { SDL_GL_SwapWindow(impl_->window); }
-void SdlPlatform::finish() { glFinish(); }
-int SdlPlatform::drawCalls() const { return impl_->renderer->drawCalls(); }
+void SdlPlatform::finish() { impl_->frames->finish(); }
+int SdlPlatform::drawCalls() const { return impl_->frames->drawCalls(); }
 
 void SdlPlatform::present(Engine& engine) {
     Impl& m = *impl_;
-    m.gather(engine, m.next);
-    bool asked = engine.takeRedrawRequest();
-    m.drewLast = m.drawEveryFrame || asked || !m.shownValid || !sameImage(m.next, m.shown);
+    m.drewLast = m.frames->present(engine, m.drawable(), m.drawEveryFrame);
     if (!m.drewLast) return;
-    m.render(m.next);
-    engine.setLastDrawCalls(impl_->renderer->drawCalls());
     swap();
-    std::swap(m.next, m.shown);
-    m.shownValid = true;
     ++m.framesDrawn;
 }
 
@@ -304,7 +262,7 @@ bool SdlPlatform::screenshot(const std::string& path, std::string* why) {
     // The back buffer after a swap holds nothing reliable: draw the frame again (the game has not
     // moved since) and read it before any swap.
     drawFrame(Engine::current());
-    return impl_->renderer->writePicture(path, why);
+    return impl_->frames->writePicture(path, why);
 }
 
 }  // namespace eng

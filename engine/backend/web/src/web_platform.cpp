@@ -9,20 +9,14 @@
 #include <map>
 #include <string_view>
 
-#include "camera_view.h"
 #include "eng/application.h"
 #include "eng/audio/audio_system.h"
+#include "eng/backend/gl/frame_clock.h"
+#include "eng/backend/gl/frame_presenter.h"
 #include "eng/backend/web.h"
 #include "eng/engine.h"
 #include "eng/log.h"
-#include "eng/ui/ui_system.h"
-#include "fonts.h"
-#include "frame_clock.h"
-#include "frame_state.h"
-#include "gl_renderer.h"
-#include "scene_collect.h"
-#include "ui_collect.h"
-#include "view_control.h"
+#include "stb_fonts.h"
 
 // ---- the page ----
 
@@ -151,18 +145,13 @@ EMSCRIPTEN_KEEPALIVE void rb_audio_mix(float* out, int frames, int rate) {
 
 namespace eng {
 
-using namespace eng::sdl;
+using gl::FramePresenter;
 
 struct WebPlatform::Impl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-    Fonts fonts;  // before the renderer, which draws with them
-    std::unique_ptr<GlRenderer> renderer;
-    ViewControl view;
-    FrameClock clock{WebPlatform::kMaxFrameStep};
-    FrameState next, shown;  // the frame being decided, and the one on the canvas
-    bool shownValid = false;
-    CameraView camera;
-    const Scene* lastScene = nullptr;
+    web::StbFonts fonts;  // before the frames, which draw with them
+    std::unique_ptr<FramePresenter> frames;
+    gl::FrameClock clock{WebPlatform::kMaxFrameStep};
     Vec2 size{1, 1};   // canvas pixels
     float ratio = 1;   // canvas pixels per CSS pixel
     bool audio = false;
@@ -182,7 +171,7 @@ struct WebPlatform::Impl {
         pageMixer().reset();
         if (context) {
             emscripten_webgl_make_context_current(context);
-            renderer.reset();
+            frames.reset();
             emscripten_webgl_destroy_context(context);
         }
     }
@@ -303,9 +292,9 @@ std::unique_ptr<WebPlatform> WebPlatform::create(std::string* why) {
     impl->fitCanvas();
 
     impl->fonts.open();  // reports a missing font itself; the game runs on without text
-    impl->renderer = std::make_unique<GlRenderer>(impl->fonts);
+    impl->frames = std::make_unique<FramePresenter>(impl->fonts);
     std::string err;
-    if (!impl->renderer->init(&err)) return fail("the renderer did not start: " + err);
+    if (!impl->frames->init(&err)) return fail("the renderer did not start: " + err);
 
     Impl* m = impl.get();
     emscripten_set_mousedown_callback("#canvas", m, EM_TRUE, onMouse);
@@ -359,8 +348,8 @@ void WebPlatform::pollEvents(Engine& engine) {
     for (auto& [k, down] : m.keys) engine.queueKey(k, down);
     m.keys.clear();
     double now = rb_page_now() / 1000.0;
-    float wpp = m.camera.worldPerPixel(engine.screenSize().y);
-    feedPointers(engine, m.pointers, m.view, now, wpp);
+    float wpp = m.frames->camera().worldPerPixel(engine.screenSize().y);
+    gl::feedPointers(engine, m.pointers, m.frames->view(), now, wpp);
     m.pointers.clear();
 }
 
@@ -374,36 +363,16 @@ float WebPlatform::nextFrameTime() { return impl_->clock.step(rb_page_now() / 10
 
 // The canvas keeps its pixels between frames (preserveDrawingBuffer), so a frame that would draw the
 // same picture as the one shown is not drawn at all.
-void WebPlatform::present(Engine& engine) { draw(engine, false); }
-
-void WebPlatform::draw(Engine& engine, bool always) {
-    Impl& m = *impl_;
-    engine.setScreenSize(m.size);
-    if (&engine.activeScene() != m.lastScene) {
-        m.view.reset();
-        m.lastScene = &engine.activeScene();
-    }
-    gatherFrame(engine, m.size, m.view, m.next);
-    if (m.next.first == 0) m.camera = m.next.camera;
-    bool asked = engine.takeRedrawRequest();
-    if (!always && !asked && m.shownValid && sameImage(m.next, m.shown)) return;
-    const FrameState& f = m.next;
-    m.renderer->beginFrame(int(f.size.x), int(f.size.y), {f.clear.r, f.clear.g, f.clear.b, 1});
-    if (f.first == 0) m.renderer->drawScene(f.scene, f.camera);
-    m.renderer->drawUi(f.ui, f.first);
-    m.renderer->endFrame();
-    engine.setLastDrawCalls(m.renderer->drawCalls());
-    std::swap(m.next, m.shown);
-    m.shownValid = true;
-}
+void WebPlatform::present(Engine& engine) { impl_->frames->present(engine, impl_->size, false); }
 
 bool WebPlatform::screenshot(const std::string& path, std::string* why) {
     if (!Engine::exists()) {
         if (why) *why = "nothing to draw";
         return false;
     }
-    draw(Engine::current(), true);
-    return impl_->renderer->writePicture(path, why);
+    // Drawn whatever it shows, so the picture is of this frame.
+    impl_->frames->present(Engine::current(), impl_->size, true);
+    return impl_->frames->writePicture(path, why);
 }
 
 }  // namespace eng

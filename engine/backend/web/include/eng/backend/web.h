@@ -1,5 +1,5 @@
 #pragma once
-// The browser backend: a WebGL 2 canvas (#canvas) with the window backend's renderer, the page's
+// The browser backend: a WebGL 2 canvas (#canvas) drawn by the shared GL renderer, the page's
 // mouse, touch and keys, sound on the page's audio once the player first touches it, and the save
 // directory kept in the browser's IndexedDB. Nothing of the browser toolchain shows here.
 //
@@ -45,7 +45,6 @@ public:
 
 private:
     explicit WebPlatform(std::unique_ptr<Impl> impl);
-    void draw(Engine& engine, bool always);
     std::unique_ptr<Impl> impl_;
 };
 

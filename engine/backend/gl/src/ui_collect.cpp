@@ -1,0 +1,105 @@
+#include "eng/backend/gl/ui_collect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "eng/engine.h"
+#include "eng/game_object.h"
+#include "eng/ui/canvas.h"
+#include "eng/ui/ui_system.h"
+
+namespace eng::gl {
+
+bool textItem(const Text& text, UiItem* out) {
+    RectTransform* rt = text.rectTransform();
+    if (!rt || text.text.empty() || text.fontSize <= 0) return false;
+    return textItem(text, rt->rects(), out);
+}
+
+bool textItem(const Text& text, const RectTransform::Rects& rects, UiItem* out) {
+    if (text.text.empty() || text.fontSize <= 0) return false;
+    float f = rects.scaleFactor;
+    UiItem& item = *out;
+    item.rect = rects.screen;
+    if (item.rect.width() <= 0 || item.rect.height() <= 0) return false;
+    const Rect& layout = rects.layout;
+    item.kind = UiItem::Kind::Text;
+    item.text = text.text;
+    item.pixelSize = std::clamp(int(std::lround(float(text.fontSize) * f)), 1, 512);
+    item.wrapWidth = text.wrap ? std::max(1.0f, layout.width() * f) : 0;
+    const Rect& scaled = rects.canvas;
+    item.scale = layout.width() > 0 ? scaled.width() / layout.width() : 1;
+    // A shrunken label (a panel drawn small) is laid out at its drawn size, so it stays crisp; a growing
+    // one (a pulse) is the raster drawn bigger, so an animation makes no new rasters.
+    if (item.scale < 0.999f) {
+        float exact = float(text.fontSize) * f * item.scale;
+        int px = std::max(1, int(std::lround(exact)));
+        item.wrapWidth *= item.scale;
+        item.scale = exact / float(px);
+        item.pixelSize = px;
+    }
+    item.align = text.alignment;
+    return true;
+}
+
+void collectUi(std::vector<UiItem>& out) {
+    out.clear();
+    if (!Engine::exists()) return;
+    // The look of each button's face: its target graphic.
+    std::unordered_map<const Graphic*, Color> looks;
+    std::unordered_map<const Graphic*, bool> faces;
+    for (Button* b : Engine::current().findAll<Button>()) {
+        if (Graphic* g = b->graphic()) {
+            looks[g] = b->currentLook();
+            faces[g] = true;
+        }
+    }
+    for (Graphic* g : UISystem::drawList()) {
+        RectTransform* rt = g->rectTransform();
+        RectTransform::Rects rects = rt->rects();
+        float f = rects.scaleFactor;
+        UiItem item;
+        item.rect = rects.screen;
+        if (item.rect.width() <= 0 || item.rect.height() <= 0) continue;
+        Color look = Color::white();
+        if (auto it = looks.find(g); it != looks.end()) look = it->second;
+        item.color = toVec4(g->color) * toVec4(look);
+        if (auto* text = dynamic_cast<Text*>(g)) {
+            if (!textItem(*text, rects, &item)) continue;
+            item.ink = {text->color.r, text->color.g, text->color.b, 1};
+            item.color = Vec4(1, 1, 1, text->color.a) * toVec4(look);
+        } else if (auto* image = dynamic_cast<Image*>(g)) {
+            item.kind = image->sprite.empty() ? UiItem::Kind::Fill : UiItem::Kind::Sprite;
+            item.sprite = image->sprite;
+            if (faces.count(g) && item.kind == UiItem::Kind::Fill)
+                item.corner = std::min(0.22f * std::min(item.rect.width(), item.rect.height()), 26 * f);
+        }
+        if (item.color.a <= 0) continue;
+        auto* shadow = g->gameObject().getComponent<Shadow>();
+        if (shadow && shadow->enabled()) {
+            UiItem s = item;
+            s.shadow = true;
+            Vec2 d(shadow->distance.x * f, -shadow->distance.y * f);
+            s.rect = {item.rect.min + d, item.rect.max + d};
+            s.color = toVec4(shadow->color);
+            s.color.a *= item.color.a;
+            out.push_back(std::move(s));
+        }
+        out.push_back(std::move(item));
+    }
+}
+
+std::size_t firstVisible(const std::vector<UiItem>& items, Vec2 screen, Vec4* clear) {
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const UiItem& it = items[i];
+        bool plain = it.kind == UiItem::Kind::Fill && !it.shadow && it.corner <= 0 && it.color.a >= 1;
+        if (plain && it.rect.min.x <= 0 && it.rect.min.y <= 0 && it.rect.max.x >= screen.x && it.rect.max.y >= screen.y) {
+            *clear = it.color;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace eng::gl

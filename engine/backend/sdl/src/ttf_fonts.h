@@ -1,0 +1,56 @@
+#pragma once
+// The window's fonts: the file found with fontconfig (a CJK-capable one when there is any), opened
+// with SDL2_ttf at the pixel sizes asked for, and text rasterised from a layout.
+#include <SDL_ttf.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "eng/backend/gl/fonts.h"
+
+namespace eng::sdl {
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+    bool cjk = false;  // has Chinese characters
+};
+
+// The font for the game's labels: one that fontconfig lists for language "zh-cn" and that really has
+// Chinese characters; failing that, its best ordinary font (cjk false); none when it knows no font.
+std::optional<FontFile> findFont();
+
+// The package a player installs to get Chinese labels.
+inline constexpr const char* kCjkFontPackage = "fonts-wqy-microhei";
+
+class TtfFonts : public gl::Fonts {
+public:
+    TtfFonts() = default;
+    ~TtfFonts() override;
+
+    // Finds and checks the font. Logs one error line naming the package to install when there is no
+    // CJK font (labels then draw with what there is, or not at all). False when no font is usable.
+    bool open();
+    bool usable() const override { return usable_; }
+    const FontFile& file() const { return file_; }
+
+    int lineSkip(int pixelSize) override;
+    Vec2 measure(const std::vector<gl::TextRun>& runs, int pixelSize, float wrapWidth) override;
+
+private:
+    gl::Bitmap rasterise(const std::vector<gl::TextRun>& runs, Color ink, int pixelSize, float wrapWidth,
+                         TextAlign align, int outline, Color outlineColor) override;
+    TTF_Font* font(int pixelSize, int outline);
+    float advance(TTF_Font* f, char32_t c);
+
+    FontFile file_;
+    bool usable_ = false;
+    bool ttfInit_ = false;
+    bool fontconfig_ = false;
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::map<std::pair<TTF_Font*, char32_t>, float> advances_;
+};
+
+}  // namespace eng::sdl

@@ -1,0 +1,146 @@
+// [Backend][Redraw] a frame is drawn only when it would look different: whatever the game changes
+// that shows (a ball moving, a material swapped, a label typed, a button's look, a light, the view)
+// makes the gathered frame differ from the one on screen; an unchanged frame, or a change under a
+// screen-filling backdrop, does not.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "eng/backend/gl/frame_state.h"
+#include "eng/game_object.h"
+#include "eng/render.h"
+#include "eng/ui/ui.h"
+#include "test_support.h"
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+using namespace eng::gl;
+
+constexpr Vec2 kScreen{960, 540};
+
+class Redraw : public rbtest::EngineTest {
+public:  // the cases below change the fixture through a reference
+    eng::GameObject* ball = nullptr;
+    eng::MeshRenderer* ballMesh = nullptr;
+    eng::PointLight* light = nullptr;
+    eng::Camera* camera = nullptr;
+    eng::GameObject* panel = nullptr;
+    eng::Button* button = nullptr;
+    eng::Image* face = nullptr;
+    eng::Text* label = nullptr;
+    eng::GameObject* backdrop = nullptr;
+    ViewControl view;
+
+    void build() {
+        engine.setScreenSize(kScreen);
+        scene([&](eng::Scene& s) {
+            auto& b = s.createObject("Ball");
+            b.transform().setLocalScale(Vec3(0.5f));
+            ballMesh = &b.addComponent<eng::MeshRenderer>();
+            ballMesh->material = eng::makeMaterial("white", {0.95f, 0.95f, 0.95f, 1});
+            ball = &b;
+            auto& rail = s.createObject("Rail").addComponent<eng::MeshRenderer>();
+            rail.mesh = eng::Mesh::Tube;
+            rail.points = {{0, 0, 0}, {3, 0, 0}};
+            auto& lamp = s.createObject("Lamp");
+            lamp.addComponent<eng::MeshRenderer>().label = "AND";
+            light = &lamp.addComponent<eng::PointLight>();
+            camera = &s.createObject("Camera").addComponent<eng::Camera>();
+            auto& canvas = s.createObject("Canvas");
+            canvas.addComponent<eng::Canvas>();
+            auto& back = canvas.createChild("Backdrop");
+            back.addComponent<eng::RectTransform>().stretchToParent();
+            back.addComponent<eng::Image>().color = {0.2f, 0.3f, 0.4f, 1};
+            back.setActive(false);
+            backdrop = &back;
+            auto& p = canvas.createChild("Panel");
+            p.addComponent<eng::RectTransform>().sizeDelta = {400, 200};
+            face = &p.addComponent<eng::Image>();
+            button = &p.addComponent<eng::Button>();
+            auto& t = p.createChild("Label");
+            t.addComponent<eng::RectTransform>().stretchToParent();
+            label = &t.addComponent<eng::Text>();
+            label->text = "开";
+            label->fontSize = 40;
+            panel = &p;
+        });
+        frame();
+    }
+    void resize(Vec2 s) { engine.setScreenSize(s); }
+    FrameState gather() {
+        FrameState f;
+        gatherFrame(engine, kScreen, view, f);
+        return f;
+    }
+};
+
+TEST_F(Redraw, AnUnchangedFrameIsTheSameImage) {
+    build();
+    FrameState a = gather();
+    frames(3);
+    EXPECT_TRUE(sameImage(a, gather()));
+    EXPECT_FALSE(a.scene.of(Shape::Sphere).empty());
+    EXPECT_EQ(a.ui.size(), 2u);
+}
+
+TEST_F(Redraw, EveryChangeThatShowsMakesADifferentImage) {
+    struct Case {
+        const char* what;
+        std::function<void(Redraw&)> change;
+    };
+    const Case cases[] = {
+        {"ball rolls", [](Redraw& t) { t.ball->transform().translate({0.01f, 0, 0}); }},
+        {"ball turns white to black", [](Redraw& t) { t.ballMesh->material = eng::makeMaterial("black", {0.1f, 0.1f, 0.1f, 1}); }},
+        {"material tint edited", [](Redraw& t) { t.ballMesh->material->color.g = 0.5f; }},
+        {"ball shrinks away", [](Redraw& t) { t.ball->transform().setLocalScale(Vec3(0.25f)); }},
+        {"ball destroyed", [](Redraw& t) { t.ball->destroy(); }},
+        {"ball hidden", [](Redraw& t) { t.ball->setActive(false); }},
+        {"lamp dims", [](Redraw& t) { t.light->intensity = 0.5f; }},
+        {"gate relabelled", [](Redraw& t) { t.light->gameObject().getComponent<eng::MeshRenderer>()->label = "OR"; }},
+        {"camera moves", [](Redraw& t) { t.camera->yaw = 10; }},
+        {"typewriter adds a letter", [](Redraw& t) { t.label->text += "始"; }},
+        {"label recoloured", [](Redraw& t) { t.label->color = {1, 0, 0, 1}; }},
+        {"panel pulses", [](Redraw& t) { t.panel->transform().setLocalScale({1.1f, 1.1f, 1}); }},
+        {"panel fades", [](Redraw& t) { t.face->color.a = 0.5f; }},
+        {"button disabled", [](Redraw& t) { t.button->interactable = false; }},
+        {"menu opens over the machine", [](Redraw& t) { t.backdrop->setActive(true); }},
+        {"screen resized", [](Redraw& t) { t.resize({1280, 720}); }},
+    };
+    for (const Case& c : cases) {
+        build();
+        FrameState before = gather();
+        c.change(*this);
+        frame();
+        FrameState after;
+        gatherFrame(engine, engine.screenSize(), view, after);
+        EXPECT_FALSE(sameImage(before, after)) << c.what;
+    }
+}
+
+TEST_F(Redraw, UnderAScreenFillingBackdropOnlyTheInterfaceCounts) {
+    build();
+    backdrop->setActive(true);
+    frame();
+    FrameState a = gather();
+    EXPECT_GT(a.first, 0u);
+    ball->transform().translate({1, 0, 0});  // the machine behind the menu runs on
+    camera->yaw = 30;
+    frame();
+    EXPECT_TRUE(sameImage(a, gather()));
+    label->text = "关";
+    frame();
+    EXPECT_FALSE(sameImage(a, gather()));
+}
+
+TEST_F(Redraw, TheRequestIsTakenOnce) {
+    EXPECT_TRUE(engine.takeRedrawRequest());  // a new engine's first frame is drawn
+    EXPECT_FALSE(engine.takeRedrawRequest());
+    engine.requestRedraw();
+    engine.requestRedraw();
+    EXPECT_TRUE(engine.takeRedrawRequest());
+    EXPECT_FALSE(engine.takeRedrawRequest());
+}
+
+}  // namespace

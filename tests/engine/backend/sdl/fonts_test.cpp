@@ -1,0 +1,72 @@
+// [Backend][Text] the font the window finds (a CJK one, or one error line naming the package to
+// install) and the text it draws.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <fontconfig/fontconfig.h>
+
+#include "eng/log.h"
+#include "ttf_fonts.h"
+
+namespace {
+
+using eng::gl::parseMarkup;
+
+TEST(Fonts, FindsAFontWithChineseCharacters) {
+    auto f = eng::sdl::findFont();
+    ASSERT_TRUE(f) << "fontconfig knows no font at all";
+    EXPECT_TRUE(f->cjk) << f->path << " has no Chinese; install " << eng::sdl::kCjkFontPackage;
+
+    eng::sdl::TtfFonts fonts;
+    ASSERT_TRUE(fonts.open());
+    auto one = fonts.render(parseMarkup("开始"), eng::Color::black(), 32, 0, eng::TextAlign::MiddleCenter);
+    auto two = fonts.render(parseMarkup("开始开始"), eng::Color::black(), 32, 70, eng::TextAlign::MiddleCenter);
+    EXPECT_GT(one.width, 50);
+    EXPECT_GT(two.height, one.height * 3 / 2);  // wrapped onto two lines
+    int ink = 0;
+    for (std::size_t i = 3; i < one.rgba.size(); i += 4) ink += one.rgba[i] > 128;
+    EXPECT_GT(ink, 100);  // real glyphs, not an empty raster
+}
+
+// Without a CJK font the game says once what to install, and still draws what it can: with a Latin
+// font, Latin labels; with no font at all, nothing.
+TEST(Fonts, WithoutAChineseFontOneErrorLineNamesThePackage) {
+    struct Case {
+        const char* what;
+        std::string fontDir;  // the only fonts fontconfig may see
+        bool usable;
+    };
+    const Case cases[] = {{"no font at all", "", false},
+                          {"only a Latin font", "/usr/share/fonts/truetype/dejavu", true}};
+    const char* old = std::getenv("FONTCONFIG_FILE");
+    std::string saved = old ? old : "";
+    for (const auto& c : cases) {
+        if (!c.fontDir.empty() && !std::filesystem::exists(c.fontDir)) continue;  // fonts-dejavu is optional
+        auto dir = std::filesystem::temp_directory_path() / "rb_fonts_only";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?><fontconfig>"
+                                          << (c.fontDir.empty() ? "" : "<dir>" + c.fontDir + "</dir>")
+                                          << "<cachedir>" << dir.string() << "</cachedir></fontconfig>";
+        setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+        FcFini();  // forget the configuration loaded before
+
+        eng::LogCapture log;
+        {
+            eng::sdl::TtfFonts fonts;
+            EXPECT_EQ(fonts.open(), c.usable) << c.what;
+            auto latin = fonts.render(parseMarkup("Start"), eng::Color::black(), 32, 0, eng::TextAlign::MiddleCenter);
+            EXPECT_EQ(!latin.rgba.empty(), c.usable) << c.what;
+        }
+        int errors = 0;
+        for (auto& l : log.lines()) errors += l.level == eng::LogLevel::Error;
+        EXPECT_EQ(errors, 1) << c.what;
+        EXPECT_TRUE(log.containsSubstring(std::string("install the package ") + eng::sdl::kCjkFontPackage)) << c.what;
+    }
+    if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1); else unsetenv("FONTCONFIG_FILE");
+    FcFini();
+}
+
+}  // namespace

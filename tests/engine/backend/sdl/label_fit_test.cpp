@@ -1,0 +1,209 @@
+// [Backend][Text] Every label of every scene fits its rectangle, in both languages, in a 1280x720 and a
+// 1920x1080 window: laid out with the game's own font at the pixel size the renderer uses, no text
+// runs past its label's width or height and no English word is broken across lines. The texts that a
+// label takes only later (the narrator's lines, the end-of-table card, the settings' on and off) are put
+// in their labels too, and every text of the table must have been shown somewhere.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "build_list.h"
+#include "eng/application.h"
+#include "eng/backend/gl/ui_collect.h"
+#include "eng/engine.h"
+#include "eng/game_object.h"
+#include "eng/log.h"
+#include "eng/ui/ui.h"
+#include "levels/BinaryAnimShow.h"
+#include "levels/LevelBoard.h"
+#include "menus/SettingsPanel.h"
+#include "present/ChineseTextOne.h"
+#include "present/MachineLabel.h"
+#include "present/PlayerSettings.h"
+#include "present/TextManager.h"
+#include "shell/MatManager.h"
+#include "temp_dir.h"
+#include "test_support.h"
+#include "ttf_fonts.h"
+
+namespace rb {
+// Test names and failure messages name the language.
+void PrintTo(Language l, std::ostream* os) {
+    *os << languageTable(l);
+}
+}  // namespace rb
+
+namespace {
+
+using eng::sdl::TtfFonts;
+using rb::Language;
+
+std::string pathOf(const eng::GameObject& go) {
+    std::string p = go.name();
+    for (const eng::GameObject* up = go.parent(); up; up = up->parent()) p = up->name() + "/" + p;
+    return p;
+}
+
+// The Latin words of a text: runs of letters, digits and punctuation between spaces, line breaks and
+// Chinese characters (where a line may always break).
+std::vector<std::string> latinWords(const std::string& text) {
+    std::vector<std::string> out;
+    std::u32string word;
+    auto flush = [&] {
+        if (!word.empty()) out.push_back(eng::gl::encodeUtf8(word));
+        word.clear();
+    };
+    for (char32_t c : eng::gl::decodeUtf8(text)) {
+        if (c == U' ' || c == U'\n' || eng::gl::isCjk(c))
+            flush();
+        else
+            word += c;
+    }
+    flush();
+    return out;
+}
+
+class LabelFit : public rbtest::EngineTest {
+protected:
+    static inline TtfFonts* fonts = nullptr;
+    std::vector<std::string> misfits;
+    std::set<std::string> shown;
+
+    static void SetUpTestSuite() {
+        fonts = new TtfFonts;
+        fonts->open();
+    }
+    static void TearDownTestSuite() {
+        delete fonts;
+        fonts = nullptr;
+    }
+    void SetUp() override {
+        if (!fonts->usable() || !fonts->file().cjk)
+            GTEST_SKIP() << "no font with Chinese characters; install " << eng::sdl::kCjkFontPackage;
+        engine.setBuildList(rb::buildList());
+    }
+    void TearDown() override { rb::TextManager::UseLanguage(Language::Chinese); }
+
+    void check(const eng::Text& t) {
+        eng::gl::UiItem item;
+        if (!eng::gl::textItem(t, &item)) return;
+        shown.insert(t.text);
+        const std::string where = pathOf(t.gameObject()) + " \"" + t.text + "\"";
+        eng::Vec2 size = fonts->measure(eng::gl::parseMarkup(t.text), item.pixelSize, item.wrapWidth);
+        size = size * item.scale;
+        const eng::Rect r = item.rect;
+        if (size.x > r.width() + 1 || size.y > r.height() + 1)
+            misfits.push_back(where + " needs " + std::to_string(int(std::ceil(size.x))) + "x" +
+                              std::to_string(int(std::ceil(size.y))) + " px, its label is " +
+                              std::to_string(int(r.width())) + "x" + std::to_string(int(r.height())));
+        if (item.wrapWidth <= 0) return;
+        for (const std::string& w : latinWords(t.text)) {
+            float width = fonts->measure(eng::gl::parseMarkup(w), item.pixelSize, 0).x;
+            if (width > item.wrapWidth + 0.5f) misfits.push_back(where + " breaks the word \"" + w + "\"");
+        }
+    }
+    void checkAs(eng::Text* t, const std::string& text) {
+        if (!t) return;
+        std::string old = t->text;
+        t->text = text;
+        check(*t);
+        t->text = old;
+    }
+
+    // Every label of the open scene, with the texts some of them take later.
+    void checkScene() {
+        const rb::TextManager& tex = *rb::MatManager::Tex;
+        // Labels on panels not shown yet are filled when they first show.
+        for (auto* c : engine.findAll<rb::ChineseTextOne>(true)) c->ReloadTexts();
+        for (auto* board : engine.findAll<rb::LevelBoard>(true))
+            for (bool more : {true, false}) {
+                board->OnSceneEnd(more);
+                if (board->doneText) check(*board->doneText);
+                if (board->nextLabel) check(*board->nextLabel);
+            }
+        for (auto* lesson : engine.findAll<rb::BinaryAnimShow>(true))
+            for (int step = 1; step <= rb::BinaryAnimShow::kLastStep; ++step)
+                checkAs(lesson->speak.get(), tex.GetBinarySpeak(step));
+        for (auto* panel : engine.findAll<rb::SettingsPanel>(true))
+            for (const char* key : {"SettingsOn", "SettingsOff"}) {
+                checkAs(panel->muteValue.get(), tex.GetTextForDictionary(key));
+                checkAs(panel->fullscreenValue.get(), tex.GetTextForDictionary(key));
+            }
+        for (auto* t : engine.findAll<eng::Text>(true)) check(*t);
+    }
+};
+
+TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
+    eng::LogCapture quiet;  // scenes opened without the boot scene say so; not this test's business
+    const int scenes = rb::kNullScene;  // every scene but "Null"
+    for (Language lang : rb::kLanguages) {
+        shown.clear();
+        std::set<std::string> machineKeys;
+        for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1920, 1080}}) {
+            rb::TextManager::UseLanguage(lang);
+            engine.setScreenSize(screen);
+            for (int s = rb::kMainMenuScene; s < scenes; ++s) {
+                SCOPED_TRACE(std::string(rb::languageTable(lang)) + " " + std::to_string(int(screen.x)) +
+                             "x" + std::to_string(int(screen.y)) + " scene " + std::to_string(s));
+                misfits.clear();
+                ASSERT_TRUE(engine.openScene(s));
+                frames(2);
+                checkScene();
+                for (auto* m : engine.findAll<rb::MachineLabel>(true)) machineKeys.insert(m->key);
+                for (const auto& m : misfits) ADD_FAILURE() << m;
+            }
+        }
+        // Every text of the table was in some label (machine captions are drawn on the machine; the
+        // consent dialog's texts are the boot scene's, checked below).
+        const rb::TextManager& tex = *rb::MatManager::Tex;
+        for (const auto& [key, value] : tex.texDict) {
+            if (machineKeys.count(key) || key.starts_with("Privacy")) continue;
+            bool seen = false;
+            for (const auto& s : shown) seen = seen || s.find(value) != std::string::npos;
+            EXPECT_TRUE(seen) << rb::languageTable(lang) << " " << key << " \"" << value
+                              << "\" was never shown";
+        }
+    }
+}
+
+// The consent dialog, shown to a new player by the boot scene (which has no scene registry: the dialog
+// reads the table itself), in the language the player chose.
+class PrivacyFit : public LabelFit, public ::testing::WithParamInterface<Language> {};
+
+TEST_P(PrivacyFit, ThePrivacyDialogFitsAtBothWindowSizes) {
+    eng::LogCapture quiet;
+    const Language lang = GetParam();
+    const std::string dir = rbtest::freshTempDir("rb_fit_").string();
+    ASSERT_FALSE(dir.empty());
+    eng::Application::setPersistentDataPath(dir);
+    rb::PlayerSettings::languageFromCommandLine = lang;
+    engine.openScene(rb::kBootScene);
+    frames(3);
+    rb::PlayerSettings::languageFromCommandLine.reset();
+    eng::GameObject* dialog = engine.activeScene().find("PrivacyCanvas/PrivacyDialog");
+    ASSERT_TRUE(dialog && dialog->activeInHierarchy());
+    auto labels = dialog->getComponentsInChildren<eng::Text>(true);
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels.at(0)->text, lang == Language::English ? "Your Privacy" : "隐私说明");
+    for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1920, 1080}}) {
+        engine.setScreenSize(screen);
+        for (auto* t : labels) {
+            EXPECT_FALSE(t->text.empty());
+            check(*t);
+        }
+    }
+    for (const auto& m : misfits) ADD_FAILURE() << m;
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrivacyFit, ::testing::ValuesIn(rb::kLanguages),
+                         [](const ::testing::TestParamInfo<Language>& i) {
+                             return std::string(rb::languageTable(i.param));
+                         });
+
+}  // namespace
