@@ -12,7 +12,7 @@
 
 #include "eng/engine.h"
 #include "sim/ControlGame.h"
-#include "prefabs/Prefabs.h"
+#include "prefabs/prefabs.h"
 #include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"

@@ -6,7 +6,7 @@
 #include "eng/render.h"
 #include "eng/ui/ui.h"
 #include "menus/SceneSytem.h"
-#include "prefabs/Palette.h"
+#include "prefabs/palette.h"
 #include "sim/GetMaterial.h"
 #include "present/TextManager.h"
 #include "shell/LevelCatalogue.h"

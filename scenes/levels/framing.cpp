@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "eng/render.h"
-#include "layout/Layout.h"
+#include "layout/layout.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {

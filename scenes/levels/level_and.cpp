@@ -1,6 +1,6 @@
 // Level 1, AND: two switches in series between the power and the lamp. A first table of the two rows
 // that differ most, then the whole table.
-#include "levels/gate_level.h"
+#include "levels/gate_scene.h"
 #include "levels/levels.h"
 #include "levels/machines.h"
 

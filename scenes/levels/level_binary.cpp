@@ -26,7 +26,7 @@
 #include "levels/AnimReport.h"
 #include "levels/BinaryAnimShow.h"
 #include "menus/SceneSytem.h"
-#include "prefabs/Palette.h"
+#include "prefabs/palette.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {

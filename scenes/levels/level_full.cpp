@@ -17,12 +17,12 @@
 #include "eng/render.h"
 #include "eng/scene.h"
 #include "eng/ui/ui.h"
-#include "layout/Layout.h"
+#include "layout/layout.h"
 #include "level_scene.h"
 #include "levels/board.h"
 #include "levels/framing.h"
 #include "levels/machines.h"
-#include "prefabs/Palette.h"
+#include "prefabs/palette.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {

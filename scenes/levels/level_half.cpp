@@ -1,5 +1,5 @@
 // Level 8, the half adder with tables: rows of A, B, sum and carry, the carry read as the high bit.
-#include "levels/gate_level.h"
+#include "levels/gate_scene.h"
 #include "levels/levels.h"
 #include "levels/machines.h"
 

@@ -1,7 +1,7 @@
 // Level 0, the first lesson: ball A rolls onto a reading head, whose wires and lamp light up in the
 // ball's colour; a ball of the same colour is laid further on and rolls into the result slot. The tables
 // teach that a white ball is 1 and a black one 0; there is no input B.
-#include "levels/gate_level.h"
+#include "levels/gate_scene.h"
 #include "levels/levels.h"
 #include "levels/machines.h"
 

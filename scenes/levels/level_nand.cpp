@@ -1,5 +1,5 @@
 // Level 4, NAND: an AND gate feeding a NOT track.
-#include "levels/gate_level.h"
+#include "levels/gate_scene.h"
 #include "levels/levels.h"
 #include "levels/machines.h"
 

@@ -1,6 +1,6 @@
 // Level 3, NOT: the NOT track turns a ball into its opposite. B is no part of this machine, so the
 // panel hides it and the tables have no B column.
-#include "levels/gate_level.h"
+#include "levels/gate_scene.h"
 #include "levels/levels.h"
 #include "levels/machines.h"
 

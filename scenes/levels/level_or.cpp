@@ -1,5 +1,5 @@
 // Level 2, OR: two switches side by side, joined before the lamp.
-#include "levels/gate_level.h"
+#include "levels/gate_scene.h"
 #include "levels/levels.h"
 #include "levels/machines.h"
 

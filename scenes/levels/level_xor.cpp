@@ -1,6 +1,6 @@
 // Level 5, XOR, from the parts met so far: copies share A and B between an OR and an AND, a NOT turns
 // the AND round, and a last AND lets through what the OR says unless both were 1.
-#include "levels/gate_level.h"
+#include "levels/gate_scene.h"
 #include "levels/levels.h"
 #include "levels/machines.h"
 

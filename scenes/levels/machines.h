@@ -1,7 +1,7 @@
 #pragma once
 // The machines of the gate levels, as netlists for the layout helper. Rows are chosen so that no two
 // tracks cross: the camera looks along -x, so a smaller row stands higher on screen.
-#include "layout/Layout.h"
+#include "layout/layout.h"
 
 namespace rb::scenes::machines {
 

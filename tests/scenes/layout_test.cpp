@@ -1,7 +1,7 @@
 // [Scenes][Layout] The netlist-to-layout helper: the plans of the level machines keep the machine's
 // contact rules, the tracks come in controller order, outputs are timed into slot order, and a layout
 // that breaks a rule is reported, not built silently.
-#include "layout/Layout.h"
+#include "layout/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "levels/machines.h"
-#include "prefabs/Prefabs.h"
+#include "prefabs/prefabs.h"
 #include "sim/TrakeMove.h"
 #include "test_support.h"
 

@@ -12,7 +12,7 @@
 #include "adder_fixture.h"
 #include "eng/game_object.h"
 #include "eng/physics/collider.h"
-#include "prefabs/Prefabs.h"
+#include "prefabs/prefabs.h"
 #include "sim/GetMaterial.h"
 #include "sim/GetSetPoint.h"
 

@@ -8,7 +8,7 @@
 
 #include "adder_level.h"
 #include "eng/ui/widgets.h"
-#include "layout/Layout.h"
+#include "layout/layout.h"
 #include "levels/machines.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "adder/StepIndex.h"
 #include "adder_fixture.h"
 #include "eng/game_object.h"
-#include "prefabs/Prefabs.h"
+#include "prefabs/prefabs.h"
 #include "sim/TrakeMove.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "layout/Grid.h"
+#include "layout/grid.h"
 
 #include <algorithm>
 #include <cmath>

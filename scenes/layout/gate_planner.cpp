@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout/Planner.h"
+#include "layout/planner.h"
 
 namespace rb::layout {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "layout/Planner.h"
+#include "layout/planner.h"
 
 namespace rb::layout {
 

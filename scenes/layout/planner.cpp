@@ -1,4 +1,4 @@
-#include "layout/Planner.h"
+#include "layout/planner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Sections: screen plan · machine and controller · input panel · truth tables · free-play
 // display · guide and tips · the level.
-#include "levels/gate_level.h"
+#include "levels/gate_scene.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@
 #include "levels/SoloScoreBit.h"
 #include "levels/board.h"
 #include "levels/framing.h"
-#include "prefabs/Palette.h"
+#include "prefabs/palette.h"
 #include "sim/GetScoreBit.h"
 #include "sim/TrakeMove.h"
 #include "ui_kit.h"

@@ -2,7 +2,7 @@
 // The machine's materials: the eight bit materials GetMaterial hands out, and the idle looks the parts
 // start with. Shared, made once. Black pieces are near black and white ones near white (white balls
 // lit a little from within); the boards sit in the middle tones between, so both bits stand out from
-// them at a glance (tests/backend's contrast check measures it), and what carries no bit yet (rails,
+// them at a glance (the backend tests' contrast check measures it), and what carries no bit yet (rails,
 // idle wires and lamps) is dark.
 #include "eng/render.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "eng/math.h"
-#include "layout/Layout.h"
+#include "layout/layout.h"
 #include "sim/GetSetPoint.h"
 
 namespace rb::layout::grid {

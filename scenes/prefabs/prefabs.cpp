@@ -1,4 +1,4 @@
-#include "prefabs/Prefabs.h"
+#include "prefabs/prefabs.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "eng/physics/collider.h"
 #include "eng/physics/rigidbody.h"
 #include "eng/render.h"
-#include "prefabs/Palette.h"
+#include "prefabs/palette.h"
 #include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"

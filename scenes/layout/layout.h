@@ -4,7 +4,7 @@
 // a grid, so that every gate level and the adder lay their parts out the same way.
 //
 // Sections: description · plan (geometry and timing, no objects) · build (the placed prefabs). The plan
-// is made by the gate-machine or the column-machine planner (Planner.h and the files it names).
+// is made by the gate-machine or the column-machine planner (planner.h and the files it names).
 // Column machines (the full adder) are described at the end of the grid notes.
 //
 // The grid. Balls roll along +z, stage by stage: a part stands one stage after its latest input, and
@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "eng/math.h"
-#include "prefabs/Prefabs.h"
+#include "prefabs/prefabs.h"
 #include "sim/Logic.h"
 
 namespace eng {

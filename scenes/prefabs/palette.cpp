@@ -1,6 +1,6 @@
-#include "prefabs/Palette.h"
+#include "prefabs/palette.h"
 
-#include "prefabs/Prefabs.h"
+#include "prefabs/prefabs.h"
 #include "sim/GetMaterial.h"
 
 namespace rb::prefabs {

@@ -1,7 +1,7 @@
 // The netlist's description; plan() hands it to the planner of its kind of machine.
-#include "layout/Layout.h"
+#include "layout/layout.h"
 
-#include "layout/Planner.h"
+#include "layout/planner.h"
 
 namespace rb::layout {
 

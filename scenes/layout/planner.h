@@ -2,7 +2,7 @@
 // The planner's shared story, from netlist to placed points (run()): check the netlist, give each part
 // its stage, lay the stages and the channels between them out along z and route every track through
 // its channel, put the tracks in controller order, pace them, check the contacts, measure the cover.
-// What differs between a gate machine (GatePlanner.cpp) and a column machine (ColumnPlanner.cpp) is a
+// What differs between a gate machine (gate_planner.cpp) and a column machine (column_planner.cpp) is a
 // hook here: the netlist's shape, the parts that stand in a gap, the pacing, the contact checks.
 // Only the layout helper includes this.
 #include <array>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/Grid.h"
-#include "layout/Layout.h"
+#include "layout/grid.h"
+#include "layout/layout.h"
 
 namespace rb::layout {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/Layout.h"
+#include "layout/layout.h"
 #include "levels/GateLevel.h"
 
 namespace eng {
