@@ -10,6 +10,8 @@ jobs=$(nproc)
 
 # The game folders include one another one way only.
 tools/include_graph.py
+# The C++ sources are formatted as .clang-format says (clang-format -i FILE mends one).
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"

@@ -11,14 +11,16 @@ std::string usage() {
            "\n"
            "  --headless         no window and no sound card; fixed time step, as fast as possible\n"
            "  --scene N          open scene N of the build list instead of the boot scene\n"
-           "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log, ...), then quit\n"
+           "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log, ...), "
+           "then quit\n"
            "  --fixed-dt S       frame step in seconds for headless runs, 0.001 to 0.05 (default 0.0166667)\n"
            "  --data-dir DIR     where the save file lives (default: $XDG_DATA_HOME/rollingbits)\n"
            "  --window WxH       window size, such as 1280x720\n"
            "  --fullscreen       full screen instead of a window\n"
            "  --screenshot FILE  write the last frame as PNG when the script ends\n"
            "  --log FILE         also write the game's log to FILE\n"
-           "  --dev              start with the developer overlays open (F3 or a three-finger tap toggles them)\n"
+           "  --dev              start with the developer overlays open (F3 or a three-finger tap toggles "
+           "them)\n"
            "  --lang zh|en       the game's language for this run (default: the settings' choice, Chinese)\n"
            "  -h, --help         print this list and quit\n"
            "  --version          print the version and quit\n";
@@ -73,9 +75,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             std::string v;
             if (!needValue(v)) return fail("option --fixed-dt needs a time step in seconds");
             if (!parseFloat(v, o.fixedDt) || o.fixedDt < kMinFixedDt || o.fixedDt > kMaxFixedDt)
-                return fail("option --fixed-dt: '" + v + "' is not a time step between 0.001 and 0.05 seconds");
+                return fail("option --fixed-dt: '" + v +
+                            "' is not a time step between 0.001 and 0.05 seconds");
         } else if (arg == "--data-dir") {
-            if (!needValue(o.dataDir) || o.dataDir.empty()) return fail("option --data-dir needs a directory");
+            if (!needValue(o.dataDir) || o.dataDir.empty())
+                return fail("option --data-dir needs a directory");
         } else if (arg == "--window") {
             std::string v;
             if (!needValue(v)) return fail("option --window needs a size such as 1280x720");
@@ -85,15 +89,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 o.windowWidth > 16384 || o.windowHeight > 16384)
                 return fail("option --window: '" + v + "' is not a size such as 1280x720");
         } else if (arg == "--screenshot") {
-            if (!needValue(o.screenshot) || o.screenshot.empty()) return fail("option --screenshot needs a file");
+            if (!needValue(o.screenshot) || o.screenshot.empty())
+                return fail("option --screenshot needs a file");
         } else if (arg == "--lang") {
             if (!needValue(o.lang)) return fail("option --lang needs a language: zh or en");
             if (o.lang != "zh" && o.lang != "en")
                 return fail("option --lang: '" + o.lang + "' is not zh or en");
         } else if (arg == "--log") {
             if (!needValue(o.logFile) || o.logFile.empty()) return fail("option --log needs a file");
-        } else if (hasInlineValue && (arg == "--headless" || arg == "--fullscreen" || arg == "--dev" || arg == "--help" ||
-                                      arg == "--version")) {
+        } else if (hasInlineValue && (arg == "--headless" || arg == "--fullscreen" || arg == "--dev" ||
+                                      arg == "--help" || arg == "--version")) {
             return fail("option " + arg + " takes no value");
         } else {
             return fail("unknown option '" + args[i] + "'");

@@ -10,19 +10,19 @@
 
 #include "build_list.h"
 #include "cli.h"
+#include "dev/DevOverlay.h"
 #include "eng/application.h"
 #include "eng/backend/headless.h"
 #include "eng/engine.h"
 #include "eng/log.h"
+#include "eng/printable.h"
 #include "eng/resources.h"
 #include "eng/ui/rect_transform.h"
 #include "eng/ui/ui_system.h"
 #include "eng/ui/widgets.h"
-#include "dev/DevOverlay.h"
 #include "present/KeyShortcuts.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
-#include "eng/printable.h"
 #include "script.h"
 #ifdef RB_HAVE_SDL
 #include "eng/backend/sdl.h"
@@ -60,9 +60,12 @@ public:
 
 std::string levelPrefix(eng::LogLevel l) {
     switch (l) {
-        case eng::LogLevel::Info: return "";
-        case eng::LogLevel::Warning: return "warning: ";
-        case eng::LogLevel::Error: return "error: ";
+        case eng::LogLevel::Info:
+            return "";
+        case eng::LogLevel::Warning:
+            return "warning: ";
+        case eng::LogLevel::Error:
+            return "error: ";
     }
     return "";
 }
@@ -118,7 +121,8 @@ int runInPage(const Options& opt, const std::string& scriptName, const std::stri
     auto* game = new PageGame;  // for the page's lifetime
     game->platform = std::move(platform);
     int first = opt.scene.value_or(rb::kBootScene);
-    if (!startGame(game->engine, first, opt.dev)) return usageError("option --scene: there is no scene " + std::to_string(first));
+    if (!startGame(game->engine, first, opt.dev))
+        return usageError("option --scene: there is no scene " + std::to_string(first));
     game->platform->attach(game->engine);
     game->engine.openScene(first);
     auto frame = [game] {
@@ -205,7 +209,7 @@ int main(int argc, char** argv) {
     eng::Resources::setRoot("/assets");
 #endif
     eng::Application::setPersistentDataPath(opt.dataDir.empty() ? eng::Application::defaultDataPath()
-                                                                 : opt.dataDir);
+                                                                : opt.dataDir);
     // The command line's choices hold for this run over the settings file's.
     if (auto lang = rb::languageFromCode(opt.lang)) {
         rb::PlayerSettings::languageFromCommandLine = *lang;
@@ -245,8 +249,9 @@ int main(int argc, char** argv) {
         reason = haveDisplay() ? "This build has no window" : "No display found";
 #endif
         if (!platform)
-            std::cout << reason << (scriptName.empty() ? ": playing a short demo headless instead."
-                                                       : ": running the script headless instead.")
+            std::cout << reason
+                      << (scriptName.empty() ? ": playing a short demo headless instead."
+                                             : ": running the script headless instead.")
                       << std::endl;
     }
     if (!platform) platform = std::make_unique<eng::HeadlessPlatform>(opt.fixedDt);

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "numbers.h"
-#include "eng/printable.h"
-
 #include "eng/component.h"
 #include "eng/engine.h"
 #include "eng/input.h"
 #include "eng/log.h"
 #include "eng/platform.h"
+#include "eng/printable.h"
 #include "eng/text.h"
+#include "numbers.h"
 
 namespace rb::app {
 namespace {
@@ -76,7 +75,8 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
         auto nl = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view raw =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
         std::string_view line = eng::trim(raw, eng::Blank::Ascii);
@@ -97,10 +97,12 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             c.kind = K::Press;
             c.text = w[1];
         } else if (verb == "tap") {
-            if (w.size() != 3 || !parseFloat(w[1], c.x) || !parseFloat(w[2], c.y)) return bad("tap needs X and Y");
+            if (w.size() != 3 || !parseFloat(w[1], c.x) || !parseFloat(w[2], c.y))
+                return bad("tap needs X and Y");
             c.kind = K::Tap;
         } else if (verb == "key") {
-            if (w.size() != 2 || !eng::keyFromName(w[1])) return bad("key needs a key name such as P or Space");
+            if (w.size() != 2 || !eng::keyFromName(w[1]))
+                return bad("key needs a key name such as P or Space");
             c.kind = K::Key;
             c.text = w[1];
         } else if (verb == "wait") {
@@ -113,7 +115,8 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             c.kind = K::Frames;
         } else if (verb == "until-log") {
             std::string_view after;
-            if (!quoted(line.substr(verb.size()), c.text, after)) return bad("until-log needs a \"quoted text\"");
+            if (!quoted(line.substr(verb.size()), c.text, after))
+                return bad("until-log needs a \"quoted text\"");
             auto rest = words(after);
             c.seconds = kDefaultUntilTimeout;
             if (rest.size() > 1 || (rest.size() == 1 && !parseFloat(rest[0], c.seconds)))
@@ -164,7 +167,9 @@ ScriptRunner::ScriptRunner(ParsedScript script, std::string fileName, eng::Engin
     });
 }
 
-ScriptRunner::~ScriptRunner() { eng::Log::removeSink(sink_); }
+ScriptRunner::~ScriptRunner() {
+    eng::Log::removeSink(sink_);
+}
 
 void ScriptRunner::watch(const std::string* text) {
     std::lock_guard lock(watchMutex_);
@@ -183,7 +188,8 @@ ScriptOutcome ScriptRunner::fail(const ScriptCommand& c, const std::string& what
     return {false, code};
 }
 
-eng::Component* ScriptRunner::resolve(eng::Engine& engine, const std::vector<PathStep>& path, std::string* why) {
+eng::Component* ScriptRunner::resolve(eng::Engine& engine, const std::vector<PathStep>& path,
+                                      std::string* why) {
     return eng::resolveFieldPath(engine, path, why);
 }
 
@@ -311,7 +317,9 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
                 eng::Log::warning(eng::printable("screenshot " + c.text + ": " + why));
             return false;
         }
-        case K::Quit: end = ScriptOutcome{false, 0}; return false;
+        case K::Quit:
+            end = ScriptOutcome{false, 0};
+            return false;
     }
     return false;
 }
@@ -320,12 +328,15 @@ bool ScriptRunner::resume(const ScriptCommand& c, std::optional<ScriptOutcome>& 
     using K = ScriptCommand::Kind;
     bool quit = engine_.quitRequested();
     switch (c.kind) {
-        case K::Key: engine_.queueKey(*eng::keyFromName(c.text), false); return false;
+        case K::Key:
+            engine_.queueKey(*eng::keyFromName(c.text), false);
+            return false;
         case K::Wait:
             if (quit || engine_.time() >= endTime_) return false;
             // With time stopped (scale 0) game seconds never pass: fall back to the clock.
             return !(engine_.timeScale() <= 0 && engine_.unscaledTime() - realStart_ >= c.seconds);
-        case K::Frames: return !quit && --framesLeft_ > 0;
+        case K::Frames:
+            return !quit && --framesLeft_ > 0;
         case K::UntilLog: {
             if (watchSeen()) {
                 watch(nullptr);
@@ -336,12 +347,12 @@ bool ScriptRunner::resume(const ScriptCommand& c, std::optional<ScriptOutcome>& 
             if (quit)
                 end = fail(c, "until-log \"" + c.text + "\": the game quit first", 1);
             else
-                end = fail(c, "until-log \"" + c.text + "\" timed out after " +
-                                  secondsText(c.seconds) + " s",
+                end = fail(c, "until-log \"" + c.text + "\" timed out after " + secondsText(c.seconds) + " s",
                            1);
             return false;
         }
-        default: return false;  // a press or tap: one frame
+        default:
+            return false;  // a press or tap: one frame
     }
 }
 

@@ -12,9 +12,9 @@
 #include "build_list.h"
 #include "eng/engine.h"
 #include "eng/ui/widgets.h"
-#include "sim/ControlGame.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
+#include "sim/ControlGame.h"
 
 namespace rbbench {
 

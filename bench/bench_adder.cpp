@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-
-#include <chrono>
 #include <map>
 
 #include "adder/StepIndex.h"
@@ -72,7 +70,8 @@ void BM_AdderBusiestStage(benchmark::State& state) {
     double worst = 0;
     int worstStage = 0;
     for (auto& [stage, v] : byStage)
-        if (v.second >= 10 && v.first / double(v.second) > worst) worst = v.first / double(v.second), worstStage = stage;
+        if (v.second >= 10 && v.first / double(v.second) > worst)
+            worst = v.first / double(v.second), worstStage = stage;
     state.counters["busiest_stage_us"] = worst / 1000;
     state.counters["stage"] = worstStage;
 }

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "eng/engine.h"
-#include "sim/ControlGame.h"
 #include "prefabs/prefabs.h"
-#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
 #include "sim/Logic_AND_OR.h"
 #include "sim/TrakeMove.h"
 

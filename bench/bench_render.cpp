@@ -13,14 +13,14 @@
 // scene beside that of an empty SDL + GL window of the same size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,7 +67,9 @@ bool openWindow() {
     return window != nullptr;
 }
 
-std::size_t meshCount(eng::Engine& e) { return e.findAll<eng::MeshRenderer>().size(); }
+std::size_t meshCount(eng::Engine& e) {
+    return e.findAll<eng::MeshRenderer>().size();
+}
 
 // The build-list scene with the most renderers, opened on its own.
 int busiestScene() {
@@ -87,9 +89,12 @@ int busiestScene() {
 // A machine the size of the full adder: four bit columns of wired gates with their rails, balls on
 // the way, lamps lit, labelled housings and result plates, under a panel of buttons with labels.
 void adderSizedMachine(eng::Scene& s) {
-    auto mat = [](const char* n, eng::Color c, eng::Color e = eng::Color::black()) { return eng::makeMaterial(n, c, e); };
+    auto mat = [](const char* n, eng::Color c, eng::Color e = eng::Color::black()) {
+        return eng::makeMaterial(n, c, e);
+    };
     auto white = mat("ballWhite", {0.93f, 0.93f, 0.9f, 1}), black = mat("ballBlack", {0.16f, 0.17f, 0.2f, 1});
-    auto rail = mat("rail", {0.6f, 0.5f, 0.38f, 1}), lit = mat("lit", {1, 0.85f, 0.4f, 1}, {1, 0.7f, 0.25f, 1});
+    auto rail = mat("rail", {0.6f, 0.5f, 0.38f, 1}),
+         lit = mat("lit", {1, 0.85f, 0.4f, 1}, {1, 0.7f, 0.25f, 1});
     auto housing = mat("housing", {0.3f, 0.42f, 0.6f, 1});
     auto& cam = s.createObject("Camera").addComponent<eng::Camera>();
     cam.target = {0, 0, 0};
@@ -118,7 +123,8 @@ void adderSizedMachine(eng::Scene& s) {
                 auto& wire = s.createObject("Wire");
                 auto& t = mesh(wire, eng::Mesh::Tube, w ? white : black);
                 t.radius = 0.05f;
-                t.points = {{x - 3, 0.2f, z - 1 + 2.0f * float(w)}, {x - 1, 0.2f, z - 1 + 2.0f * float(w)},
+                t.points = {{x - 3, 0.2f, z - 1 + 2.0f * float(w)},
+                            {x - 1, 0.2f, z - 1 + 2.0f * float(w)},
                             {x - 1, 0.2f, z - 0.3f + 0.6f * float(w)}};
             }
         }
@@ -127,7 +133,11 @@ void adderSizedMachine(eng::Scene& s) {
             auto& t = mesh(track, eng::Mesh::Tube, rail);
             t.radius = 0.07f;
             float z = -9 + 1.6f * float(r);
-            t.points = {{x - 4, 0, z}, {x - 2, 0, z}, {x - 2, 0, z + 0.8f}, {x + 3, 0, z + 0.8f}, {x + 3, -0.5f, z + 1.4f}};
+            t.points = {{x - 4, 0, z},
+                        {x - 2, 0, z},
+                        {x - 2, 0, z + 0.8f},
+                        {x + 3, 0, z + 0.8f},
+                        {x + 3, -0.5f, z + 1.4f}};
         }
         for (int b = 0; b < 16; ++b) {
             auto& ball = s.createObject("Ball");
@@ -174,14 +184,16 @@ void BM_EmptyFrame(benchmark::State& state) {
     }
     state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpu0) / double(std::max<std::int64_t>(n, 1));
     emptyRounds.push_back(
-        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()) /
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0)
+                   .count()) /
         double(std::max<std::int64_t>(n, 1)));
     std::vector<double> sorted = emptyRounds;
     std::sort(sorted.begin(), sorted.end());
     emptyFrameNs = sorted[sorted.size() / 2];
 }
 
-void frameBench(benchmark::State& state, const std::string& name, const std::function<void(eng::Engine&)>& open) {
+void frameBench(benchmark::State& state, const std::string& name,
+                const std::function<void(eng::Engine&)>& open) {
     if (!openWindow()) return state.SkipWithError("no window");
     eng::Engine engine;
     engine.setBuildList(rb::buildList());
@@ -207,8 +219,10 @@ void frameBench(benchmark::State& state, const std::string& name, const std::fun
         window->finish();
         ++n;
     }
-    double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()) /
-                double(std::max<std::int64_t>(n, 1));
+    double ns =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0)
+                   .count()) /
+        double(std::max<std::int64_t>(n, 1));
     state.counters["draw_calls"] = window->drawCalls();
     state.counters["renderers"] = double(meshCount(engine));
     if (emptyFrameNs > 0) state.counters["x_empty_frame"] = ns / emptyFrameNs;
@@ -243,12 +257,16 @@ void pacing(benchmark::State& state, const std::function<void()>& frame) {
         double c0 = thread();
         frame();
         cpu.push_back(thread() - c0);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpu0) / double(std::max<std::size_t>(ms.size(), 1));
+    state.counters["cpu_all_threads_ms"] =
+        (processCpuMs() - cpu0) / double(std::max<std::size_t>(ms.size(), 1));
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
-    auto at = [&](const std::vector<double>& v, double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))]; };
+    auto at = [&](const std::vector<double>& v, double q) {
+        return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+    };
     state.counters["p50_ms"] = at(ms, 0.5);
     state.counters["p99_ms"] = at(ms, 0.99);
     state.counters["worst_ms"] = ms.back();
@@ -300,7 +318,7 @@ void BM_FramePacingEmpty(benchmark::State& state) {
     pacing(state, frame);
 }
 
-// ---- start-up ----
+// ---- start-up
 
 struct Run {
     double seconds = 0;
@@ -331,7 +349,9 @@ Run runProgram(std::string bin, const std::vector<std::string>& args) {
     return r;
 }
 
-Run runGame(const std::vector<std::string>& args) { return runProgram(RB_GAME_BINARY, args); }
+Run runGame(const std::vector<std::string>& args) {
+    return runProgram(RB_GAME_BINARY, args);
+}
 
 std::string writeScript(const std::string& name, const std::string& text) {
     auto p = fs::temp_directory_path() / ("rb_bench_" + std::to_string(::getpid()) + "_" + name);
@@ -344,8 +364,11 @@ void BM_StartupToMenu(benchmark::State& state) {
     // A returning player who accepted the notice: the boot goes straight on to the menu.
     std::string data = (fs::temp_directory_path() / ("rb_bench_data_" + std::to_string(::getpid()))).string();
     fs::remove_all(data);
-    runGame({"--headless", "--data-dir", data, "--script",
-             writeScript("accept.txt", "wait 0.5\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[0]\nwait 0.5\nquit\n")});
+    runGame(
+        {"--headless", "--data-dir", data, "--script",
+         writeScript(
+             "accept.txt",
+             "wait 0.5\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[0]\nwait 0.5\nquit\n")});
     std::string script = writeScript("menu.txt", "until-log \"To main.\" 10\nframes 2\nquit\n");
     long rss = 0;
     for (auto _ : state) {
@@ -368,8 +391,8 @@ void BM_PeakMemoryBusiestScene(benchmark::State& state) {
     std::string script = writeScript("level.txt", "frames 120\nquit\n");
     long rss = 0;
     for (auto _ : state) {
-        Run r = runGame({"--window", "1920x1080", "--scene", std::to_string(scene), "--data-dir", data, "--script",
-                         script});
+        Run r = runGame({"--window", "1920x1080", "--scene", std::to_string(scene), "--data-dir", data,
+                         "--script", script});
         state.SetIterationTime(r.seconds);
         rss = std::max(rss, r.maxRssKb);
     }
@@ -439,8 +462,16 @@ int countFrames(const std::string& what, int n) {
 
 // Three rounds each, reported by their median: the software renderer shares the machine's cores, so
 // single runs wander with whatever else is running.
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameBusiestScene)->Unit(benchmark::kMillisecond)->MinTime(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameBusiestScene)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameAdderSizedMachine)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1)
@@ -454,7 +485,8 @@ BENCHMARK(BM_PeakMemoryEmptyWindow)->Unit(benchmark::kMillisecond)->UseManualTim
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--empty-window") return emptyWindow();
-    if (argc == 4 && std::string(argv[1]) == "--count-frames") return countFrames(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--count-frames")
+        return countFrames(argv[2], std::atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     window.reset();

@@ -112,8 +112,9 @@ void BM_ContactsBruteForce(benchmark::State& state) {
         const eng::Transform& t = c->transform();
         phys::D3 center(c->worldCenter());
         if (auto* box = dynamic_cast<eng::BoxCollider*>(c))
-            volumes.push_back(phys::Shape::box(center, phys::DM3(glm::mat3_cast(t.rotation())),
-                                               glm::abs(phys::D3(box->size) * phys::D3(t.lossyScale())) * 0.5));
+            volumes.push_back(
+                phys::Shape::box(center, phys::DM3(glm::mat3_cast(t.rotation())),
+                                 glm::abs(phys::D3(box->size) * phys::D3(t.lossyScale())) * 0.5));
         else if (auto* sphere = dynamic_cast<eng::SphereCollider*>(c); sphere && !sphere->isTrigger)
             volumes.push_back(phys::Shape::sphere(center, sphere->radius));
     }

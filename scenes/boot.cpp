@@ -14,15 +14,15 @@
 #include "eng/game_object.h"
 #include "eng/render.h"
 #include "eng/ui/ui.h"
-#include "progress/SaveLoad.h"
-#include "progress/UserManager.h"
 #include "present/AudioManager.h"
 #include "present/GameClips.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
+#include "progress/Mission.h"
+#include "progress/SaveLoad.h"
+#include "progress/UserManager.h"
 #include "scenes.h"
 #include "shell/Manager.h"
-#include "progress/Mission.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {

@@ -24,16 +24,11 @@ struct LevelBuild {
 
 // The builders, one per catalogue row, in the catalogue's order.
 constexpr LevelBuild kLevelBuilders[] = {
-    {"Lesson", scenes::buildLessonLevel},
-    {"AND", scenes::buildAndLevel},
-    {"OR", scenes::buildOrLevel},
-    {"NOT", scenes::buildNotLevel},
-    {"NAND", scenes::buildNandLevel},
-    {"XOR", scenes::buildXorLevel},
-    {"Binary", scenes::buildBinaryLevel},
-    {"HalfFree", scenes::buildHalfFreeLevel},
-    {"Half", scenes::buildHalfLevel},
-    {"FullFree", scenes::buildFullLevel},
+    {"Lesson", scenes::buildLessonLevel}, {"AND", scenes::buildAndLevel},
+    {"OR", scenes::buildOrLevel},         {"NOT", scenes::buildNotLevel},
+    {"NAND", scenes::buildNandLevel},     {"XOR", scenes::buildXorLevel},
+    {"Binary", scenes::buildBinaryLevel}, {"HalfFree", scenes::buildHalfFreeLevel},
+    {"Half", scenes::buildHalfLevel},     {"FullFree", scenes::buildFullLevel},
 };
 
 constexpr bool pairedWithTheCatalogue() {
@@ -42,7 +37,8 @@ constexpr bool pairedWithTheCatalogue() {
         if (kLevelBuilders[n].scene != kLevels[n].sceneName || !kLevelBuilders[n].build) return false;
     return true;
 }
-static_assert(pairedWithTheCatalogue(), "one builder per catalogue row, in the same order, under the same name");
+static_assert(pairedWithTheCatalogue(),
+              "one builder per catalogue row, in the same order, under the same name");
 
 }  // namespace
 
@@ -53,7 +49,8 @@ std::vector<eng::SceneEntry> buildList() {
     list.push_back({"MainMenu", scenes::buildMainMenu});
     for (const LevelRow& row : kLevels) {
         const LevelBuilder build = kLevelBuilders[row.level].build;
-        list.push_back({std::string(row.sceneName), [build, level = row.level](eng::Scene& s) { build(s, level); }});
+        list.push_back(
+            {std::string(row.sceneName), [build, level = row.level](eng::Scene& s) { build(s, level); }});
     }
     list.push_back({std::string(kNullSceneName), scenes::buildNull});
     return list;

@@ -7,12 +7,12 @@
 #include "eng/ui/ui.h"
 #include "menus/SceneSytem.h"
 #include "prefabs/palette.h"
-#include "sim/GetMaterial.h"
 #include "present/TextManager.h"
+#include "settings_menu.h"
 #include "shell/LevelCatalogue.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
-#include "settings_menu.h"
+#include "sim/GetMaterial.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {
@@ -41,7 +41,8 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     auto& sysBtn = makeButton(root, "SysBtn", {24 + 200, -24 - 60}, {400, 120}, palette::kQuiet, {0, 1});
     // A menu mark keeps the button readable as the menu where the level's name is not shown.
     for (int i = -1; i <= 1; ++i) {
-        auto& bar = makePanel(sysBtn.gameObject(), "MenuMark", {44, 14.0f * i}, {40, 6}, palette::kInk, {0, 0.5f});
+        auto& bar =
+            makePanel(sysBtn.gameObject(), "MenuMark", {44, 14.0f * i}, {40, 6}, palette::kInk, {0, 0.5f});
         bar.getComponent<eng::Image>()->raycastTarget = false;
     }
     auto& label = labelOf(sysBtn);

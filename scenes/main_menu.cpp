@@ -57,7 +57,8 @@ void buildMainMenu(eng::Scene& scene) {
     auto& list = makeRect(menu, "SelectPanel", {620, 0}, {kLevelButton.x + 40, kListHeight}, {0.5f, 0.5f});
     list.transform().setLocalScale({kListScale, kListScale, 1});
     for (int n = 0; n < kLevelCount; ++n) {
-        makeButton(list, "Level" + std::to_string(n), {0, (kListHeight - MainUI::kLevelStep) / 2}, kLevelButton);
+        makeButton(list, "Level" + std::to_string(n), {0, (kListHeight - MainUI::kLevelStep) / 2},
+                   kLevelButton);
     }
     auto& settings = makeButton(menu, "Settings", {-560, -210}, kButtonSize);
     fromTable(labelOf(settings), "MenuSettings");

@@ -8,7 +8,7 @@ namespace rb {
 class Manager;
 class AdSdk;
 struct AdSettings;
-}
+}  // namespace rb
 
 namespace rb::scenes {
 

@@ -26,9 +26,9 @@ inline constexpr eng::Color kButton{0.98f, 0.78f, 0.25f, 1.0f};
 inline constexpr eng::Color kQuiet{0.72f, 0.76f, 0.82f, 1.0f};
 inline constexpr eng::Color kInk{0.08f, 0.08f, 0.10f, 1.0f};
 inline constexpr eng::Color kLight{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr eng::Color kGo{0.36f, 0.78f, 0.42f, 1.0f};        // the button that starts a run
-inline constexpr eng::Color kTileIdle{0.5f, 0.5f, 0.5f, 1.0f};     // a bit tile before it shows a bit
-inline constexpr eng::Color kBubble{1.0f, 0.97f, 0.84f, 0.97f};    // guide, tip and narrator panels
+inline constexpr eng::Color kGo{0.36f, 0.78f, 0.42f, 1.0f};      // the button that starts a run
+inline constexpr eng::Color kTileIdle{0.5f, 0.5f, 0.5f, 1.0f};   // a bit tile before it shows a bit
+inline constexpr eng::Color kBubble{1.0f, 0.97f, 0.84f, 0.97f};  // guide, tip and narrator panels
 }  // namespace palette
 
 eng::GameObject& makeCanvas(eng::Scene& scene, const std::string& name, int sortingOrder = 0);

@@ -16,7 +16,7 @@
 
 namespace rb {
 
-// ---------------------------------------------------------------- ControlFull
+// ---- ControlFull
 int ControlFull::executionOrder() const {
     return adderOrder::kController;
 }
@@ -125,7 +125,7 @@ void ControlFull::reflect(eng::Reflector& r) {
     RB_EVENT(r, ScoreAction, true, true);
 }
 
-// ---------------------------------------------------------------- PlusButtonUI
+// ---- PlusButtonUI
 void PlusButtonUI::reflect(eng::Reflector& r) {
     RB_REF(r, inputButtonA);
     RB_REF(r, inputButtonB);
@@ -134,7 +134,7 @@ void PlusButtonUI::reflect(eng::Reflector& r) {
     RB_REF(r, plusShadow);
 }
 
-// ---------------------------------------------------------------- ControlFullUI
+// ---- ControlFullUI
 int ControlFullUI::executionOrder() const {
     return adderOrder::kPanels;
 }

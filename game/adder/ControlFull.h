@@ -12,8 +12,8 @@
 #include "eng/component.h"
 #include "eng/event.h"
 #include "eng/object.h"
-#include "sim/ControlGame.h"
 #include "shell/IStartUp.h"
+#include "sim/ControlGame.h"
 
 namespace eng {
 class Button;

@@ -7,15 +7,15 @@
 #include "eng/log.h"
 #include "eng/physics/collider.h"
 #include "eng/reflect.h"
+#include "shell/MatManager.h"
 #include "sim/ControlGame.h"
 #include "sim/GetMaterial.h"
-#include "shell/MatManager.h"
 #include "sim/GetScoreBit.h"
 #include "sim/TrakeMove.h"
 
 namespace rb {
 
-// ---------------------------------------------------------------- GetScore
+// ---- GetScore
 bool GetScore::gone() const {
     return isDestroyed() || gameObject().isDestroyed();
 }
@@ -113,7 +113,7 @@ void GetScore::reflect(eng::Reflector& r) {
     RB_REF(r, MoveToScore);
 }
 
-// ---------------------------------------------------------------- GetScoreCO
+// ---- GetScoreCO
 void GetScoreCO::start() {
     ControlFull::LotActionOnce.subscribe(this, &GetScore::LotActionOnce);
     ControlGame::ResetPass.subscribe(this, &GetScore::ResetThePass);

@@ -13,7 +13,7 @@
 
 namespace rb {
 
-// ---------------------------------------------------------------- InputButton
+// ---- InputButton
 void InputButton::editorSetup() {
     BitByte::editorSetup();
     btus.clear();
@@ -68,7 +68,7 @@ void InputButton::reflect(eng::Reflector& r) {
     RB_EVENT(r, OnClickInput, true, false);
 }
 
-// ---------------------------------------------------------------- OutputView
+// ---- OutputView
 void OutputView::start() {
     ResetThePass();
     ControlFull::ScoreAction.subscribe(this, &OutputView::ScoreAction);

@@ -4,17 +4,17 @@
 #include <string>
 
 #include "adder/LotIndex.h"
-#include "sim/PlusTrakes.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/render.h"
-#include "sim/ControlGame.h"
-#include "sim/GetMaterial.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 #include "sim/Ball.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
+#include "sim/PlusTrakes.h"
 
 namespace rb {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "adder/ControlFull.h"
-#include "sim/PlusTrakes.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
+#include "sim/PlusTrakes.h"
 
 namespace rb {
 

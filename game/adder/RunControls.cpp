@@ -7,11 +7,11 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
-#include "sim/ControlGame.h"
 #include "present/AudioManager.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
+#include "sim/ControlGame.h"
 
 namespace rb {
 
@@ -40,7 +40,7 @@ void enable(const eng::Ref<T>& c, bool on) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- PlayButtonUI
+// ---- PlayButtonUI
 bool PlayButtonUI::gone() const {
     return isDestroyed() || gameObject().isDestroyed();
 }
@@ -123,7 +123,7 @@ void PlayButtonUI::reflect(eng::Reflector& r) {
     RB_EVENT(r, AllAction, true, false);
 }
 
-// ---------------------------------------------------------------- SpeedButtonUI
+// ---- SpeedButtonUI
 bool SpeedButtonUI::gone() const {
     return isDestroyed() || gameObject().isDestroyed();
 }

@@ -12,7 +12,7 @@
 
 namespace rb {
 
-// ---------------------------------------------------------------- StepIndexBit
+// ---- StepIndexBit
 void StepIndexBit::start() {
     childAnoumt = std::int32_t(trakes.size());
     for (auto& t : trakes) {
@@ -49,7 +49,7 @@ void StepIndexBit::reflect(eng::Reflector& r) {
     RB_EVENT(r, ActionEndTrake, true, false);
 }
 
-// ---------------------------------------------------------------- StepIndex
+// ---- StepIndex
 void StepIndex::editorSetup() {
     trakes.clear();
     for (const auto& child : gameObject().children())

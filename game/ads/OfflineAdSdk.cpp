@@ -89,9 +89,10 @@ public:
             t.raycastTarget = false;
             return &t;
         };
-        label("Title", OfflineAdSdk::kTitle, {0, 0}, {1, 1}, eng::TextAlign::MiddleCenter, eng::Color::white());
-        eng::Text* tag = label("Tag", "广告", {0, 0}, {0.2f, 1}, eng::TextAlign::MiddleLeft,
-                               {1.0f, 0.86f, 0.35f, 1});
+        label("Title", OfflineAdSdk::kTitle, {0, 0}, {1, 1}, eng::TextAlign::MiddleCenter,
+              eng::Color::white());
+        eng::Text* tag =
+            label("Tag", "广告", {0, 0}, {0.2f, 1}, eng::TextAlign::MiddleLeft, {1.0f, 0.86f, 0.35f, 1});
         tag->fontSize = 36;
         banner = &root;
         strip = &rt;
@@ -159,8 +160,9 @@ void OfflineAdSdk::initialise(const std::string& appId, const std::string& appKe
 void OfflineAdSdk::showGdprDialog() {
     ++record_.gdprDialogs;
     // A real SDK asks the player here; the stand-in has no dialog and leaves the level unset.
-    eng::Log::info("<color=#888888>OfflineAdSdk</color> GDPR consent dialog asked for; the stand-in has none, "
-                   "the consent level stays unset.");
+    eng::Log::info(
+        "<color=#888888>OfflineAdSdk</color> GDPR consent dialog asked for; the stand-in has none, "
+        "the consent level stays unset.");
 }
 
 OfflineAdHost* OfflineAdSdk::host() {
@@ -200,10 +202,14 @@ std::string OfflineAdSdk::bannerStatus(const std::string& placementId) const {
     auto it = fill_.find(placementId);
     const Fill f = it == fill_.end() ? Fill::None : it->second;
     switch (f) {
-        case Fill::None: return "not requested";
-        case Fill::Loading: return "loading";
-        case Fill::Loaded: return "ready (house banner)";
-        case Fill::Failed: return std::string("not loaded (") + kLoadsRefused + ")";
+        case Fill::None:
+            return "not requested";
+        case Fill::Loading:
+            return "loading";
+        case Fill::Loaded:
+            return "ready (house banner)";
+        case Fill::Failed:
+            return std::string("not loaded (") + kLoadsRefused + ")";
     }
     return "not requested";
 }

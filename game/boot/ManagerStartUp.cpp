@@ -1,5 +1,3 @@
-#include "shell/Manager.h"
-
 #include <stdexcept>
 #include <string>
 
@@ -9,11 +7,12 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
-#include "progress/SaveLoad.h"
-#include "progress/UserManager.h"
 #include "present/AudioManager.h"
 #include "present/PlayerSettings.h"
 #include "progress/Mission.h"
+#include "progress/SaveLoad.h"
+#include "progress/UserManager.h"
+#include "shell/Manager.h"
 
 namespace rb {
 

@@ -1,10 +1,9 @@
-#include "shell/MatManager.h"
-
 #include "eng/game_object.h"
 #include "eng/log.h"
-#include "sim/GetMaterial.h"
 #include "present/TextManager.h"
+#include "shell/MatManager.h"
 #include "shell/Setting.h"
+#include "sim/GetMaterial.h"
 
 namespace rb {
 

@@ -8,7 +8,9 @@ DevLog::DevLog() {
     sink_ = eng::Log::addSink([this](const eng::LogLine& l) { take(l); });
 }
 
-DevLog::~DevLog() { eng::Log::removeSink(sink_); }
+DevLog::~DevLog() {
+    eng::Log::removeSink(sink_);
+}
 
 void DevLog::take(const eng::LogLine& line) {
     std::lock_guard lock(mutex_);
@@ -104,9 +106,12 @@ std::string DevLog::display(const eng::LogLine& line, std::size_t maxChars) {
     if (cut) out += "…";
     for (; open > 0; --open) out += "</color>";
     switch (line.level) {
-        case eng::LogLevel::Warning: return "<color=#FFC845>warning: " + out + "</color>";
-        case eng::LogLevel::Error: return "<color=#FF6060>error: " + out + "</color>";
-        case eng::LogLevel::Info: break;
+        case eng::LogLevel::Warning:
+            return "<color=#FFC845>warning: " + out + "</color>";
+        case eng::LogLevel::Error:
+            return "<color=#FF6060>error: " + out + "</color>";
+        case eng::LogLevel::Info:
+            break;
     }
     return out;
 }

@@ -12,17 +12,17 @@
 #include "eng/log.h"
 #include "eng/render.h"
 #include "eng/ui/ui.h"
-#include "sim/ControlGame.h"
 #include "levels/ControlSolo.h"
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"
 #include "levels/SoloScoreBit.h"
+#include "progress/Mission.h"
 #include "shell/LevelCatalogue.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"
+#include "sim/ControlGame.h"
 
 namespace rb {
 
@@ -39,7 +39,8 @@ constexpr double kTapSeconds = 0.6;
 
 // A rectangle placed by one of its parent's corners: `anchor` (0 or 1 per axis) is the corner, the
 // rectangle's own same corner sits `offset` from it (x right, y up).
-eng::GameObject& place(eng::GameObject& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
+eng::GameObject& place(eng::GameObject& parent, const std::string& name, Vec2 anchor, Vec2 offset,
+                       Vec2 size) {
     auto& go = parent.createChild(name);
     auto& rt = go.addComponent<eng::RectTransform>();
     rt.anchorMin = rt.anchorMax = anchor;
@@ -79,7 +80,7 @@ eng::Text& label(eng::GameObject& parent, const std::string& name, float x, floa
 }
 
 eng::Button& keyButton(eng::GameObject& parent, const std::string& name, float x, float y, Vec2 size,
-                 const std::string& caption, eng::Text** labelOut = nullptr) {
+                       const std::string& caption, eng::Text** labelOut = nullptr) {
     auto& go = topLeft(parent, name, x, y, size);
     fill(go, kKey);
     auto& b = go.addComponent<eng::Button>();
@@ -125,9 +126,11 @@ T* firstLive() {
 
 }  // namespace
 
-// ---------------------------------------------------------------- life and the input hook
+// ---- life and the input hook
 
-void DevOverlay::awake() { eng::engine().setInputHook(this); }
+void DevOverlay::awake() {
+    eng::engine().setInputHook(this);
+}
 
 void DevOverlay::onDestroy() {
     if (eng::engine().inputHook() == this) eng::engine().setInputHook(nullptr);
@@ -173,7 +176,8 @@ bool DevOverlay::threeFingers(const eng::PointerEvent& e) {
         }
         return inGesture;
     }
-    if (e.kind == eng::PointerEvent::Kind::Up) std::erase_if(touches_, [&](const Touch& t) { return t.id == e.id; });
+    if (e.kind == eng::PointerEvent::Kind::Up)
+        std::erase_if(touches_, [&](const Touch& t) { return t.id == e.id; });
     if (!inGesture) return false;
     if (e.kind == eng::PointerEvent::Kind::Up) {
         // Whatever the first two fingers pressed is let go where no button is: no click.
@@ -204,7 +208,8 @@ bool DevOverlay::pointer(const eng::PointerEvent& e) {
         dragId_ = e.id;
         dragCarry_ = 0;
     } else if (drag_ && e.id == dragId_ && e.kind == Kind::Move) {
-        const float row = logRows_.empty() ? 24 : std::max(1.0f, logRows_[0]->rectTransform()->screenRect().height());
+        const float row =
+            logRows_.empty() ? 24 : std::max(1.0f, logRows_[0]->rectTransform()->screenRect().height());
         dragCarry_ += e.position.y - drag_->y;
         drag_ = e.position;
         const int lines = int(dragCarry_ / row);
@@ -226,7 +231,7 @@ void DevOverlay::scrollLog(int lines) {
     changed();
 }
 
-// ---------------------------------------------------------------- building the panels
+// ---- building the panels
 
 void DevOverlay::build() {
     auto& root = gameObject().createChild("Overlays");
@@ -273,10 +278,15 @@ void DevOverlay::buildLog(eng::GameObject& canvas) {
     auto& p = panel(canvas, "LogWindow", {0, 1}, {640, -410}, size, "log", &title);
     logTitle_ = title;
     logRect_ = p.getComponent<eng::RectTransform>();
-    keyButton(p, "Older", size.x - 130, 4, {56, 34}, "▲").onClick.subscribe(this, "older", [this] { scrollLog(5); });
-    keyButton(p, "Newer", size.x - 68, 4, {56, 34}, "▼").onClick.subscribe(this, "newer", [this] { scrollLog(-5); });
+    keyButton(p, "Older", size.x - 130, 4, {56, 34}, "▲").onClick.subscribe(this, "older", [this] {
+        scrollLog(5);
+    });
+    keyButton(p, "Newer", size.x - 68, 4, {56, 34}, "▼").onClick.subscribe(this, "newer", [this] {
+        scrollLog(-5);
+    });
     for (int i = 0; i < kLogRows; ++i)
-        logRows_.push_back(&label(p, "Line" + std::to_string(i), 14, 44 + float(i) * 25, {size.x - 28, 25}, "", 19));
+        logRows_.push_back(
+            &label(p, "Line" + std::to_string(i), 14, 44 + float(i) * 25, {size.x - 28, 25}, "", 19));
 }
 
 void DevOverlay::buildConsole(eng::GameObject& canvas) {
@@ -296,7 +306,8 @@ void DevOverlay::buildTests(eng::GameObject& canvas) {
     // One key per level of the catalogue, narrower when more would not fit beside the caption.
     const float step = std::min(47.0f, (size.x - 124) / float(kLevelCount));
     for (int n = 0; n < kLevelCount; ++n)
-        keyButton(p, "Level" + std::to_string(n), 110 + float(n) * step, 44, {step - 4, 56}, std::to_string(n))
+        keyButton(p, "Level" + std::to_string(n), 110 + float(n) * step, 44, {step - 4, 56},
+                  std::to_string(n))
             .onClick.subscribe(this, "level", [this, n] { jumpToLevel(n); });
     label(p, "SpeedCaption", 14, 110, {100, 56}, "speed", 22);
     for (int s = 1; s <= 4; ++s)
@@ -304,7 +315,9 @@ void DevOverlay::buildTests(eng::GameObject& canvas) {
             .onClick.subscribe(this, "speed", [this, s] { setSpeed(s); });
     speedText_ = &label(p, "SpeedNow", 370, 110, {210, 56}, "", 22);
     eng::Text* turbo = nullptr;
-    keyButton(p, "Turbo", 14, 176, {250, 56}, "", &turbo).onClick.subscribe(this, "turbo", [this] { toggleTurbo(); });
+    keyButton(p, "Turbo", 14, 176, {250, 56}, "", &turbo).onClick.subscribe(this, "turbo", [this] {
+        toggleTurbo();
+    });
     turboLabel_ = turbo;
     keyButton(p, "AutoPlay", 280, 176, {306, 56}, "auto-play open rows")
         .onClick.subscribe(this, "auto", [this] { autoPlay(); });
@@ -336,7 +349,7 @@ void DevOverlay::ensureBadge() {
     badge_ = &root;
 }
 
-// ---------------------------------------------------------------- per-frame refresh
+// ---- per-frame refresh
 
 void DevOverlay::update() {
     const int errors = log_.errors();
@@ -370,7 +383,8 @@ void DevOverlay::refreshFrame() {
         // Oldest on the left; frames not measured yet stay empty.
         const int age = kGraphFrames - 1 - i;
         float ms = 0;
-        if (age < frames_.filled) ms = frames_.ms[std::size_t((frames_.head - 1 - age + 2 * kGraphFrames) % kGraphFrames)];
+        if (age < frames_.filled)
+            ms = frames_.ms[std::size_t((frames_.head - 1 - age + 2 * kGraphFrames) % kGraphFrames)];
         bars_[std::size_t(i)]->sizeDelta.y = gh * std::min(ms, kGraphMaxMs) / kGraphMaxMs;
         barImages_[std::size_t(i)]->color = ms <= 16.7f   ? eng::Color{0.35f, 0.80f, 0.40f, 1}
                                             : ms <= 33.4f ? eng::Color{0.95f, 0.78f, 0.25f, 1}
@@ -383,13 +397,16 @@ void DevOverlay::refreshStats() {
     // Counting walks every component: a few times a second is enough.
     balls_ = renderers_ = 0;
     for (eng::Component* c : eng::engine().componentsInHierarchy(false)) {
-        if (dynamic_cast<Ball*>(c)) ++balls_;
-        else if (dynamic_cast<eng::MeshRenderer*>(c)) ++renderers_;
+        if (dynamic_cast<Ball*>(c))
+            ++balls_;
+        else if (dynamic_cast<eng::MeshRenderer*>(c))
+            ++renderers_;
     }
     if (!statsText_) return;
     const int n = std::min(frames_.filled, 60);
     float sum = 0;
-    for (int i = 1; i <= n; ++i) sum += frames_.ms[std::size_t((frames_.head - i + kGraphFrames) % kGraphFrames)];
+    for (int i = 1; i <= n; ++i)
+        sum += frames_.ms[std::size_t((frames_.head - i + kGraphFrames) % kGraphFrames)];
     const float avg = n ? sum / float(n) : 0;
     char buf[200];
     std::snprintf(buf, sizeof buf, "%.1f ms  %.0f fps  |  %d draw calls  |  %d balls  |  %d renderers", avg,
@@ -422,7 +439,8 @@ void DevOverlay::refreshLog(bool force) {
 
 void DevOverlay::refreshTests() {
     if (speedText_)
-        speedText_->text = MatManager::Set ? "now " + std::to_string(MatManager::Set->GetSpeed()) : "no Setting here";
+        speedText_->text =
+            MatManager::Set ? "now " + std::to_string(MatManager::Set->GetSpeed()) : "no Setting here";
     if (turboLabel_) turboLabel_->text = std::string("turbo x4: ") + (turbo_ ? "on" : "off");
     if (autoText_) autoText_->text = "auto-play: " + autoStatus_;
     if (countsText_[0] && countsText_[1]) {
@@ -437,7 +455,7 @@ void DevOverlay::refreshTests() {
     changed();
 }
 
-// ---------------------------------------------------------------- the test panels' actions
+// ---- the test panels' actions
 
 void DevOverlay::jumpToLevel(int level) {
     if (level < 0 || level > Mission::maxSceneSet) return;
@@ -490,7 +508,7 @@ std::vector<std::pair<std::string, std::size_t>> DevOverlay::subscriberCounts() 
     return out;
 }
 
-// ---------------------------------------------------------------- the auto-player
+// ---- the auto-player
 
 void DevOverlay::autoPlay() {
     if (autoPlay_.running()) return;
@@ -534,7 +552,8 @@ bool DevOverlay::autoStep() {
                     break;
                 }
             if (!p.row) {
-                autoSay(p.runs ? "done: every row of the table is right" : "nothing to play: every row is right");
+                autoSay(p.runs ? "done: every row of the table is right"
+                               : "nothing to play: every row is right");
                 return false;
             }
             const bool a = p.row->setResult[0], b = p.row->setResult[1];

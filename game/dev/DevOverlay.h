@@ -79,7 +79,7 @@ public:
     std::size_t logScroll() const { return scroll_; }
     void scrollLog(int lines);
 
-    // ---- the test panels' actions ----
+    // ---- the test panels' actions
     // Through the scene flow when the boot scene ran (the level-leaving event is raised), else directly.
     void jumpToLevel(int level);
     void setSpeed(int speed);

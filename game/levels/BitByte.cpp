@@ -10,7 +10,7 @@
 
 namespace rb {
 
-// ---------------------------------------------------------------- BitByte
+// ---- BitByte
 bool BitByte::isGone() const {
     return isDestroyed() || gameObject().isDestroyed();
 }
@@ -63,7 +63,7 @@ void BitByte::reflect(eng::Reflector& r) {
     RB_LIST(r, btuTexts);
 }
 
-// ---------------------------------------------------------------- InputBtuTow
+// ---- InputBtuTow
 void InputBtuTow::start() {
     if (A_Btu) A_Btu->onClick.subscribe(this, &InputBtuTow::OnClickA);
     if (B_Btu) B_Btu->onClick.subscribe(this, &InputBtuTow::OnClickB);

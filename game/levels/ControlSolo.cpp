@@ -8,18 +8,18 @@
 #include "eng/render.h"
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"
-#include "sim/GetMaterial.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"
+#include "sim/GetMaterial.h"
 #include "sim/GetScoreBit.h"
 #include "sim/TrakeMove.h"
 
 namespace rb {
 
-// ---------------------------------------------------------------- ControlSolo
+// ---- ControlSolo
 void ControlSolo::editorSetup() {
     ControlGame::editorSetup();
     trakeMoves.clear();
@@ -141,7 +141,7 @@ void ControlSolo::reflect(eng::Reflector& r) {
     RB_EVENT(r, ScoreAction, true, true);
 }
 
-// ---------------------------------------------------------------- ControlSoloTwo
+// ---- ControlSoloTwo
 void ControlSoloTwo::start() {
     ControlSolo::start();
     result.assign(4, false);
@@ -181,7 +181,7 @@ void ControlSoloTwo::reflect(eng::Reflector& r) {
     RB_REF(r, planeMat2);
 }
 
-// ---------------------------------------------------------------- LessonOne
+// ---- LessonOne
 void LessonOne::start() {
     ControlSolo::start();
     if (inBit) inBit->BitAction.subscribe(this, &LessonOne::OnClickInBit);

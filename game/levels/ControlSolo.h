@@ -11,8 +11,8 @@
 #include "eng/event.h"
 #include "eng/object.h"
 #include "eng/render.h"
-#include "sim/ControlGame.h"
 #include "levels/GateLevel.h"
+#include "sim/ControlGame.h"
 
 namespace eng {
 class GameObject;

@@ -6,9 +6,9 @@
 #include "eng/ui/widgets.h"
 #include "levels/SoloLogicUI.h"
 #include "present/TextManager.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 
 namespace rb {
 
@@ -17,7 +17,7 @@ constexpr const char* kLateShow = "LateShow";
 constexpr int kLastPanel = 2;  // the guide has three panels
 }  // namespace
 
-// ---------------------------------------------------------------- GuideText
+// ---- GuideText
 void GuideText::editorSetup() {
     panelObj.clear();
     for (const auto& child : gameObject().children()) panelObj.emplace_back(child.get());
@@ -65,7 +65,7 @@ void GuideText::reflect(eng::Reflector& r) {
     RB_LIST(r, texts);
 }
 
-// ---------------------------------------------------------------- TipsBtu
+// ---- TipsBtu
 void TipsBtu::editorSetup() {
     button = gameObject().getComponent<eng::Button>();
     eng::GameObject* backdrop = gameObject().child(1);

@@ -7,12 +7,12 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
-#include "sim/ControlGame.h"
 #include "levels/SoloScore.h"
 #include "menus/SceneSytem.h"
 #include "present/AudioManager.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
+#include "sim/ControlGame.h"
 
 namespace rb {
 

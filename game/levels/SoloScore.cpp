@@ -11,13 +11,13 @@
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScoreBit.h"
 #include "present/AudioManager.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
 #include "shell/Tools.h"
 
 namespace rb {
 
-// ---------------------------------------------------------------- SoloScore
+// ---- SoloScore
 void SoloScore::editorSetup() {
     std::vector<eng::Ref<SoloScoreBit>> rows;
     for (SoloScoreBit* r : gameObject().getComponentsInChildren<SoloScoreBit>(true)) rows.emplace_back(r);
@@ -138,7 +138,7 @@ void SoloScore::reflect(eng::Reflector& r) {
     RB_EVENT(r, resultSend, true, true);
 }
 
-// ---------------------------------------------------------------- SoloScoreHalfFree
+// ---- SoloScoreHalfFree
 void SoloScoreHalfFree::editorSetup() {
     auto all = gameObject().getComponentsInChildren<eng::Image>(true);
     for (std::size_t i = 0; i < images.size(); ++i) images[i] = i + 3 < all.size() ? all[i + 3] : nullptr;

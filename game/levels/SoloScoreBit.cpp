@@ -8,13 +8,13 @@
 #include "eng/time.h"
 #include "eng/ui/widgets.h"
 #include "levels/SoloLogicUI.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
 #include "shell/Tools.h"
 
 namespace rb {
 
-// ---------------------------------------------------------------- SoloScoreBit
+// ---- SoloScoreBit
 void SoloScoreBit::GetChildImages() {
     images.clear();
     for (const auto& child : gameObject().children())
@@ -118,7 +118,7 @@ void SoloScoreBit::reflect(eng::Reflector& r) {
     RB_LIST(r, images);
 }
 
-// ---------------------------------------------------------------- SoloScoreBitHalf
+// ---- SoloScoreBitHalf
 void SoloScoreBitHalf::editorSetup() {
     GetChildImages();
     texts.clear();

@@ -8,9 +8,9 @@
 #include "eng/ui/widgets.h"
 #include "present/AudioManager.h"
 #include "present/TextManager.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 
 namespace rb {
 

@@ -8,9 +8,9 @@
 #include "eng/ui/widgets.h"
 #include "present/AudioManager.h"
 #include "present/TextManager.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 
 namespace rb {
 
@@ -41,7 +41,8 @@ void SceneSytem::start() {
 void SceneSytem::ReloadTexts() {
     if (auto* label = labelOf(sysBtn)) {
         if (MatManager::Tex) label->text = MatManager::Tex->GetMainSelectMenu(setSceneNumber);
-        if (setSceneNumber == Mission::maxSceneSet) label->text.clear();  // the last level shows the mark alone
+        if (setSceneNumber == Mission::maxSceneSet)
+            label->text.clear();  // the last level shows the mark alone
     }
     if (auto* label = labelOf(jumpBtu); label && MatManager::Tex)
         label->text = MatManager::Tex->GetTextForDictionary("ADSign0");

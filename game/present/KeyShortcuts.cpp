@@ -30,14 +30,18 @@ eng::Button* resolve(const std::string& path) {
 
 std::vector<std::string> KeyShortcuts::candidates(eng::Key k) {
     switch (k) {
-        case eng::Key::Space: return {"SoloLogicUI.startBtu", "PlusButtonUI.plusBtu"};
-        case eng::Key::A: return {"SoloLogicUI.A_Btu", "InputBtuTow.A_Btu"};
-        case eng::Key::B: return {"SoloLogicUI.B_Btu", "InputBtuTow.B_Btu"};
+        case eng::Key::Space:
+            return {"SoloLogicUI.startBtu", "PlusButtonUI.plusBtu"};
+        case eng::Key::A:
+            return {"SoloLogicUI.A_Btu", "InputBtuTow.A_Btu"};
+        case eng::Key::B:
+            return {"SoloLogicUI.B_Btu", "InputBtuTow.B_Btu"};
         // Closing comes first: while the panel is open its cancel button is the one that can be pressed.
         case eng::Key::Escape:
             return {"SettingsPanel.closeBtn", "SceneSytem.cancelBtn", "SceneSytem.sysBtn",
                     "MainUI.mainBtn[3]", "MainUI.mainBtn[2]"};
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -26,7 +26,8 @@ std::string quoted(std::string_view s) {
     constexpr std::size_t kMax = 40;
     std::string_view piece = s.substr(0, kMax);
     if (s.size() > kMax) {
-        while (!piece.empty() && (static_cast<unsigned char>(piece.back()) & 0xC0) == 0x80) piece.remove_suffix(1);
+        while (!piece.empty() && (static_cast<unsigned char>(piece.back()) & 0xC0) == 0x80)
+            piece.remove_suffix(1);
         if (!piece.empty() && static_cast<unsigned char>(piece.back()) >= 0xC0) piece.remove_suffix(1);
     }
     return "\"" + eng::printable(piece) + (s.size() > kMax ? "..." : "") + "\"";

@@ -5,9 +5,9 @@
 #include "eng/application.h"
 #include "eng/engine.h"
 #include "eng/log.h"
+#include "present/AudioManager.h"
 #include "progress/SaveData.h"
 #include "progress/SaveLoad.h"
-#include "present/AudioManager.h"
 #include "shell/Manager.h"
 
 namespace rb {
@@ -22,7 +22,9 @@ void Mission::StartUp() {
 
 // The first scene change asked for wins: until it has happened, later requests (a second tap in the
 // same frame, a timer, a panel) change nothing, not even the save.
-bool Mission::leaving() const { return eng::engine().sceneChangePending(); }
+bool Mission::leaving() const {
+    return eng::engine().sceneChangePending();
+}
 
 bool Mission::GoToPlayScene(int target) {
     if (leaving()) return false;

@@ -20,9 +20,9 @@
 #include "eng/files.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
+#include "progress/Mission.h"
 #include "progress/UserManager.h"
 #include "shell/Manager.h"
-#include "progress/Mission.h"
 
 namespace rb {
 
@@ -86,7 +86,8 @@ std::wstring fourDigitYear(std::wstring_view pattern) {
             continue;
         }
         std::size_t j = i + 1;
-        if ((pattern[j] == L'E' || pattern[j] == L'O') && j + 1 < pattern.size() && pattern[j + 1] == L'y') ++j;
+        if ((pattern[j] == L'E' || pattern[j] == L'O') && j + 1 < pattern.size() && pattern[j + 1] == L'y')
+            ++j;
         if (pattern[j] == L'y') {
             out += L"%Y";
         } else if (pattern[j] == L'D') {
@@ -390,7 +391,8 @@ bool SaveLoad::write(const nrbf::Dictionary& d, std::string* why) const {
         return false;
     }
     return eng::writeFileAtomically(
-        _filePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why, kTempSuffix);
+        _filePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why,
+        kTempSuffix);
 }
 
 std::string SaveLoad::NewGuid() {

@@ -17,7 +17,7 @@
 namespace rb::nrbf {
 namespace {
 
-// ---- 1. Format vocabulary ----------------------------------------------------------------------------
+// ---- 1. Format vocabulary
 
 enum Record : std::uint8_t {
     kHeader = 0,
@@ -103,7 +103,7 @@ constexpr std::int32_t kDictionaryId = 1;
 constexpr std::int32_t kComparerId = 2;
 constexpr std::int32_t kPairsId = 3;
 
-// ---- 2. Writer ---------------------------------------------------------------------------------------
+// ---- 2. Writer
 
 class Out {
 public:
@@ -318,7 +318,7 @@ const Value* find(const Dictionary& dictionary, std::string_view key) {
 
 namespace {
 
-// ---- 3. Parser ---------------------------------------------------------------------------------------
+// ---- 3. Parser
 
 struct Failure {
     std::string text;
@@ -756,7 +756,7 @@ private:
     std::vector<std::pair<std::int32_t, std::size_t>> references_;  // id, where the reference stands
 };
 
-// ---- 4. Resolver -------------------------------------------------------------------------------------
+// ---- 4. Resolver
 
 // Text from the stream as it may appear in a one-line message: control bytes escaped, long texts cut.
 std::string printable(std::string_view s, std::size_t shown) {

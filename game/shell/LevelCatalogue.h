@@ -29,7 +29,7 @@ struct LevelRow {
     std::string_view nameKey;       // text table key of the level's name
     std::string_view selectionLog;  // logged when the main menu's level list starts it
     LevelKind kind;
-    bool startSound;                // interface sound 4 plays as the level's load is asked for
+    bool startSound;  // interface sound 4 plays as the level's load is asked for
 };
 
 inline constexpr int kBootScene = 0;
@@ -55,7 +55,9 @@ inline constexpr std::string_view kNullSceneName = "Null";
 
 // Level n's scene. Plain arithmetic, so a number past the end asks the engine for a scene it lacks
 // and the engine says so.
-constexpr int levelScene(int level) { return kFirstLevelScene + level; }
+constexpr int levelScene(int level) {
+    return kFirstLevelScene + level;
+}
 
 // Level n's row, or nullptr when there is no such level.
 constexpr const LevelRow* levelRow(int level) {

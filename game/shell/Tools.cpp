@@ -13,7 +13,7 @@
 
 namespace rb {
 
-// ---------------------------------------------------------------- bits
+// ---- bits
 std::uint8_t Tools::BoolToByte(const std::vector<bool>& bits) {
     if (bits.empty() || bits.size() > 8) {
         eng::Log::error("BoolToByte takes 1 to 8 values, got " + std::to_string(bits.size()) + ".");
@@ -24,7 +24,7 @@ std::uint8_t Tools::BoolToByte(const std::vector<bool>& bits) {
     return static_cast<std::uint8_t>(value);
 }
 
-// ---------------------------------------------------------------- text
+// ---- text
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -94,7 +94,7 @@ std::string Tools::StringToBinary(std::string_view text) {
     return out;
 }
 
-// ---------------------------------------------------------------- events
+// ---- events
 namespace {
 
 struct DeclaredEvent {
@@ -151,7 +151,7 @@ std::optional<std::vector<eng::HandlerKey>> Tools::GetObjectEventList(eng::Compo
     return e->handlerKeys();
 }
 
-// ---------------------------------------------------------------- device language
+// ---- device language
 Tools::UserLanguage Tools::GetLanguage() {
     return LanguageOfTag(eng::Application::systemLanguage());
 }
@@ -191,7 +191,7 @@ Tools::UserLanguage Tools::LanguageOfTag(std::string_view tag) {
     return UserLanguage::English;
 }
 
-// ---------------------------------------------------------------- time and threads
+// ---- time and threads
 std::string Tools::GetTimeStamp() {
     using namespace std::chrono;
     auto ms = round<milliseconds>(system_clock::now().time_since_epoch());

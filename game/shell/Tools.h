@@ -39,23 +39,23 @@ public:
         ChineseTraditional = 10,
     };
 
-    // ---- bits ----
+    // ---- bits
     // Value i of the list is bit i (the first value is the least significant). Takes 1 to 8 values;
     // an empty list gives 0 and values past the eighth are ignored, both with an error line.
     static std::uint8_t BoolToByte(const std::vector<bool>& bits);
 
-    // ---- bit display ----
+    // ---- bit display
     // Colours the image white for true, black for false. A label, if given, shows "1" or "0" in the
     // opposite colour; a text, if given, then replaces the label's text. A null image is skipped.
     static void TextAndImageShow(eng::Image* image, bool value, eng::Text* label = nullptr,
                                  std::optional<std::string> text = std::nullopt);
 
-    // ---- text ----
+    // ---- text
     // The UTF-16 little-endian bytes of a UTF-8 text, each as 8 binary digits, low byte of each unit
     // first. Malformed UTF-8 counts as U+FFFD, one per broken sequence.
     static std::string StringToBinary(std::string_view text);
 
-    // ---- events declared by a component (through its reflect()) ----
+    // ---- events declared by a component (through its reflect())
     // Removes every handler from every public event, instance or class-wide; "Event null." for none.
     static void ClearAllEvents(eng::Component* obj);
     // Removes every handler from the named event of the object, public or not.
@@ -64,12 +64,12 @@ public:
     static std::optional<std::vector<eng::HandlerKey>> GetObjectEventList(eng::Component* obj,
                                                                           std::string_view eventName);
 
-    // ---- device language ----
+    // ---- device language
     static UserLanguage GetLanguage();
     // The mapping behind GetLanguage, for a tag such as "zh-CN", "zh-Hant-TW", "pt_BR" or "ar".
     static UserLanguage LanguageOfTag(std::string_view tag);
 
-    // ---- time and threads ----
+    // ---- time and threads
     // Milliseconds since 1970-01-01 00:00:00 UTC, in decimal.
     static std::string GetTimeStamp();
     // Runs the action once the local wall-clock time `when` has come, on a detached background thread

@@ -6,8 +6,8 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/render.h"
-#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
+#include "sim/GetMaterial.h"
 
 namespace rb {
 

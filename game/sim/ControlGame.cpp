@@ -3,8 +3,8 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "present/AudioManager.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
 
 namespace rb {
 

@@ -1,9 +1,9 @@
 #include "eng/game_object.h"
 #include "eng/physics/collider.h"
 #include "eng/render.h"
-#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "sim/Ball.h"
+#include "sim/GetMaterial.h"
 
 namespace rb {
 

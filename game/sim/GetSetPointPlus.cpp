@@ -1,8 +1,8 @@
 // GetSetPoint's two level-editor operations for the adder's column tracks.
-#include "sim/PlusTrakes.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "sim/GetSetPoint.h"
+#include "sim/PlusTrakes.h"
 
 namespace rb {
 

@@ -4,11 +4,11 @@
 #include "eng/log.h"
 #include "eng/physics/collider.h"
 #include "eng/reflect.h"
-#include "sim/ControlGame.h"
-#include "sim/GetMaterial.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
 #include "sim/Logic_AND_OR.h"
 
 namespace rb {

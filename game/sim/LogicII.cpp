@@ -3,8 +3,8 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
-#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
+#include "sim/GetMaterial.h"
 #include "sim/LogicIITrigger.h"
 
 namespace rb {

@@ -3,11 +3,11 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
-#include "sim/ControlGame.h"
-#include "sim/GetMaterial.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
 #include "sim/LinePower.h"
 
 namespace rb {

@@ -10,7 +10,7 @@
 
 namespace rb {
 
-// ---------------------------------------------------------------- TrakePlusOut
+// ---- TrakePlusOut
 // Replaces the track set-up: no single volume, no level event, no other track, no scene flow.
 void TrakePlusOut::start() {
     colli4.clear();
@@ -55,7 +55,7 @@ void TrakePlusOut::reflect(eng::Reflector& r) {
     RB_LIST(r, colli4);
 }
 
-// ---------------------------------------------------------------- TrakePlusIn
+// ---- TrakePlusIn
 void TrakePlusIn::OnClickBallIn(eng::GameObject& other) {
     if (colli) colli->setEnabled(false);
     moveNow = true;
@@ -102,7 +102,7 @@ void TrakePlusIn::reflect(eng::Reflector& r) {
     RB_LIST(r, outPoint4);
 }
 
-// ---------------------------------------------------------------- TrakeMoveToScore
+// ---- TrakeMoveToScore
 void TrakeMoveToScore::start() {
     SetUpTrake();
     if (colli) colli->setEnabled(false);

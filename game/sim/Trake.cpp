@@ -4,9 +4,9 @@
 #include "eng/log.h"
 #include "eng/physics/collider.h"
 #include "eng/reflect.h"
+#include "shell/MatManager.h"
 #include "sim/ControlGame.h"
 #include "sim/GetMaterial.h"
-#include "shell/MatManager.h"
 
 namespace rb {
 

@@ -6,9 +6,9 @@
 #include "eng/reflect.h"
 #include "eng/time.h"
 #include "present/AudioManager.h"
-#include "sim/GetMaterial.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
+#include "sim/GetMaterial.h"
 #include "sim/RunSpeed.h"
 
 namespace rb {

@@ -65,7 +65,7 @@ class TrakePlusOut;
 
 namespace rb::layout {
 
-// ---------------------------------------------------------------- description
+// ---- description
 enum class NodeKind { Input, Wired, Not, Relay, Output, Park };
 
 struct Node {
@@ -117,7 +117,7 @@ struct Netlist {
     void parkCarry(std::string name, Signal s, Signal carryInput, std::string label = {});
 };
 
-// ---------------------------------------------------------------- plan
+// ---- plan
 inline constexpr float kOrderMargin = 1.0f;  // seconds between two outputs' arrivals, at speed 1
 inline constexpr float kParkSlot = 1.0f;     // a column machine's result slots
 inline constexpr float kMaxTurbo = 2.0f;     // a column machine's fastest track
@@ -165,7 +165,7 @@ struct Plan {
 
 Plan plan(const Netlist& net);
 
-// ---------------------------------------------------------------- build
+// ---- build
 struct RelayParts {
     GetScoreBit* reader = nullptr;
     eng::MeshRenderer* line01 = nullptr;

@@ -33,7 +33,7 @@ using eng::Vec2;
 
 namespace {
 
-// ---------------------------------------------------------------- screen plan
+// ---- screen plan
 // Canvas units, centre origin, y up.
 constexpr float kBarY = -400;    // the bottom bar's buttons
 constexpr Vec2 kTile{200, 200};  // A and B
@@ -64,7 +64,7 @@ void digitOn(GameObject& tile, int fontSize) {
     t.gameObject().addComponent<BitDigit>().editorSetup();
 }
 
-// ---------------------------------------------------------------- machine and controller
+// ---- machine and controller
 struct Built {
     layout::Machine machine;
     ControlSolo* controller = nullptr;
@@ -115,7 +115,7 @@ Built makeMachine(eng::Scene& scene, const GateLevelDesign& d) {
 
 namespace {
 
-// ---------------------------------------------------------------- input panel
+// ---- input panel
 struct Panel {
     SoloLogicUI* ui = nullptr;
     eng::Text* nextLabel = nullptr;
@@ -163,7 +163,7 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
     return p;
 }
 
-// ---------------------------------------------------------------- truth tables
+// ---- truth tables
 constexpr Vec2 kRowSize{560, 88};
 constexpr Vec2 kCell{70, 70};
 constexpr float kRowTop = 100, kRowPitch = 98;
@@ -196,7 +196,8 @@ SoloScoreBit& singleRow(GameObject& table, const std::string& name, Vec2 pos, co
     digitOn(makeTile(row, "A", {a, 0}, kCell, palette::kTileIdle), 46);
     digitOn(makeTile(row, "B", {kColB, 0}, bSize, palette::kTileIdle), 46);
     for (auto [n, x, size] : {std::tuple{"CoverA", a, kCell}, std::tuple{"CoverB", kColB, bSize}}) {
-        auto& cover = makeTile(row, n, {x, 0}, size + Vec2(6, 6) * (size.x > 0 ? 1.0f : 0.0f), colour::kCover);
+        auto& cover =
+            makeTile(row, n, {x, 0}, size + Vec2(6, 6) * (size.x > 0 ? 1.0f : 0.0f), colour::kCover);
         if (size.x > 0) makeLabel(cover, "Ask", {0, 0}, kCell, "?", 46, palette::kLight);
     }
     r.editorSetup();
@@ -261,7 +262,7 @@ SoloScore& makeTables(GameObject& canvas, const GateLevelDesign& d, eng::Text*& 
     return score;
 }
 
-// ---------------------------------------------------------------- free-play display
+// ---- free-play display
 // Images of the subtree: 0 this object, 1 band, 2 frame, 3 A, 4 B, 5 sum, 6 carry; texts: 0 to 3 on the
 // tiles, 4 the value, then the captions and the two buttons.
 void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
@@ -297,15 +298,15 @@ void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
     again.gameObject().setActive(false);
 }
 
-// ---------------------------------------------------------------- guide and tips
+// ---- guide and tips
 void makeGuide(GameObject& canvas) {
     auto& root = makeFill(canvas, "GuideText");
     auto& guide = root.addComponent<GuideText>();
     // Stacked below the table, clear of the machine and the buttons.
     const Vec2 size{600, 150};
     for (int i = 0; i < 3; ++i) {
-        auto& panel = makeTile(root, "Guide" + std::to_string(i), kGuideAt + Vec2(0, 162 - 162 * float(i)), size,
-                           palette::kBubble);
+        auto& panel = makeTile(root, "Guide" + std::to_string(i), kGuideAt + Vec2(0, 162 - 162 * float(i)),
+                               size, palette::kBubble);
         auto& t = makeLabel(panel, "Text", {0, 0}, size - Vec2(36, 20), "", 30);
         t.alignment = eng::TextAlign::MiddleLeft;
     }
@@ -314,7 +315,7 @@ void makeGuide(GameObject& canvas) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- the level
+// ---- the level
 std::vector<Row> rows(std::initializer_list<const char*> digits) {
     std::vector<Row> out;
     for (const char* d : digits) {

@@ -38,7 +38,7 @@ using eng::Vec3;
 
 namespace {
 
-// ---------------------------------------------------------------- the board
+// ---- the board
 constexpr int kBits = 4;
 constexpr float kGap = 2.0f;       // between slots
 constexpr float kBallSize = 1.3f;  // diameter
@@ -112,7 +112,7 @@ void makeBoard(GameObject& lesson) {
     }
 }
 
-// ---------------------------------------------------------------- writing a step
+// ---- writing a step
 // What the board shows when a step starts.
 struct Pose {
     std::array<bool, kBits> shown{};
@@ -206,7 +206,7 @@ Pose fourBlack(bool places) {
     return p;
 }
 
-// ---------------------------------------------------------------- the seven steps
+// ---- the seven steps
 AnimClip stepTens() {
     Step s(1, nothing());
     s.readout(0.3f, "7");
@@ -319,7 +319,7 @@ void frameBoard(eng::Camera& cam) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- the level
+// ---- the level
 void buildBinaryLevel(eng::Scene& scene, int number) {
     LevelScene level = makeLevelScene(scene, number);
     frameBoard(*level.camera);

@@ -9,7 +9,6 @@
 #include "adder/InputButton.h"
 #include "adder/InstantiateBall.h"
 #include "adder/LotIndex.h"
-#include "sim/PlusTrakes.h"
 #include "adder/RunControls.h"
 #include "adder/ShownWith.h"
 #include "adder/StepIndex.h"
@@ -23,6 +22,7 @@
 #include "levels/framing.h"
 #include "levels/machines.h"
 #include "prefabs/palette.h"
+#include "sim/PlusTrakes.h"
 #include "ui_kit.h"
 
 namespace rb::scenes {
@@ -33,7 +33,7 @@ using eng::Vec2;
 
 namespace {
 
-// ---------------------------------------------------------------- screen plan
+// ---- screen plan
 // Canvas units, centre origin, y up. Top bar: system button, tips, run controls. Bottom band: A and B
 // (bit 3 on the left, as numbers are written), start and reset, the result. The machine in between.
 // The top row, from the middle of the top edge, so it stays at the top on a canvas shorter than 1080.
@@ -63,13 +63,13 @@ constexpr Color kStep{0.72f, 0.56f, 0.92f, 1};
 constexpr Color kWeight{0.96f, 0.97f, 1.0f, 1};
 }  // namespace colour
 
-// ---------------------------------------------------------------- helpers
+// ---- helpers
 
 void shownWith(eng::Text& text) {
     text.gameObject().addComponent<ShownWith>().editorSetup();
 }
 
-// ---------------------------------------------------------------- the machine
+// ---- the machine
 struct Built {
     layout::Machine machine;
     ControlFull* control = nullptr;
@@ -110,7 +110,7 @@ Built makeMachine(eng::Scene& scene) {
 
 namespace {
 
-// ---------------------------------------------------------------- input panel
+// ---- input panel
 // A row: caption, the panel (its children are the bits, bit 0 first, drawn right to left), "=" and the
 // value. Returns the panel.
 InputButton& inputRow(GameObject& parent, const std::string& name, float y, const char* captionKey) {
@@ -157,15 +157,15 @@ PlusButtonUI& makePlusPanel(GameObject& ui) {
     return plus;
 }
 
-// ---------------------------------------------------------------- output view
+// ---- output view
 void makeOutput(GameObject& canvas) {
     auto& row = bottomBand(canvas, "Output");
     tableLabel(row, "Caption", kOutCaptionAt, {300, 90}, "FullSumCaption", 52);
     auto& cells = makeFill(row, "Cells");
     auto& view = cells.addComponent<OutputView>();
     for (int i = 0; i < 5; ++i) {
-        auto& cell = makeTile(cells, "Cell" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutCellsY},
-                          kOutCell, palette::kTileIdle);
+        auto& cell = makeTile(cells, "Cell" + std::to_string(i),
+                              {kOutBit0X - kOutPitch * float(i), kOutCellsY}, kOutCell, palette::kTileIdle);
         makeLabel(cell, "Digit", {0, 0}, kOutCell, "0", 70, palette::kLight);
     }
     for (int i = 0; i < 5; ++i)
@@ -175,7 +175,7 @@ void makeOutput(GameObject& canvas) {
     view.editorSetup();
 }
 
-// ---------------------------------------------------------------- run controls
+// ---- run controls
 // A run button: no picture of its own; its two looks (children) are the images the panel switches.
 eng::Button& runButton(GameObject& parent, const std::string& name, Vec2 at, const char* key0, Color c0,
                        const char* key1, Color c1) {
@@ -219,7 +219,7 @@ SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- the level
+// ---- the level
 void buildFullLevel(eng::Scene& scene, int number) {
     // The last level: the skeleton leaves out the next-level button.
     LevelScene level = makeLevelScene(scene, number);

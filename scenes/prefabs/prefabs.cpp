@@ -8,11 +8,11 @@
 #include "eng/physics/rigidbody.h"
 #include "eng/render.h"
 #include "prefabs/palette.h"
-#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"
 #include "sim/BallProperty.h"
+#include "sim/GetMaterial.h"
 #include "sim/GetScoreBit.h"
 #include "sim/GetSetPoint.h"
 #include "sim/LineORPoint.h"
@@ -100,7 +100,7 @@ LinePower& makeWire(GameObject& root, const std::string& name, bool setValue, in
 
 }  // namespace
 
-// ---------------------------------------------------------------- ball template and registry
+// ---- ball template and registry
 eng::Prefab ballTemplate() {
     return eng::Prefab{"Ball", [](GameObject& go) {
                            shape(go, eng::Mesh::Sphere, palette().ballBlack);
@@ -123,7 +123,7 @@ SimRegistry makeSimRegistry(eng::Scene& scene) {
     return r;
 }
 
-// ---------------------------------------------------------------- tracks
+// ---- tracks
 TrakeMove& makeTrack(GameObject& parent, const TrackSpec& desc) {
     auto& go = parent.createChild(desc.name);
     go.setTag("Trake");
@@ -152,7 +152,7 @@ TrakeMove& makeTrack(GameObject& parent, const TrackSpec& desc) {
     return t;
 }
 
-// ---------------------------------------------------------------- wired gates
+// ---- wired gates
 // Gate frame: lane A at x = -1.5, lane B at x = +1.5, both along +z. Each lane touches its first wire
 // at z = 0 and its second at z = 1; touch volumes are 3 units apart across the lanes.
 WiredGate makeWiredGate(GameObject& parent, const WiredGateSpec& desc) {
@@ -222,7 +222,7 @@ TrackSpec feedTrack(const Lane& lane, std::string name) {
     return t;
 }
 
-// ---------------------------------------------------------------- NOT track
+// ---- NOT track
 NotTrack makeNotTrack(GameObject& parent, const NotTrackSpec& desc) {
     NotTrack n;
     auto& root = partRoot(parent, desc.name, desc.origin, desc.yaw);
@@ -266,7 +266,7 @@ NotTrack makeNotTrack(GameObject& parent, const NotTrackSpec& desc) {
     return n;
 }
 
-// ---------------------------------------------------------------- result slot
+// ---- result slot
 GetScoreBit& makeResultSlot(GameObject& parent, const SlotSpec& desc) {
     // The object (and its plate) sits under the ball; the volume is centred on the ball.
     auto& go = pointAt(parent, desc.name, desc.at - Vec3(0, 0.5f, 0));
@@ -279,7 +279,7 @@ GetScoreBit& makeResultSlot(GameObject& parent, const SlotSpec& desc) {
     return slot;
 }
 
-// ---------------------------------------------------------------- gate boxes
+// ---- gate boxes
 LogicIIBox makeLogicII(GameObject& parent, const LogicIISpec& desc) {
     LogicIIBox out;
     auto& root = partRoot(parent, desc.name, desc.origin, desc.yaw);

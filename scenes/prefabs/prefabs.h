@@ -50,7 +50,7 @@ namespace rb::prefabs {
 
 inline constexpr float kBallRadius = 0.3f;
 
-// ---------------------------------------------------------------- ball template and registry
+// ---- ball template and registry
 // Ball, MoveWork, a sphere renderer, a sphere collider and a body; the Ball's editor set-up makes the
 // collider a trigger and the body kinematic.
 eng::Prefab ballTemplate();
@@ -64,7 +64,7 @@ struct SimRegistry {
 };
 SimRegistry makeSimRegistry(eng::Scene& scene);
 
-// ---------------------------------------------------------------- tracks
+// ---- tracks
 struct TrackSpec {
     std::string name = "Trake";
     eng::Vec3 in{0, 0, 0};
@@ -79,7 +79,7 @@ struct TrackSpec {
 // A track object tagged "Trake" at `in`, children In/Turn*/Out, its entry volume around `in`, a rail.
 TrakeMove& makeTrack(eng::GameObject& parent, const TrackSpec& desc);
 
-// ---------------------------------------------------------------- wired gates
+// ---- wired gates
 struct Lane {
     eng::Vec3 from;  // where the input ball may wait: before its first wire
     eng::Vec3 to;    // where it rests, past its second wire
@@ -111,7 +111,7 @@ WiredGate makeWiredGate(eng::GameObject& parent, const WiredGateSpec& desc);
 // A straight input track along the lane, its ball waiting at lane.from.
 TrackSpec feedTrack(const Lane& lane, std::string name = "Trake");
 
-// ---------------------------------------------------------------- NOT track
+// ---- NOT track
 struct NotTrackSpec {
     std::string name = "TrakeNOT";
     eng::Vec3 origin{0, 0, 0};  // the box centre; the entry lies 2.5 units before it
@@ -129,7 +129,7 @@ struct NotTrack {
 };
 NotTrack makeNotTrack(eng::GameObject& parent, const NotTrackSpec& desc);
 
-// ---------------------------------------------------------------- result slot
+// ---- result slot
 struct SlotSpec {
     std::string name = "ScoreBit";
     eng::Vec3 at{0, 0, 0};
@@ -139,7 +139,7 @@ struct SlotSpec {
 // The slot object carries its volume and a plate renderer (the plate a controller colours).
 GetScoreBit& makeResultSlot(eng::GameObject& parent, const SlotSpec& desc);
 
-// ---------------------------------------------------------------- gate boxes
+// ---- gate boxes
 struct LogicIISpec {
     std::string name = "LogicII";
     bool isOR = false;

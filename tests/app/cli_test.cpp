@@ -1,12 +1,12 @@
 // [App][CommandLine] options and their errors.
+#include "cli.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <sstream>
-
-#include "cli.h"
 
 namespace {
 using rb::app::parseCommandLine;
@@ -89,7 +89,8 @@ TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
             return std::isupper(static_cast<unsigned char>(c)) || c == 'x' || c == '|';
         });
         std::vector<std::string> args{name};
-        if (takesValue) args.push_back(value == "N" ? "3" : value == "S" ? "0.01" : value == "WxH" ? "640x480" : "x");
+        if (takesValue)
+            args.push_back(value == "N" ? "3" : value == "S" ? "0.01" : value == "WxH" ? "640x480" : "x");
         auto r = parseCommandLine(args);
         EXPECT_EQ(r.error.find("unknown option"), std::string::npos) << line << ": " << r.error;
     }

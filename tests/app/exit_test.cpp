@@ -9,7 +9,9 @@
 
 namespace {
 
-rbtest::GameRun runGame(const std::string& args) { return rbtest::runGame(RB_GAME_BINARY, args); }
+rbtest::GameRun runGame(const std::string& args) {
+    return rbtest::runGame(RB_GAME_BINARY, args);
+}
 
 std::string tempFile(const std::string& name, const std::string& text) {
     auto dir = std::filesystem::temp_directory_path() / ("rb_exit_" + std::to_string(::getpid()));
@@ -25,12 +27,14 @@ TEST(Exit, BadInputGivesOneClearMessageAndCodeTwo) {
         std::string says;
     };
     std::string dataDir = " --data-dir " + std::filesystem::temp_directory_path().string() + "/rb_exit_data";
-    const auto scriptDir = (std::filesystem::path(tempFile("unused.txt", "")).parent_path() / "play.d").string();
+    const auto scriptDir =
+        (std::filesystem::path(tempFile("unused.txt", "")).parent_path() / "play.d").string();
     std::filesystem::create_directories(scriptDir);
     const Case cases[] = {
         {"--bogus", "unknown option '--bogus'"},
         {"--headless --script /nonexistent/play.txt", "cannot read script '/nonexistent/play.txt'"},
-        {"--headless --script " + tempFile("bad.txt", "wait 1\nfly away\n"), "bad.txt:2: unknown command 'fly'"},
+        {"--headless --script " + tempFile("bad.txt", "wait 1\nfly away\n"),
+         "bad.txt:2: unknown command 'fly'"},
         {"--headless --scene 99" + dataDir, "there is no scene 99"},
         {"--headless" + dataDir + " --script " + tempFile("press.txt", "press NoSuch.button\n"),
          "press.txt:1: press NoSuch.button: no live NoSuch"},
@@ -38,9 +42,14 @@ TEST(Exit, BadInputGivesOneClearMessageAndCodeTwo) {
         {"--headless --script " + tempFile("until.txt", "until-log \"Save done.\" 2147483648\n"),
          "until.txt:1: until-log needs a timeout above 0 and at most 86400 seconds"},
         // Control bytes and escape sequences from a script are shown, never sent to the terminal.
-        {"--headless --script " + tempFile("esc.txt", "wait 1\n\x1b[2J\x1b]0;owned\x07\x9b" "fly\n"),
+        {"--headless --script " + tempFile("esc.txt",
+                                           "wait 1\n\x1b[2J\x1b]0;owned\x07\x9b"
+                                           "fly\n"),
          "esc.txt:2: unknown command '\\x1b[2J\\x1b]0;owned\\x07\\x9bfly'"},
-        {"--headless --script " + tempFile("bom.txt", "\xEF\xBB\xBF" "fly\n"), "bom.txt:1: unknown command 'fly'"},
+        {"--headless --script " + tempFile("bom.txt",
+                                           "\xEF\xBB\xBF"
+                                           "fly\n"),
+         "bom.txt:1: unknown command 'fly'"},
     };
     for (const auto& c : cases) {
         rbtest::GameRun r = runGame(c.args);
@@ -52,21 +61,24 @@ TEST(Exit, BadInputGivesOneClearMessageAndCodeTwo) {
 
 TEST(Exit, AScriptStartingWithAByteOrderMarkRunsFromItsFirstLine) {
     std::string dataDir = " --data-dir " + std::filesystem::temp_directory_path().string() + "/rb_exit_data";
-    rbtest::GameRun r =
-        runGame("--headless" + dataDir + " --script " + tempFile("bom_ok.txt", "\xEF\xBB\xBF" "count Manager\nquit\n"));
+    rbtest::GameRun r = runGame("--headless" + dataDir + " --script " +
+                                tempFile("bom_ok.txt",
+                                         "\xEF\xBB\xBF"
+                                         "count Manager\nquit\n"));
     EXPECT_EQ(r.code, 0) << r.all();
     EXPECT_TRUE(r.has("count Manager = 1")) << r.all();
 }
 
 TEST(Exit, UntilLogTimeoutGivesCodeOne) {
     std::string dataDir = " --data-dir " + std::filesystem::temp_directory_path().string() + "/rb_exit_data";
-    rbtest::GameRun r = runGame("--headless" + dataDir + " --script " +
-                    tempFile("wait.txt", "until-log \"never said\" 2\n"));
+    rbtest::GameRun r =
+        runGame("--headless" + dataDir + " --script " + tempFile("wait.txt", "until-log \"never said\" 2\n"));
     EXPECT_EQ(r.code, 1) << r.all();
     EXPECT_NE(r.all().find("timed out after 2 s"), std::string::npos) << r.all();
 
     // The text waited for comes from the script: quoted in the error line, its escapes stay inert.
-    r = runGame("--headless" + dataDir + " --script " + tempFile("wait_esc.txt", "until-log \"\x1b[31m\" 0.5\n"));
+    r = runGame("--headless" + dataDir + " --script " +
+                tempFile("wait_esc.txt", "until-log \"\x1b[31m\" 0.5\n"));
     EXPECT_EQ(r.code, 1) << r.all();
     EXPECT_TRUE(r.mentions("until-log \"\\x1b[31m\" timed out after 0.5 s")) << r.all();
     EXPECT_EQ(r.all().find('\x1b'), std::string::npos) << r.all();

@@ -1,20 +1,21 @@
 // [App][Script] parsing, press paths through the real hit test, until-log, count, text.
+#include "script.h"
+
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <cmath>
 #include <optional>
 
-#include "eng/backend/headless.h"
 #include "eng/application.h"
+#include "eng/backend/headless.h"
 #include "eng/engine.h"
 #include "eng/log.h"
+#include "eng/printable.h"
 #include "eng/ui/canvas.h"
 #include "eng/ui/rect_transform.h"
-#include "eng/ui/widgets.h"
 #include "eng/ui/ui_system.h"
-#include "eng/printable.h"
-#include "script.h"
+#include "eng/ui/widgets.h"
 
 namespace {
 using rb::app::parseScript;
@@ -50,10 +51,25 @@ TEST(Script, ParsesEveryCommand) {
 }
 
 TEST(Script, MalformedLinesNameTheFileAndLine) {
-    const char* bad[] = {"jump 3", "press startBtu", "press A..b", "tap 1", "key NoSuchKey", "wait soon",
-                         "frames -2", "until-log unquoted", "until-log \"open", "count", "quit now",
-                         "press X.y[z]", "text", "text caption", "text A.b c", "until-log \"x\" 0",
-                         "until-log \"x\" 86401", "until-log \"x\" 2147483648", "wait 86401"};
+    const char* bad[] = {"jump 3",
+                         "press startBtu",
+                         "press A..b",
+                         "tap 1",
+                         "key NoSuchKey",
+                         "wait soon",
+                         "frames -2",
+                         "until-log unquoted",
+                         "until-log \"open",
+                         "count",
+                         "quit now",
+                         "press X.y[z]",
+                         "text",
+                         "text caption",
+                         "text A.b c",
+                         "until-log \"x\" 0",
+                         "until-log \"x\" 86401",
+                         "until-log \"x\" 2147483648",
+                         "wait 86401"};
     for (const char* line : bad) {
         auto s = parseScript(std::string("wait 1\n") + line + "\n", "play.txt");
         EXPECT_FALSE(s.ok()) << line;
@@ -80,13 +96,17 @@ TEST(Script, OutsideTextInMessagesCannotDriveTheTerminal) {
         {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
         {"tab\there\r\n\x7f", "tab\\x09here\\x0d\\x0a\\x7f"},
         {std::string("a\0b", 3), "a\\x00b"},
-        {"\xC2\x9B" "1m", "\\xc2\\x9b1m"},       // CSI as a UTF-8 C1 control
-        {"\x9B" "1m", "\\x9b1m"},                  // ... and as a raw byte
+        {"\xC2\x9B"
+         "1m",
+         "\\xc2\\x9b1m"},  // CSI as a UTF-8 C1 control
+        {"\x9B"
+         "1m",
+         "\\x9b1m"},  // ... and as a raw byte
         {"\xC2\xA0\xE2\x82\xAC\xF0\x9F\x8E\xB2", "\xC2\xA0\xE2\x82\xAC\xF0\x9F\x8E\xB2"},
         {"\xC0\xAF\xE0\x80\xAF", "\\xc0\\xaf\\xe0\\x80\\xaf"},  // overlong forms
         {"\xED\xA0\x80", "\\xed\\xa0\\x80"},                    // a surrogate
-        {"\xE7\x99", "\\xe7\\x99"},                                // cut short
-        {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},            // beyond U+10FFFF
+        {"\xE7\x99", "\\xe7\\x99"},                             // cut short
+        {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},           // beyond U+10FFFF
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printable(c.in), c.out) << c.in;
@@ -192,8 +212,8 @@ TEST_F(ScriptRun, RefusedPressIsLoggedAndTheScriptGoesOn) {
 }
 
 TEST_F(ScriptRun, PathsNamingNoButtonStopWithCodeTwo) {
-    const char* bad[] = {"press Missing.startBtu", "press Panel.nothing", "press Panel.btus[5]",
-                         "press Panel.btus", "press Panel[1].startBtu", "press Panel.startBtu[0]"};
+    const char* bad[] = {"press Missing.startBtu", "press Panel.nothing",     "press Panel.btus[5]",
+                         "press Panel.btus",       "press Panel[1].startBtu", "press Panel.startBtu[0]"};
     for (const char* line : bad) {
         eng::LogCapture log;
         EXPECT_EQ(run(line).exitCode, 2) << line;
@@ -262,8 +282,8 @@ TEST_F(ScriptRun, RectLogsAButtonsRectangleInWindowPixels) {
     eng::Rect r = panel->startBtu->gameObject().getComponent<eng::RectTransform>()->screenRect();
     EXPECT_EQ(run("rect Panel.startBtu\n").exitCode, 0);
     auto px = [](float v) { return std::to_string(int(std::lround(v))); };
-    EXPECT_TRUE(log.contains("rect Panel.startBtu = " + px(r.min.x) + " " + px(r.min.y) + " " + px(r.width()) +
-                             " " + px(r.height())));
+    EXPECT_TRUE(log.contains("rect Panel.startBtu = " + px(r.min.x) + " " + px(r.min.y) + " " +
+                             px(r.width()) + " " + px(r.height())));
     EXPECT_EQ(run("rect Panel.caption\n").exitCode, 2);
     EXPECT_TRUE(log.contains("t.txt:1: rect Panel.caption: not a button"));
     EXPECT_EQ(run("rect Panel.btus[3]\n").exitCode, 2);

@@ -113,7 +113,8 @@ TEST_F(BootFlow, TheStandInSettingsRunTheFailureAndTheConsentLevelPaths) {
     const fs::path assets = dir / "assets";
     fs::create_directories(assets / "Config");
     for (auto& e : fs::directory_iterator(RB_ASSET_DIR))
-        if (e.path().filename() != "Config") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+        if (e.path().filename() != "Config")
+            fs::create_directory_symlink(e.path(), assets / e.path().filename());
     std::ifstream shipped(fs::path(RB_ASSET_DIR) / "Config" / "ads.txt");
     const std::string base((std::istreambuf_iterator<char>(shipped)), {});
     auto playWith = [&](const std::string& extra) {
@@ -121,8 +122,9 @@ TEST_F(BootFlow, TheStandInSettingsRunTheFailureAndTheConsentLevelPaths) {
         fs::remove_all(data);
         const fs::path file = dir / "play.txt";
         std::ofstream(file) << "frames 2\npress Manager.privacySure\nwait 0.5\nquit\n";
-        return rbtest::runGame("RB_ASSETS='" + assets.string() + "' " + RB_GAME_BINARY,
-                               "--headless --data-dir '" + data.string() + "' --script '" + file.string() + "'");
+        return rbtest::runGame(
+            "RB_ASSETS='" + assets.string() + "' " + RB_GAME_BINARY,
+            "--headless --data-dir '" + data.string() + "' --script '" + file.string() + "'");
     };
 
     GameRun failing = playWith("standIn.bannerLoads = fail");
@@ -180,7 +182,8 @@ TEST_F(BootFlow, StartingALevelSavesProgressAndAReturningPlayerGoesStraightToThe
     const std::vector<std::string> started = {"5", "2", "2"};
     std::vector<std::string> seen;
     for (const auto& l : second.lines)
-        if (l.starts_with("<color=#00AAFF>Next play scene </color>")) seen.push_back(l.substr(l.find("</color>") + 8));
+        if (l.starts_with("<color=#00AAFF>Next play scene </color>"))
+            seen.push_back(l.substr(l.find("</color>") + 8));
     EXPECT_EQ(seen, started) << second.all();
     EXPECT_EQ(saved<std::int32_t>("currentPlay"), 2);
     EXPECT_EQ(saved<std::int32_t>("maxSave"), 5);
@@ -290,11 +293,12 @@ std::string localeEnv(const std::string& name, const std::string& source, const 
     if (rbtest::runShell(env + "locale charmap", out) == 0 && out == charset + "\n") return env;
     const fs::path dir = scratch / "locales";
     fs::create_directories(dir);
-    if (rbtest::runShell("localedef -i " + source + " -f " + charset + " " +
-                             rbtest::shellQuote((dir / name).string()),
-                         out) != 0 &&
+    if (rbtest::runShell(
+            "localedef -i " + source + " -f " + charset + " " + rbtest::shellQuote((dir / name).string()),
+            out) != 0 &&
         !fs::exists(dir / name / "LC_CTYPE")) {
-        *why = "the " + name + " locale is not installed and localedef cannot make it (Debian package locales): " + out;
+        *why = "the " + name +
+               " locale is not installed and localedef cannot make it (Debian package locales): " + out;
         return {};
     }
     const std::string made = "LOCPATH=" + rbtest::shellQuote(dir.string()) + " " + env;
@@ -363,19 +367,22 @@ class BootFlowMono : public monotest::MonoSuite<BootFlow> {
 protected:
     std::string run(const char* tool, const std::string& args) {
         std::string out;
-        EXPECT_EQ(rbtest::runShell("mono " + rbtest::shellQuote(mono_.exe(tool)) + " " + args, out), 0) << out;
+        EXPECT_EQ(rbtest::runShell("mono " + rbtest::shellQuote(mono_.exe(tool)) + " " + args, out), 0)
+            << out;
         return out;
     }
 };
 
 TEST_F(BootFlowMono, AConsentOfAnotherKindIsAskedAgainAndTheProgressKept) {
-    for (const char* consent : {"s\tprivacyPolicy\ttrue\n", "i\tprivacyPolicy\t1\n", "d\tprivacyPolicy\t1\n"}) {
+    for (const char* consent :
+         {"s\tprivacyPolicy\ttrue\n", "i\tprivacyPolicy\t1\n", "d\tprivacyPolicy\t1\n"}) {
         SCOPED_TRACE(consent);
         fs::remove_all(data);
         fs::create_directories(data);
         std::ofstream(dir / "plan.txt", std::ios::binary)
             << std::string(consent) +
-                   "s\tidClient\tabc\ns\tuserStamp\t2024/5/17 下午 3:04:05\ni\tcurrentPlay\t4\ni\tmaxSave\t6\n";
+                   "s\tidClient\tabc\ns\tuserStamp\t2024/5/17 下午 "
+                   "3:04:05\ni\tcurrentPlay\t4\ni\tmaxSave\t6\n";
         run("nrbf_write", rbtest::shellQuote((dir / "plan.txt").string()) + " " +
                               rbtest::shellQuote((data / "game.data").string()));
 

@@ -50,7 +50,8 @@ TEST_F(CatalogueScenes, EachLevelSceneIsBuiltForItsNumberAndItsKind) {
         EXPECT_EQ(systems[0]->setSceneNumber, row.level);
         EXPECT_EQ(systems[0]->closeJump, row.level == rb::kLevelCount - 1);
         EXPECT_EQ(engine.findAll<rb::ControlSolo>(true).size(), row.kind == rb::LevelKind::Gate ? 1u : 0u);
-        EXPECT_EQ(engine.findAll<rb::BinaryAnimShow>(true).size(), row.kind == rb::LevelKind::Binary ? 1u : 0u);
+        EXPECT_EQ(engine.findAll<rb::BinaryAnimShow>(true).size(),
+                  row.kind == rb::LevelKind::Binary ? 1u : 0u);
         EXPECT_EQ(engine.findAll<rb::ControlFull>(true).size(), row.kind == rb::LevelKind::Adder ? 1u : 0u);
     }
 }

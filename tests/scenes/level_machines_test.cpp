@@ -11,15 +11,15 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "layout/layout.h"
-#include "sim/ControlGame.h"
+#include "level_events.h"
 #include "levels/machines.h"
 #include "prefabs/prefabs.h"
-#include "sim/GetMaterial.h"
 #include "shell/MatManager.h"
 #include "sim/Ball.h"
+#include "sim/ControlGame.h"
+#include "sim/GetMaterial.h"
 #include "sim/GetScoreBit.h"
 #include "sim/TrakeMove.h"
-#include "level_events.h"
 #include "test_support.h"
 
 namespace {

@@ -14,15 +14,15 @@
 #include "eng/log.h"
 #include "eng/resources.h"
 #include "eng/ui/widgets.h"
-#include "sim/ControlGame.h"
+#include "level_events.h"
 #include "levels/ControlSolo.h"
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"
 #include "levels/SoloScoreBit.h"
 #include "sim/Ball.h"
+#include "sim/ControlGame.h"
 #include "sim/GetScoreBit.h"
 #include "sim/TrakeMove.h"
-#include "level_events.h"
 #include "test_support.h"
 
 namespace {

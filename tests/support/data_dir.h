@@ -13,8 +13,8 @@
 
 #include "eng/application.h"
 #include "progress/nrbf.h"
-#include "test_support.h"
 #include "temp_dir.h"
+#include "test_support.h"
 
 namespace boottest {
 

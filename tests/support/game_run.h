@@ -16,13 +16,16 @@ struct GameRun {
     int code = -1;  // exit code; -1 when the program did not exit normally
     std::vector<std::string> lines;
 
-    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     int at(const std::string& line) const {
         auto it = std::find(lines.begin(), lines.end(), line);
         return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
     }
     bool mentions(const std::string& part) const {
-        return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](auto& l) { return l.find(part) != std::string::npos; });
     }
     std::string all() const {
         std::string s;

@@ -34,13 +34,13 @@ const Shape kIcon[] = {
     {Shape::Capsule, 34, 78, 150, 78, 9, {0x1d, 0x21, 0x29}},       // the rail, dark on the tile
     {Shape::Capsule, 150, 78, 196, 124, 9, {0x1d, 0x21, 0x29}},
     {Shape::Capsule, 196, 124, 196, 176, 9, {0x1d, 0x21, 0x29}},
-    {Shape::Capsule, 72, 176, 196, 176, 7, {0xf2, 0xc9, 0x4c}},     // a lit wire on the board
-    {Shape::Circle, 74, 62, 40, 0, 0, {0x14, 0x16, 0x1b}},             // white ball: dark outline, body
+    {Shape::Capsule, 72, 176, 196, 176, 7, {0xf2, 0xc9, 0x4c}},  // a lit wire on the board
+    {Shape::Circle, 74, 62, 40, 0, 0, {0x14, 0x16, 0x1b}},       // white ball: dark outline, body
     {Shape::Circle, 74, 62, 34, 0, 0, {0xf4, 0xf2, 0xea}},
-    {Shape::Circle, 62, 50, 9, 0, 0, {0xff, 0xff, 0xff}},              // its highlight
-    {Shape::Circle, 150, 176, 40, 0, 0, {0xe6, 0xea, 0xf2}},           // black ball: light rim, body
+    {Shape::Circle, 62, 50, 9, 0, 0, {0xff, 0xff, 0xff}},     // its highlight
+    {Shape::Circle, 150, 176, 40, 0, 0, {0xe6, 0xea, 0xf2}},  // black ball: light rim, body
     {Shape::Circle, 150, 176, 34, 0, 0, {0x12, 0x14, 0x18}},
-    {Shape::Circle, 138, 164, 7, 0, 0, {0x8a, 0x92, 0xa0}},            // its highlight
+    {Shape::Circle, 138, 164, 7, 0, 0, {0x8a, 0x92, 0xa0}},  // its highlight
 };
 
 const int kSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
@@ -55,7 +55,8 @@ float distance(const Shape& s, float x, float y) {
             float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
             return outside + std::min(std::max(qx, qy), 0.0f) - s.r;
         }
-        case Shape::Circle: return std::hypot(x - s.x0, y - s.y0) - s.x1;
+        case Shape::Circle:
+            return std::hypot(x - s.x0, y - s.y0) - s.x1;
         case Shape::Capsule: {
             float dx = s.x1 - s.x0, dy = s.y1 - s.y0;
             float t = std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
@@ -110,20 +111,23 @@ std::string svg() {
     for (const Shape& sh : kIcon) {
         switch (sh.kind) {
             case Shape::RoundRect:
-                std::snprintf(buf, sizeof buf, "  <rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"%s\"/>\n",
-                              double(sh.x0), double(sh.y0), double(sh.x1 - sh.x0), double(sh.y1 - sh.y0), double(sh.r),
-                              hex(sh.fill).c_str());
+                std::snprintf(
+                    buf, sizeof buf,
+                    "  <rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"%s\"/>\n",
+                    double(sh.x0), double(sh.y0), double(sh.x1 - sh.x0), double(sh.y1 - sh.y0), double(sh.r),
+                    hex(sh.fill).c_str());
                 break;
             case Shape::Circle:
-                std::snprintf(buf, sizeof buf, "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"%s\"/>\n", double(sh.x0),
-                              double(sh.y0), double(sh.x1), hex(sh.fill).c_str());
+                std::snprintf(buf, sizeof buf, "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"%s\"/>\n",
+                              double(sh.x0), double(sh.y0), double(sh.x1), hex(sh.fill).c_str());
                 break;
             case Shape::Capsule:
-                std::snprintf(buf, sizeof buf,
-                              "  <line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\" stroke-width=\"%g\" "
-                              "stroke-linecap=\"round\"/>\n",
-                              double(sh.x0), double(sh.y0), double(sh.x1), double(sh.y1), hex(sh.fill).c_str(),
-                              double(2 * sh.r));
+                std::snprintf(
+                    buf, sizeof buf,
+                    "  <line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\" stroke-width=\"%g\" "
+                    "stroke-linecap=\"round\"/>\n",
+                    double(sh.x0), double(sh.y0), double(sh.x1), double(sh.y1), hex(sh.fill).c_str(),
+                    double(2 * sh.r));
                 break;
         }
         s += buf;

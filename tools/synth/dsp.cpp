@@ -66,14 +66,22 @@ std::uint32_t Random::next() {
     return s_;
 }
 
-float Random::uniform() { return float(next() >> 8) / float(1u << 24); }
-float Random::bipolar() { return uniform() * 2 - 1; }
+float Random::uniform() {
+    return float(next() >> 8) / float(1u << 24);
+}
+float Random::bipolar() {
+    return uniform() * 2 - 1;
+}
 
-double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double noteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 namespace {
 
-std::size_t count(double seconds) { return std::size_t(std::max(0.0, seconds) * kRate); }
+std::size_t count(double seconds) {
+    return std::size_t(std::max(0.0, seconds) * kRate);
+}
 
 double envelope(double t, double attack, double decay) {
     double rise = attack > 0 ? std::min(1.0, t / attack) : 1.0;
@@ -84,10 +92,14 @@ double envelope(double t, double attack, double decay) {
 double wave(Wave w, double phase) {  // phase in cycles
     double p = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return std::sin(2 * kPi * p);
-        case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-        case Wave::Square: return p < 0.5 ? 1 : -1;
-        case Wave::Saw: return 2 * p - 1;
+        case Wave::Sine:
+            return std::sin(2 * kPi * p);
+        case Wave::Triangle:
+            return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+        case Wave::Square:
+            return p < 0.5 ? 1 : -1;
+        case Wave::Saw:
+            return 2 * p - 1;
     }
     return 0;
 }
@@ -112,7 +124,8 @@ std::vector<float> bell(double hz, double seconds, float amp) {
     std::vector<float> out(count(seconds));
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = double(i) / kRate, s = 0;
-        for (int k = 0; k < 4; ++k) s += level[k] * std::exp(-t / (decay[k] * seconds)) * std::sin(2 * kPi * hz * ratio[k] * t);
+        for (int k = 0; k < 4; ++k)
+            s += level[k] * std::exp(-t / (decay[k] * seconds)) * std::sin(2 * kPi * hz * ratio[k] * t);
         out[i] = float(amp * s * std::min(1.0, t / 0.002) / 1.6);
     }
     fadeEnds(out, 0.004);
@@ -141,8 +154,8 @@ std::vector<float> pluck(double hz, double seconds, float amp, std::uint32_t see
     return out;
 }
 
-std::vector<float> noiseBurst(double seconds, double attack, double decay, double cutoffHz, std::uint32_t seed,
-                              float amp) {
+std::vector<float> noiseBurst(double seconds, double attack, double decay, double cutoffHz,
+                              std::uint32_t seed, float amp) {
     Random rnd(seed);
     std::vector<float> out(count(seconds));
     for (std::size_t i = 0; i < out.size(); ++i)

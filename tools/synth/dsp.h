@@ -51,8 +51,8 @@ std::vector<float> bell(double hz, double seconds, float amp = 1);
 // A plucked string (a delay line with a damped average).
 std::vector<float> pluck(double hz, double seconds, float amp, std::uint32_t seed, double damping = 0.996);
 // White noise with an envelope, low-passed at `cutoffHz`.
-std::vector<float> noiseBurst(double seconds, double attack, double decay, double cutoffHz, std::uint32_t seed,
-                              float amp = 1);
+std::vector<float> noiseBurst(double seconds, double attack, double decay, double cutoffHz,
+                              std::uint32_t seed, float amp = 1);
 // A pitch sweep (for clicks and blips).
 std::vector<float> chirp(double fromHz, double toHz, double seconds, double decay, float amp = 1);
 

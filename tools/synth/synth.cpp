@@ -31,7 +31,7 @@ std::vector<float> crossfadeLoop(const std::vector<float>& x, double xf) {
     return out;
 }
 
-// ---- interface clicks ----
+// ---- interface clicks
 
 // 0: a level button: a short soft tick.
 Buffer ui0() {
@@ -91,7 +91,7 @@ Buffer ui5() {
     return b;
 }
 
-// ---- level chimes ----
+// ---- level chimes
 
 // Right: a major arpeggio of bells rising to the octave.
 Buffer levelRight() {
@@ -117,7 +117,7 @@ Buffer levelWrong() {
     return b;
 }
 
-// ---- ticks ----
+// ---- ticks
 
 // A ball reaching a score bit: a small wooden tock.
 Buffer scoreTick() {
@@ -137,7 +137,7 @@ Buffer wireTick() {
     return b;
 }
 
-// ---- loops ----
+// ---- loops
 
 struct Rumble {
     unsigned seed;
@@ -196,7 +196,7 @@ Buffer ballRoll() {
                       [](double t) { return 0.7 + 0.3 * std::sin(2 * kPi * 5.0 * t); });
 }
 
-// ---- the music ----
+// ---- the music
 // "Marked": a calm tune in F major, 12 bars at 90 beats a minute (32 s), looping without a seam:
 // pad chords, a soft bass, plucked arpeggios and a bell melody, in a small room.
 

@@ -33,7 +33,7 @@ Color toColor(const Vec4& v) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- event functions
+// ---- event functions
 std::vector<const AnimEventFunctions::Fn*> AnimEventFunctions::find(std::string_view name) const {
     std::vector<const Fn*> out;
     for (const auto& [n, fn] : fns_)
@@ -41,7 +41,7 @@ std::vector<const AnimEventFunctions::Fn*> AnimEventFunctions::find(std::string_
     return out;
 }
 
-// ---------------------------------------------------------------- states and triggers
+// ---- states and triggers
 Animator::Animator() = default;
 Animator::~Animator() = default;
 
@@ -118,7 +118,7 @@ void Animator::rebind() {
     if (current_ >= 0) bind(current_);
 }
 
-// ---------------------------------------------------------------- playback
+// ---- playback
 void Animator::start() {
     if (current_ < 0) enterDefault();
     settle();
@@ -278,7 +278,7 @@ void Animator::advance(float dt) {
     settle();  // a play() asked for by the frame's last callback
 }
 
-// ---------------------------------------------------------------- events
+// ---- events
 bool Animator::fireEvents(float t) {
     while (true) {
         const AnimState* s = currentState();
@@ -315,7 +315,7 @@ void Animator::dispatch(const AnimEvent& e) {
                                             "' has no receiver on " + gameObject().name());
 }
 
-// ---------------------------------------------------------------- pose and bindings
+// ---- pose and bindings
 void Animator::bind(int state) {
     if (state < 0 || std::size_t(state) >= states.size()) return;
     if (bindings_.size() < states.size()) bindings_.resize(states.size());

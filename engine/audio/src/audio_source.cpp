@@ -80,6 +80,8 @@ void AudioSource::onEnable() {
     if (playOnAwake && clip_) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 }  // namespace eng

@@ -7,7 +7,9 @@ namespace eng {
 
 namespace {
 
-bool usable(const ClipPtr& c) { return c && c->channels > 0 && c->sampleRate > 0 && c->frames() > 0; }
+bool usable(const ClipPtr& c) {
+    return c && c->channels > 0 && c->sampleRate > 0 && c->frames() > 0;
+}
 
 // Adds `frames` device frames of a clip, read from clip position `pos` on, into `out`.
 void render(const AudioClip& clip, double pos, bool loop, float gain, float* out, int frames, int channels,

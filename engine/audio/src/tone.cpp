@@ -38,14 +38,18 @@ ClipPtr makeTone(std::string name, const ToneParams& params) {
         double phase = 2.0 * std::numbers::pi * freq * double(i) / rate;
         float v = 0;
         switch (params.wave) {
-        case Waveform::Sine: v = float(std::sin(phase)); break;
-        case Waveform::Square: v = std::sin(phase) >= 0 ? 1.0f : -1.0f; break;
-        case Waveform::Noise:
-            state ^= state << 13;  // xorshift32: repeatable without a library generator's state
-            state ^= state >> 17;
-            state ^= state << 5;
-            v = float(double(state) / 2147483647.5 - 1.0);
-            break;
+            case Waveform::Sine:
+                v = float(std::sin(phase));
+                break;
+            case Waveform::Square:
+                v = std::sin(phase) >= 0 ? 1.0f : -1.0f;
+                break;
+            case Waveform::Noise:
+                state ^= state << 13;  // xorshift32: repeatable without a library generator's state
+                state ^= state >> 17;
+                state ^= state << 5;
+                v = float(double(state) / 2147483647.5 - 1.0);
+                break;
         }
         double env = 1.0;
         if (fade > 0) env = std::min({1.0, double(i) / fade, double(n - 1 - i) / fade});

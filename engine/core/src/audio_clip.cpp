@@ -6,9 +6,12 @@
 namespace eng {
 namespace {
 std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
-std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint16_t le16(const unsigned char* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 }  // namespace
 
 ClipPtr decodeWav(std::span<const unsigned char> b, const std::string& name, std::string* error) {
@@ -41,7 +44,8 @@ ClipPtr decodeWav(std::span<const unsigned char> b, const std::string& name, std
     }
     if (!format) return fail("no fmt chunk");
     if (!data) return fail("no data chunk");
-    if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000) return fail("unsupported channel count or rate");
+    if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
+        return fail("unsupported channel count or rate");
     bool isFloat = format == 3;
     if (!(format == 1 || isFloat)) return fail("not PCM or float samples");
     if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
@@ -65,7 +69,8 @@ ClipPtr decodeWav(std::span<const unsigned char> b, const std::string& name, std
         } else if (bits == 16) {
             v = float(std::int16_t(le16(p))) / 32768.0f;
         } else if (bits == 24) {
-            std::int32_t s = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24);
+            std::int32_t s = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 |
+                                          std::uint32_t(p[2]) << 24);
             v = float(s >> 8) / 8388608.0f;
         } else {
             v = float(std::int32_t(le32(p))) / 2147483648.0f;

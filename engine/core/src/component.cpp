@@ -7,7 +7,9 @@ namespace eng {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return go_->transform(); }
+Transform& Component::transform() const {
+    return go_->transform();
+}
 
 std::string Component::displayString() const {
     std::string s = go_ ? go_->name() : std::string("null");
@@ -27,17 +29,25 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && go_ && !isDestroyed() && go_->activeInHierarchy();
 }
 
-RoutineHandle Component::startRoutine(Routine r) { return Engine::current().startRoutine(*this, std::move(r)); }
+RoutineHandle Component::startRoutine(Routine r) {
+    return Engine::current().startRoutine(*this, std::move(r));
+}
 
-void Component::stopAllRoutines() { Engine::current().stopRoutinesOf(*this); }
+void Component::stopAllRoutines() {
+    Engine::current().stopRoutinesOf(*this);
+}
 
 void Component::invoke(std::string_view key, float delay, std::function<void()> fn) {
     Engine::current().invoke(*this, key, delay, std::move(fn));
 }
 
-void Component::cancelInvoke(std::string_view key) { Engine::current().cancelInvoke(*this, key); }
+void Component::cancelInvoke(std::string_view key) {
+    Engine::current().cancelInvoke(*this, key);
+}
 
-bool Component::isInvoking(std::string_view key) const { return Engine::current().isInvoking(*this, key); }
+bool Component::isInvoking(std::string_view key) const {
+    return Engine::current().isInvoking(*this, key);
+}
 
 void Component::destroy() {
     if (destroyRequested_) return;

@@ -11,7 +11,7 @@
 
 namespace eng {
 
-// ---------------------------------------------------------------- current engine
+// ---- current engine
 namespace {
 Engine* g_current = nullptr;
 }
@@ -42,7 +42,9 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+    return g_current != nullptr;
+}
 
 void Engine::addSubsystem(std::type_index t, std::unique_ptr<Subsystem> s) {
     Subsystem* raw = s.get();
@@ -52,8 +54,10 @@ void Engine::addSubsystem(std::type_index t, std::unique_ptr<Subsystem> s) {
                      [](Subsystem* a, Subsystem* b) { return a->order() < b->order(); });
 }
 
-// ---------------------------------------------------------------- scenes
-void Engine::setBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
+// ---- scenes
+void Engine::setBuildList(std::vector<SceneEntry> list) {
+    buildList_ = std::move(list);
+}
 
 int Engine::buildIndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < buildList_.size(); ++i)
@@ -207,7 +211,7 @@ bool Engine::isLive(const GameObject& go) const {
     return true;
 }
 
-// ---------------------------------------------------------------- lifecycle
+// ---- lifecycle
 void Engine::componentAttached(Component& c) {
     c.seq_ = nextSeq_++;
     c.index_ = components_.size();
@@ -271,8 +275,9 @@ void Engine::activationChanged(GameObject& go, bool nowActive) {
         return false;
     });
     if (nowActive) {
-        std::stable_sort(comps.begin(), comps.end(),
-                         [](Component* a, Component* b) { return a->executionOrder() < b->executionOrder(); });
+        std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
+            return a->executionOrder() < b->executionOrder();
+        });
         awakeAndEnable(comps);
     } else {
         // Our flags were already switched off; every listed component now stops.
@@ -323,11 +328,12 @@ void Engine::forEachComponent(void (Component::*step)(), bool Component::*skip) 
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && !(c->*skip) && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) (c->*step)();
+        if (c && !(c->*skip) && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy())
+            (c->*step)();
     }
 }
 
-// ---------------------------------------------------------------- frame
+// ---- frame
 void Engine::frame(float unscaledDt) {
     dt_ = unscaledDt < 0 ? 0 : unscaledDt;
     ++frame_;
@@ -379,7 +385,7 @@ void Engine::runFor(float seconds, float dt) {
     while (time_ < end && !quit_ && dt > 0) frame(dt);
 }
 
-// ---------------------------------------------------------------- routines
+// ---- routines
 void Routine::promise_type::unhandled_exception() {
     try {
         throw;
@@ -476,16 +482,22 @@ void Engine::runRoutines() {
         if (frame_ <= s->waitFrame) continue;
         bool ready = false;
         switch (s->wait) {
-            case detail::WaitKind::Frame: ready = true; break;
-            case detail::WaitKind::Seconds: ready = time_ >= s->resumeAt - 1e-9; break;
-            case detail::WaitKind::Until: ready = !s->until || s->until(); break;
+            case detail::WaitKind::Frame:
+                ready = true;
+                break;
+            case detail::WaitKind::Seconds:
+                ready = time_ >= s->resumeAt - 1e-9;
+                break;
+            case detail::WaitKind::Until:
+                ready = !s->until || s->until();
+                break;
         }
         if (ready) resume(*s);
     }
     std::erase_if(routines_, [](auto& s) { return s->done; });
 }
 
-// ---------------------------------------------------------------- scheduled calls
+// ---- scheduled calls
 void Engine::invoke(Component& owner, std::string_view key, float delay, std::function<void()> fn) {
     scheduled_.push_back(Scheduled{owner.lifeBlock(), &owner, std::string(key), time_ + double(delay),
                                    nextScheduleSeq_++, std::move(fn)});
@@ -524,7 +536,7 @@ void Engine::runScheduled() {
     std::erase_if(scheduled_, [](auto& s) { return s.cancelled || !s.owner->obj; });
 }
 
-// ---------------------------------------------------------------- destruction
+// ---- destruction
 void Engine::requestDestroy(GameObject& go) {
     go.destroyRequested_ = true;
     destroyObjects_.emplace_back(&go);
@@ -549,7 +561,9 @@ void Engine::processDestroys() {
     compactComponents();
 }
 
-void Engine::destroyNow(GameObject& go) { destroyTree(go, true); }
+void Engine::destroyNow(GameObject& go) {
+    destroyTree(go, true);
+}
 
 void Engine::destroyTree(GameObject& root, bool detach) {
     std::vector<GameObject*> objs;
@@ -612,8 +626,9 @@ void Engine::compactComponents() {
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
 }
 
-// ---------------------------------------------------------------- queries
-void Engine::collectHierarchy(const GameObject& go, bool includeInactive, std::vector<Component*>& out) const {
+// ---- queries
+void Engine::collectHierarchy(const GameObject& go, bool includeInactive,
+                              std::vector<Component*>& out) const {
     if (!includeInactive && !go.activeSelf()) return;
     for (auto& c : go.components_)
         if (!c->isDestroyed()) out.push_back(c.get());
@@ -629,7 +644,7 @@ std::vector<Component*> Engine::componentsInHierarchy(bool includeInactive) cons
     return out;
 }
 
-// ---------------------------------------------------------------- input and quit
+// ---- input and quit
 bool Engine::queueKey(Key k, bool down) {
     if (inputHook_ && inputHook_->key(k, down)) return false;
     queuedKeys_.emplace_back(k, down);
@@ -640,8 +655,12 @@ bool Engine::queuePointer(const PointerEvent& e) {
     queuedPointer_.push_back(e);
     return true;
 }
-bool Engine::keyDown(Key k) const { return std::find(keysDown_.begin(), keysDown_.end(), k) != keysDown_.end(); }
-bool Engine::keyHeld(Key k) const { return std::find(keysHeld_.begin(), keysHeld_.end(), k) != keysHeld_.end(); }
+bool Engine::keyDown(Key k) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), k) != keysDown_.end();
+}
+bool Engine::keyHeld(Key k) const {
+    return std::find(keysHeld_.begin(), keysHeld_.end(), k) != keysHeld_.end();
+}
 
 void Engine::quit(int code) {
     if (!quit_) exitCode_ = code;

@@ -13,19 +13,43 @@
 
 namespace eng {
 
-float Time::deltaTime() { return Engine::current().deltaTime(); }
-float Time::unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
-double Time::time() { return Engine::current().time(); }
-double Time::unscaledTime() { return Engine::current().unscaledTime(); }
-unsigned long long Time::frameCount() { return Engine::current().frameCount(); }
-float Time::timeScale() { return Engine::current().timeScale(); }
-void Time::setTimeScale(float s) { Engine::current().setTimeScale(s); }
-float Time::fixedDeltaTime() { return Engine::current().fixedDeltaTime(); }
+float Time::deltaTime() {
+    return Engine::current().deltaTime();
+}
+float Time::unscaledDeltaTime() {
+    return Engine::current().unscaledDeltaTime();
+}
+double Time::time() {
+    return Engine::current().time();
+}
+double Time::unscaledTime() {
+    return Engine::current().unscaledTime();
+}
+unsigned long long Time::frameCount() {
+    return Engine::current().frameCount();
+}
+float Time::timeScale() {
+    return Engine::current().timeScale();
+}
+void Time::setTimeScale(float s) {
+    Engine::current().setTimeScale(s);
+}
+float Time::fixedDeltaTime() {
+    return Engine::current().fixedDeltaTime();
+}
 
-bool Input::getKeyDown(Key k) { return Engine::current().keyDown(k); }
-bool Input::getKey(Key k) { return Engine::current().keyHeld(k); }
-const std::vector<PointerEvent>& Input::pointerEvents() { return Engine::current().pointerEvents(); }
-Vec2 Input::screenSize() { return Engine::current().screenSize(); }
+bool Input::getKeyDown(Key k) {
+    return Engine::current().keyDown(k);
+}
+bool Input::getKey(Key k) {
+    return Engine::current().keyHeld(k);
+}
+const std::vector<PointerEvent>& Input::pointerEvents() {
+    return Engine::current().pointerEvents();
+}
+Vec2 Input::screenSize() {
+    return Engine::current().screenSize();
+}
 
 namespace {
 struct KeyNameEntry {
@@ -33,10 +57,9 @@ struct KeyNameEntry {
     std::string_view name;
 };
 constexpr KeyNameEntry kKeyNames[] = {
-    {Key::Space, "Space"},   {Key::Escape, "Escape"}, {Key::Escape, "Esc"},     {Key::Return, "Return"},
-    {Key::Return, "Enter"},  {Key::Tab, "Tab"},       {Key::Backspace, "Backspace"},
-    {Key::Left, "Left"},     {Key::Right, "Right"},   {Key::Up, "Up"},         {Key::Down, "Down"},
-    {Key::F3, "F3"},
+    {Key::Space, "Space"},  {Key::Escape, "Escape"}, {Key::Escape, "Esc"},          {Key::Return, "Return"},
+    {Key::Return, "Enter"}, {Key::Tab, "Tab"},       {Key::Backspace, "Backspace"}, {Key::Left, "Left"},
+    {Key::Right, "Right"},  {Key::Up, "Up"},         {Key::Down, "Down"},           {Key::F3, "F3"},
     {Key::F11, "F11"},
 };
 }  // namespace
@@ -74,8 +97,12 @@ std::string& dataPath() {
 void Application::quit(int exitCode) {
     if (Engine::exists()) Engine::current().quit(exitCode);
 }
-bool Application::isQuitting() { return Engine::exists() && Engine::current().quitRequested(); }
-int Application::exitCode() { return Engine::exists() ? Engine::current().exitCode() : 0; }
+bool Application::isQuitting() {
+    return Engine::exists() && Engine::current().quitRequested();
+}
+int Application::exitCode() {
+    return Engine::exists() ? Engine::current().exitCode() : 0;
+}
 
 const std::string& Application::persistentDataPath() {
     if (dataPath().empty()) dataPath() = defaultDataPath();
@@ -84,7 +111,9 @@ const std::string& Application::persistentDataPath() {
     return dataPath();
 }
 
-void Application::setPersistentDataPath(std::string dir) { dataPath() = std::move(dir); }
+void Application::setPersistentDataPath(std::string dir) {
+    dataPath() = std::move(dir);
+}
 
 namespace {
 std::function<void(const std::string&)>& dataWrittenHook() {
@@ -136,7 +165,9 @@ void Application::setFullscreenControl(std::function<void(bool)> set, std::funct
     c.get = std::move(get);
 }
 
-const char* Application::version() { return RB_VERSION; }
+const char* Application::version() {
+    return RB_VERSION;
+}
 
 std::string Application::systemLanguage() {
     const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};

@@ -27,17 +27,28 @@ LogState& state() {
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
 
-void Log::info(std::string_view text) { write(LogLevel::Info, text); }
-void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
-void Log::error(std::string_view text) { write(LogLevel::Error, text); }
-void Log::thisIsNull() { write(LogLevel::Warning, "This is Null."); }
+void Log::info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void Log::warning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+void Log::error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
+void Log::thisIsNull() {
+    write(LogLevel::Warning, "This is Null.");
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
@@ -97,12 +108,15 @@ std::string Log::toAnsi(std::string_view text) {
             unsigned v = 0;
             for (char c : hex) {
                 v <<= 4;
-                if (c >= '0' && c <= '9') v |= unsigned(c - '0');
-                else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
-                else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
+                if (c >= '0' && c <= '9')
+                    v |= unsigned(c - '0');
+                else if (c >= 'a' && c <= 'f')
+                    v |= unsigned(c - 'a' + 10);
+                else if (c >= 'A' && c <= 'F')
+                    v |= unsigned(c - 'A' + 10);
             }
-            out += "\x1b[38;2;" + std::to_string((v >> 16) & 255) + ";" + std::to_string((v >> 8) & 255) + ";" +
-                   std::to_string(v & 255) + "m";
+            out += "\x1b[38;2;" + std::to_string((v >> 16) & 255) + ";" + std::to_string((v >> 8) & 255) +
+                   ";" + std::to_string(v & 255) + "m";
         },
         [&] { out += "\x1b[0m"; });
     return out;
@@ -110,7 +124,8 @@ std::string Log::toAnsi(std::string_view text) {
 
 std::string Log::stripMarkup(std::string_view text) {
     std::string out;
-    scanMarkup(text, [&](std::string_view t) { out += t; }, [](std::string_view) {}, [] {});
+    scanMarkup(
+        text, [&](std::string_view t) { out += t; }, [](std::string_view) {}, [] {});
     return out;
 }
 
@@ -118,9 +133,13 @@ LogCapture::LogCapture() {
     sink_ = Log::addSink([this](const LogLine& l) { lines_.push_back(l); });
 }
 
-LogCapture::~LogCapture() { Log::removeSink(sink_); }
+LogCapture::~LogCapture() {
+    Log::removeSink(sink_);
+}
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 bool LogCapture::containsSubstring(std::string_view text) const {
     return std::any_of(lines_.begin(), lines_.end(),
@@ -137,7 +156,8 @@ int LogCapture::count(LogLevel level, std::string_view text) const {
 }
 
 int LogCapture::count(LogLevel level) const {
-    return int(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+    return int(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 std::vector<std::string> LogCapture::texts() const {

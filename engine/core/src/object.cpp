@@ -9,7 +9,9 @@ Object::~Object() {
     dropSubscriptions();
 }
 
-void Object::markDestroyed() { life_->obj = nullptr; }
+void Object::markDestroyed() {
+    life_->obj = nullptr;
+}
 
 void Object::trackSubscription(const std::shared_ptr<detail::EventCoreBase>& core) {
     for (auto& w : subscriptions_) {

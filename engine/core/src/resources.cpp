@@ -45,8 +45,12 @@ std::optional<fs::path> resolve(const std::string& path, const char* ext) {
 }
 }  // namespace
 
-void Resources::setRoot(std::string dir) { rootDir() = std::move(dir); }
-const std::string& Resources::root() { return rootDir(); }
+void Resources::setRoot(std::string dir) {
+    rootDir() = std::move(dir);
+}
+const std::string& Resources::root() {
+    return rootDir();
+}
 
 std::string Resources::findDefaultRoot(const char* argv0) {
     if (const char* env = std::getenv("RB_ASSETS"); env && *env) return env;

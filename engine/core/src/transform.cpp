@@ -62,7 +62,9 @@ Vec3 Transform::lossyScale() const {
     return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(worldMatrix() * Vec4(local, 1.0f)); }
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    return Vec3(worldMatrix() * Vec4(local, 1.0f));
+}
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1.0f));
@@ -89,7 +91,9 @@ void Transform::parentChanged() {
     for (auto& c : owner_->children()) c->transform().parentChanged();
 }
 
-void Transform::markWorldDirty() const { worldDirty_ = true; }
+void Transform::markWorldDirty() const {
+    worldDirty_ = true;
+}
 
 void Transform::changed(MoveKind kind) {
     markWorldDirty();

@@ -32,7 +32,7 @@ constexpr std::uint64_t kMaxQueryCells = 4096;
 constexpr double kMaxChunks = 1024;
 constexpr double kDefaultCellSize = 1.0;
 
-// ---------------------------------------------------------------- records
+// ---- records
 // The collider's shape type, found once when it joins the world. A collider type this file does not
 // know is a point.
 enum class Form : std::uint8_t { Sphere, Box, Point };
@@ -194,7 +194,7 @@ struct PhysicsWorld::Impl {
         return stamp;
     }
 
-    // ------------------------------------------------------------ volumes in the grid
+    // ---- volumes in the grid
     void unbin(std::uint32_t slot) {
         VolumeRec& v = vols[slot];
         if (!v.binned) return;
@@ -253,7 +253,7 @@ struct PhysicsWorld::Impl {
         dirty.clear();
     }
 
-    // ------------------------------------------------------------ broad phase
+    // ---- broad phase
     // Takes a volume once per query, and only when its bounds meet the query box.
     void collect(std::uint32_t slot, const QueryBox& q, std::vector<std::uint32_t>& out) {
         VolumeHot& h = hot[slot];
@@ -298,14 +298,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // ------------------------------------------------------------ detection
+    // ---- detection
     void report(Collider& bodyCol, Collider& volCol);
     bool sweep(const Handle& h, Shape& shape, bool shapeFinite, Vec3 from, Vec3 to);
     void processBody(const Handle& h);
     void finishDetection();
 };
 
-// ---------------------------------------------------------------- registration
+// ---- registration
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
@@ -407,7 +407,7 @@ void PhysicsWorld::reclassify(GameObject& go, const Rigidbody* leaving) {
     }
 }
 
-// ---------------------------------------------------------------- motion
+// ---- motion
 void PhysicsWorld::moved(Collider& c, MoveKind kind) {
     Impl& w = *impl_;
     if (!c.body_) {
@@ -439,7 +439,7 @@ void PhysicsWorld::shapeChanged(Collider& c) {
     }
 }
 
-// ---------------------------------------------------------------- detection
+// ---- detection
 void PhysicsWorld::Impl::report(Collider& bodyCol, Collider& volCol) {
     ++stats.reports;
     Ref<Collider> b(bodyCol), v(volCol);
@@ -605,7 +605,7 @@ void PhysicsWorld::contacts() {
     }
 }
 
-// ---------------------------------------------------------------- queries
+// ---- queries
 std::vector<Collider*> PhysicsWorld::overlapping(const Collider& body) const {
     std::vector<Collider*> out;
     if (body.world_ != this || !body.body_) return out;

@@ -9,7 +9,9 @@
 namespace eng {
 
 namespace {
-Vec2 currentScreen() { return Engine::exists() ? Engine::current().screenSize() : Vec2{1920, 1080}; }
+Vec2 currentScreen() {
+    return Engine::exists() ? Engine::current().screenSize() : Vec2{1920, 1080};
+}
 }  // namespace
 
 Vec2 Canvas::area() const {
@@ -22,7 +24,8 @@ Vec2 Canvas::area() const {
 
 float Canvas::scaleFactor() const {
     Vec2 screen = area();
-    if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
+        return 1.0f;
     float lw = std::log2(screen.x / referenceResolution.x);
     float lh = std::log2(screen.y / referenceResolution.y);
     // Never larger than either ratio: the canvas then always holds the whole reference rectangle, so a
@@ -30,7 +33,9 @@ float Canvas::scaleFactor() const {
     return std::min({std::exp2(lw + (lh - lw) * matchWidthOrHeight), std::exp2(lw), std::exp2(lh)});
 }
 
-Rect Canvas::rect() const { return {{0, 0}, area() / scaleFactor()}; }
+Rect Canvas::rect() const {
+    return {{0, 0}, area() / scaleFactor()};
+}
 
 Vec2 Canvas::canvasToScreen(Vec2 p) const {
     float f = scaleFactor();
@@ -43,6 +48,8 @@ Vec2 Canvas::screenToCanvas(Vec2 p) const {
 }
 
 // A canvas is what brings pointer handling into an engine.
-void Canvas::awake() { Engine::current().subsystem<UISystem>(); }
+void Canvas::awake() {
+    Engine::current().subsystem<UISystem>();
+}
 
 }  // namespace eng

@@ -37,11 +37,17 @@ void RectTransform::dockToParentEdge(RectEdge edge, float inset, float size) {
     setAnchoredPosition(pos);
 }
 
-void RectTransform::dockToTop() { dockToParentEdge(RectEdge::Top, 0, size().y); }
+void RectTransform::dockToTop() {
+    dockToParentEdge(RectEdge::Top, 0, size().y);
+}
 
-void RectTransform::dockToLeft() { dockToParentEdge(RectEdge::Left, 0, size().x); }
+void RectTransform::dockToLeft() {
+    dockToParentEdge(RectEdge::Left, 0, size().x);
+}
 
-Canvas* RectTransform::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject().getComponentInParent<Canvas>();
+}
 
 RectTransform::Placement RectTransform::placement() const {
     if (auto* c = gameObject().getComponent<Canvas>()) return {c->rect(), {}};
@@ -77,9 +83,13 @@ RectTransform::Placement RectTransform::placement() const {
     return out;
 }
 
-Vec2 RectTransform::size() const { return layoutRect().size(); }
+Vec2 RectTransform::size() const {
+    return layoutRect().size();
+}
 
-Rect RectTransform::layoutRect() const { return placement().layout; }
+Rect RectTransform::layoutRect() const {
+    return placement().layout;
+}
 
 namespace {
 
@@ -109,6 +119,8 @@ RectTransform::Rects RectTransform::rects() const {
     return out;
 }
 
-Rect RectTransform::screenRect() const { return rects().screen; }
+Rect RectTransform::screenRect() const {
+    return rects().screen;
+}
 
 }  // namespace eng

@@ -58,7 +58,9 @@ void UISystem::release(int pointerId) {
     pressed_.erase(it);
 }
 
-bool UISystem::leaving(const Button& b) { return Engine::current().isLeaving(b.gameObject()); }
+bool UISystem::leaving(const Button& b) {
+    return Engine::current().isLeaving(b.gameObject());
+}
 
 void UISystem::input() {
     // A copy: click handlers may run arbitrary game code.

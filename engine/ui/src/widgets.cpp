@@ -6,9 +6,13 @@
 
 namespace eng {
 
-RectTransform* Graphic::rectTransform() const { return gameObject().getComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject().getComponent<RectTransform>();
+}
 
-bool Button::isPressable() const { return interactable && isActiveAndEnabled(); }
+bool Button::isPressable() const {
+    return interactable && isActiveAndEnabled();
+}
 
 Graphic* Button::graphic() const {
     if (targetGraphic) return targetGraphic.get();

@@ -25,16 +25,11 @@ struct LevelCase {
 };
 
 const LevelCase kLevels[] = {
-    {"Lesson", "level0_lesson.txt"},
-    {"AND", "level1_and.txt"},
-    {"OR", "level2_or.txt"},
-    {"NOT", "level3_not.txt"},
-    {"NAND", "level4_nand.txt"},
-    {"XOR", "level5_xor.txt"},
-    {"Binary", "level6_binary.txt"},
-    {"HalfFree", "level7_half_free.txt"},
-    {"Half", "level8_half.txt"},
-    {"FullFree", "level9_full.txt"},
+    {"Lesson", "level0_lesson.txt"}, {"AND", "level1_and.txt"},
+    {"OR", "level2_or.txt"},         {"NOT", "level3_not.txt"},
+    {"NAND", "level4_nand.txt"},     {"XOR", "level5_xor.txt"},
+    {"Binary", "level6_binary.txt"}, {"HalfFree", "level7_half_free.txt"},
+    {"Half", "level8_half.txt"},     {"FullFree", "level9_full.txt"},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) {
@@ -111,15 +106,16 @@ TEST(LevelTimeStep, TheHalfAdderIsRightAtBothEndsOfTheRangeAndNothingOutsideIsTa
         SCOPED_TRACE(dt);
         const std::string pattern = rbtest::freshTempDir("rb_levels_").string();
         ASSERT_FALSE(pattern.empty());
-        GameRun r = rbtest::runGame(RB_GAME_BINARY, "--headless --fixed-dt " + std::string(dt) + " --data-dir '" +
-                                                        pattern + "' --script '" + script.string() + "'");
+        GameRun r =
+            rbtest::runGame(RB_GAME_BINARY, "--headless --fixed-dt " + std::string(dt) + " --data-dir '" +
+                                                pattern + "' --script '" + script.string() + "'");
         fs::remove_all(pattern);
         EXPECT_EQ(r.code, 0) << r.all();
         EXPECT_TRUE(loggedInOrder(r, expectations(script)));
     }
     for (const char* dt : {"0.0009", "0.06", "0.19", "1", "1e-20"}) {
-        GameRun r = rbtest::runGame(RB_GAME_BINARY, "--headless --fixed-dt " + std::string(dt) + " --script '" +
-                                                        script.string() + "'");
+        GameRun r = rbtest::runGame(RB_GAME_BINARY, "--headless --fixed-dt " + std::string(dt) +
+                                                        " --script '" + script.string() + "'");
         EXPECT_EQ(r.code, 2) << dt << "\n" << r.all();
         EXPECT_TRUE(r.mentions("is not a time step between 0.001 and 0.05 seconds")) << dt << "\n" << r.all();
     }

@@ -93,7 +93,7 @@ protected:
     void step(float seconds) { engine.frame(seconds); }
 };
 
-// ---------------------------------------------------------------- sampling
+// ---- sampling
 TEST(AnimCurve, SamplesLinearlyBetweenKeysAndHoldsSteppedValues) {
     AnimClip c;
     c.position("P", {{1, {0, 0, 0}}, {3, {4, -2, 8}}, {3, {10, 10, 10}}, {4, {12, 10, 10}}});
@@ -146,7 +146,7 @@ TEST(AnimClip, KeepsKeysAndEventsInTimeOrderWhateverOrderTheyCameIn) {
     EXPECT_FLOAT_EQ(c.duration(), 1.5f);
 }
 
-// ---------------------------------------------------------------- applying a clip
+// ---- applying a clip
 TEST_F(AnimatorTest, AppliesEveryKindOfPropertyToTheObjectsUnderIt) {
     open([](Animator& a) {
         AnimClip c("Show");
@@ -199,7 +199,7 @@ TEST_F(AnimatorTest, AMissingObjectIsReportedOnceAndTheRestStillPlays) {
         1);
 }
 
-// ---------------------------------------------------------------- transitions
+// ---- transitions
 TEST_F(AnimatorTest, ATriggerMovesOnOnceAndIsUsedUp) {
     open([](Animator& a) {
         a.addState("Idle").transitions = {AnimTransition::onTrigger("Step", "One")};
@@ -260,7 +260,7 @@ TEST_F(AnimatorTest, AtTheEndOfAClipTheNextStateTakesTheRestOfTheFrame) {
     EXPECT_EQ(journal, (Journal{"enter One", "exit One", "enter Two", "exit Two", "enter One"}));
 }
 
-// ---------------------------------------------------------------- events
+// ---- events
 TEST_F(AnimatorTest, EventsFireAtTheirTimesInOrderEvenWhenOneFramePassesThemAll) {
     open([](Animator& a) {
         AnimClip one("One");
@@ -350,7 +350,7 @@ TEST_F(AnimatorTest, APlayAskedForByAnEventTakesOverWhenTheEventReturns) {
     EXPECT_EQ(journal, (Journal{"exit Two", "enter One", "exit One", "enter Two"}));
 }
 
-// ---------------------------------------------------------------- data that could hurt
+// ---- data that could hurt
 TEST_F(AnimatorTest, ARingOfClipsWithoutLengthOrAWayToNowhereNeitherHangsNorBreaks) {
     open([](Animator& a) {
         a.addState("A").transitions = {AnimTransition::atClipEnd("B")};

@@ -1,5 +1,7 @@
 // [Audio][Mixer] output levels of known tones, resampling, one-shot and voice volumes, clamping, and
 // mixing and headless advancing moving the voices on identically.
+#include "eng/audio/mixer.h"
+
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "eng/audio/mixer.h"
 #include "eng/audio/tone.h"
 #include "test_support.h"
 
@@ -55,8 +56,9 @@ struct LevelCase {
     float expectedPeak;
     float gain = 1;  // the listener's level on top of the volume
 };
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class MixLevel : public ::testing::TestWithParam<LevelCase> {};
 

@@ -1,9 +1,10 @@
 // [Event] the program-wide subscribe / unsubscribe / raise rules, and the destroyed-receiver safety net.
+#include "eng/event.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "eng/event.h"
 #include "eng/game_object.h"
 #include "test_support.h"
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                         e.subscribe(&b, &Listener::On);
                         e.subscribe(&a, &Listener::On);
                     },
-                    {"a", "b", "a"}, {"a", "b", "a"}},
+                    {"a", "b", "a"},
+                    {"a", "b", "a"}},
         ReentryCase{"unsubscribe removes the last equal entry only",
                     [](eng::Event<>& e, Listener& a, Listener& b) {
                         e.subscribe(&a, &Listener::On);
@@ -55,14 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                         e.subscribe(&a, &Listener::On);
                         EXPECT_TRUE(e.unsubscribe(&a, &Listener::On));  // [a, b, a] -> [a, b], not [b, a]
                     },
-                    {"a", "b"}, {"a", "b"}},
+                    {"a", "b"},
+                    {"a", "b"}},
         ReentryCase{"unsubscribing an absent handler does nothing",
                     [](eng::Event<>& e, Listener& a, Listener& b) {
                         e.subscribe(&a, &Listener::On);
                         EXPECT_FALSE(e.unsubscribe(&b, &Listener::On));
                         EXPECT_FALSE(e.unsubscribe(&a, &Listener::OnAgain));
                     },
-                    {"a"}, {"a"}},
+                    {"a"},
+                    {"a"}},
         ReentryCase{"a handler unsubscribing itself is called once in that raise, then never",
                     [](eng::Event<>& e, Listener& a, Listener& b) {
                         e.subscribe(&a, "self", [&e, &a] {
@@ -71,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                         });
                         e.subscribe(&b, &Listener::On);
                     },
-                    {"self", "b"}, {"b"}},
+                    {"self", "b"},
+                    {"b"}},
         ReentryCase{"a handler unsubscribing a later one: the later is still called in this raise",
                     [](eng::Event<>& e, Listener& a, Listener& b) {
                         e.subscribe(&a, "cut", [&e, &a, &b] {
@@ -80,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                         });
                         e.subscribe(&b, &Listener::On);
                     },
-                    {"cut", "b"}, {"cut"}},
+                    {"cut", "b"},
+                    {"cut"}},
         ReentryCase{"a handler subscribed during a raise is not called in that raise",
                     [](eng::Event<>& e, Listener& a, Listener& b) {
                         e.subscribe(&a, "add", [&e, &a, &b] {
@@ -88,9 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                             e.subscribe(&b, &Listener::On);
                         });
                     },
-                    {"add"}, {"add", "b"}},
-        ReentryCase{"an event without handlers does nothing", [](eng::Event<>&, Listener&, Listener&) {}, {},
-                    {}}));
+                    {"add"},
+                    {"add", "b"}},
+        ReentryCase{
+            "an event without handlers does nothing", [](eng::Event<>&, Listener&, Listener&) {}, {}, {}}));
 
 TEST(Event, ArgumentsReachEveryHandlerInOrder) {
     eng::Event<int, bool> ev;
@@ -158,7 +165,9 @@ TEST(Event, ReceiverDestroyedDuringARaiseIsNotCalledAfterwards) {
     // A scene change inside a raise frees objects; the snapshot must not call into them.
     struct Killer {
         eng::Engine* e;
-        void Kill() { e->openScene("Other", [](eng::Scene&) {}); }
+        void Kill() {
+            e->openScene("Other", [](eng::Scene&) {});
+        }
     } killer{&engine};
     ev.subscribe(&killer, &Killer::Kill);
     ev.subscribe(victim, &Probe::Hit);

@@ -1,5 +1,7 @@
 // [Files] The bounded reader: a plain file up to the limit comes back whole; anything else is refused
 // with the reason, a pipe without waiting for a writer.
+#include "eng/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <functional>
 #include <string>
 
-#include "eng/files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -81,7 +82,8 @@ TEST(Files, ReadBoundedReadsPlainFilesAndRefusesTheRest) {
              return (d / "fifo").string();
          },
          eng::ReadFault::NotRegular, ""},
-        {"a device", [](const fs::path&) { return std::string("/dev/zero"); }, eng::ReadFault::NotRegular, ""},
+        {"a device", [](const fs::path&) { return std::string("/dev/zero"); }, eng::ReadFault::NotRegular,
+         ""},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);

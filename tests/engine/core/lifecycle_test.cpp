@@ -63,8 +63,8 @@ TEST_F(LifecycleTest, EveryAwakeRunsBeforeAnyStartAndStartsFollowTheTypeOrder) {
                                                "plain.enable", "panel.awake", "panel.enable"}));
     g_log.clear();
     frame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"controller.start", "plain.start", "panel.start", "panel.update",
-                                               "controller.update", "plain.update"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"controller.start", "plain.start", "panel.start",
+                                               "panel.update", "controller.update", "plain.update"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectsWakeWhenActivatedAndStartOnce) {

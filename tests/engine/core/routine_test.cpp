@@ -1,10 +1,11 @@
 // [Routine] coroutines: inline first step, waits, stopping (also from inside), owner lifetime; and
 // scheduled calls.
+#include "eng/routine.h"
+
 #include <vector>
 
 #include "eng/engine.h"
 #include "eng/game_object.h"
-#include "eng/routine.h"
 #include "eng/time.h"
 #include "test_support.h"
 

@@ -1,10 +1,10 @@
 // [Text] trim's three kinds of white space, and the "name = value" walk the settings files share.
+#include "eng/text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "eng/text.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST(Text, TrimTakesOffItsKindOfBlankOnly) {
         {"   ", eng::Blank::Ascii, ""},
         {"", eng::Blank::Line, ""},
         {"\xE3\x80\x80 x\xC2\xA0", eng::Blank::Ascii, "\xE3\x80\x80 x\xC2\xA0"},
-        {"\xE3\x80\x80 \xE5\x80\xBC\xC2\xA0\t", eng::Blank::Unicode, "\xE5\x80\xBC"},  // ideographic, no-break
+        {"\xE3\x80\x80 \xE5\x80\xBC\xC2\xA0\t", eng::Blank::Unicode,
+         "\xE5\x80\xBC"},                                             // ideographic, no-break
         {"\xC2 x \xE3\x80", eng::Blank::Unicode, "\xC2 x \xE3\x80"},  // cut sequences are no space
     };
     for (const Case& c : cases)
@@ -32,9 +33,9 @@ TEST(Text, TrimTakesOffItsKindOfBlankOnly) {
 std::vector<std::string> walk(std::string_view text, std::string_view marks) {
     std::vector<std::string> out;
     eng::forEachNameValue(text, marks, [&](const eng::NameValueLine& l) {
-        out.push_back(std::to_string(l.number) +
-                      (l.hasEquals ? ":" + std::string(l.name) + "=" + std::string(l.value)
-                                   : "!" + std::string(l.text)));
+        out.push_back(std::to_string(l.number) + (l.hasEquals
+                                                      ? ":" + std::string(l.name) + "=" + std::string(l.value)
+                                                      : "!" + std::string(l.text)));
         return true;
     });
     return out;
@@ -48,8 +49,18 @@ TEST(Text, NameValueLinesSkipBlanksAndCommentsAndTrim) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"byte-order mark", "\xEF\xBB\xBF" "a = 1\n", "#", {"1:a=1"}},
-        {"a mark later is kept", "a=1\n\xEF\xBB\xBF" "b=2", "#", {"1:a=1", "2:\xEF\xBB\xBF" "b=2"}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "a = 1\n",
+         "#",
+         {"1:a=1"}},
+        {"a mark later is kept",
+         "a=1\n\xEF\xBB\xBF"
+         "b=2",
+         "#",
+         {"1:a=1",
+          "2:\xEF\xBB\xBF"
+          "b=2"}},
         {"comments", "# x = 1\n  ; y = 2\nz = 3", "#;", {"3:z=3"}},
         {"only the given marks", "# x = 1\n; y = 2", "#", {"2:; y=2"}},
         {"blank lines", "\n \t\r\n\na=1\n\n", "#", {"4:a=1"}},

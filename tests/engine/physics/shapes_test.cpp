@@ -101,7 +101,7 @@ TEST_F(Contacts, ASweepPastATurnedPlankInsideItsBoundsTouchesNothing) {
     EXPECT_EQ(entries(), Lines{"ball>plank"});
 }
 
-// ---------------------------------------------------------------- random scenes against a reference
+// ---- random scenes against a reference
 struct Vol {
     std::string name;
     bool isBox;

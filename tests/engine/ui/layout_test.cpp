@@ -134,8 +134,9 @@ struct DockCase {
     Vec2 pivot;
     bool left;
 };
-void PrintTo(const DockCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const DockCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Docking : public rbtest::EngineTest, public ::testing::WithParamInterface<DockCase> {};
 

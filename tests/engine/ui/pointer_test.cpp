@@ -87,14 +87,14 @@ struct HitCase {
 
 TEST_F(Pointer, TapAtEachButtonsCentreClicksOnlyWhatIsOnTopAndPressable) {
     const std::vector<HitCase> cases = {
-        {"A", "", {"A"}},                          // the label on top of it routes to it
-        {"B", "covered by Cover", {}},             // a later sibling covers it
+        {"A", "", {"A"}},               // the label on top of it routes to it
+        {"B", "covered by Cover", {}},  // a later sibling covers it
         {"C", "hidden", {}},
         {"D", "not interactable", {}},
         {"E", "disabled", {}},
-        {"Low", "covered by Top", {"Top"}},        // the overlay canvas sorts above
-        {"G", "", {"G"}},                          // a graphic that is not a raycast target lets it through
-        {"Q", "nothing to hit", {}},               // its own graphic is not a target
+        {"Low", "covered by Top", {"Top"}},  // the overlay canvas sorts above
+        {"G", "", {"G"}},                    // a graphic that is not a raycast target lets it through
+        {"Q", "nothing to hit", {}},         // its own graphic is not a target
     };
     for (const auto& c : cases) {
         clicks.clear();

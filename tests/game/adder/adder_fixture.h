@@ -17,14 +17,12 @@
 #include "eng/log.h"
 #include "eng/resources.h"
 #include "eng/ui/ui.h"
-#include "sim/ControlGame.h"
+#include "level_events.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
 #include "sim/Ball.h"
+#include "sim/ControlGame.h"
 #include "test_support.h"
-#include "level_events.h"
 #include "ui_press.h"
 
-namespace addertest {
-
-}  // namespace addertest
+namespace addertest {}  // namespace addertest

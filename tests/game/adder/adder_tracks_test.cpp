@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "sim/PlusTrakes.h"
 #include "adder_fixture.h"
 #include "eng/game_object.h"
 #include "eng/physics/collider.h"
 #include "prefabs/prefabs.h"
 #include "sim/GetMaterial.h"
 #include "sim/GetSetPoint.h"
+#include "sim/PlusTrakes.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- input track
+// ---- input track
 const Vec3 kOut{0, 0, 8};
 Vec3 entry(int k) {
     return {0, 0, -2.0f * float(k)};
@@ -131,7 +131,7 @@ TEST_F(AdderTracks, AnInputTrackInCopyModeLeavesItsBallAndRunsACopy) {
     EXPECT_TRUE(copy->GetBool());
 }
 
-// ---------------------------------------------------------------- result track
+// ---- result track
 const Vec3 kIn{0, 0, 0};
 Vec3 exitAt(int k) {
     return {5, 0, 2.0f * float(k)};
@@ -180,7 +180,7 @@ TEST_F(AdderTracks, AResultTrackParksTheKthBallAtExitKUntilThePassReset) {
     EXPECT_EQ(at(next), exitAt(0));
 }
 
-// ---------------------------------------------------------------- final-carry track
+// ---- final-carry track
 TEST_F(AdderTracks, TheFinalCarryTrackTakesItsBallOnlyAfterThePassEnds) {
     rb::TrakeMoveToScore* track = nullptr;
     const Vec3 from{0, 0, 0}, turn{0, 0, 6}, to{6, 0, 6};

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/PlusTrakes.h"
 #include "adder_level.h"
 #include "eng/physics/collider.h"
 #include "eng/ui/widgets.h"
 #include "sim/GetMaterial.h"
 #include "sim/GetScoreBit.h"
+#include "sim/PlusTrakes.h"
 
 namespace {
 

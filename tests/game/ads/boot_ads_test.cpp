@@ -60,7 +60,8 @@ TEST_F(AdsBootTest, TheRealBootSceneDeniesBeforeTheQuestionAndStartsTheOfflineSd
     int loaded = lineOf("Developer callback onAdLoad: " + placement),
         ready = lineOf("<color=#0088AA>Developer is banner ready....</color>"),
         impressed = lineOf("Developer callback onAdImpress: " + placement);
-    EXPECT_TRUE(menu < loaded && loaded < ready && ready < impressed) << loaded << " " << ready << " " << impressed;
+    EXPECT_TRUE(menu < loaded && loaded < ready && ready < impressed)
+        << loaded << " " << ready << " " << impressed;
     EXPECT_FALSE(log.containsSubstring("加载失败"));
     // The ad object went along with the boot object; its SDK is the shipped one.
     eng::GameObject* ads = engine.persistentScene().find("Ads");
@@ -118,8 +119,8 @@ TEST_F(AdsBootTest, AfterConsentTheBannerStripIsAtTheTopAndNoButtonLiesUnderIt) 
         for (std::size_t i = 0; i < live.size(); ++i)
             for (std::size_t j = i + 1; j < live.size(); ++j) {
                 const eng::Rect &a = live[i].second, &b = live[j].second;
-                bool apart = a.max.x <= b.min.x + 0.5f || b.max.x <= a.min.x + 0.5f || a.max.y <= b.min.y + 0.5f ||
-                             b.max.y <= a.min.y + 0.5f;
+                bool apart = a.max.x <= b.min.x + 0.5f || b.max.x <= a.min.x + 0.5f ||
+                             a.max.y <= b.min.y + 0.5f || b.max.y <= a.min.y + 0.5f;
                 EXPECT_TRUE(apart) << live[i].first << " and " << live[j].first << " overlap";
             }
     };

@@ -7,13 +7,13 @@
 #include "eng/resources.h"
 #include "eng/ui/ui.h"
 #include "level_scene.h"
-#include "progress/UserManager.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
+#include "progress/Mission.h"
+#include "progress/UserManager.h"
 #include "scenes.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 
 namespace {
 

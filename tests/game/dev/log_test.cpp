@@ -19,7 +19,8 @@ TEST(DevLog, ALineIsShownOnOneRowWithItsColourTagsBalanced) {
         {LogLevel::Info, "Ball0", 72, "Ball0"},
         {LogLevel::Info, "<color=#44AA44>UI sound </color>2", 72, "<color=#44AA44>UI sound </color>2"},
         {LogLevel::Info, "<color=#0088AAFF>alpha</color>", 72, "<color=#0088AAFF>alpha</color>"},
-        {LogLevel::Info, "ManagerAds 未完成初始化错误\ninit refused", 72, "ManagerAds 未完成初始化错误 | init refused"},
+        {LogLevel::Info, "ManagerAds 未完成初始化错误\ninit refused", 72,
+         "ManagerAds 未完成初始化错误 | init refused"},
         // Cut inside a coloured run: the run is closed, the cut marked.
         {LogLevel::Info, "<color=#44AA44>UI sound </color>2", 4, "<color=#44AA44>UI s…</color>"},
         // Characters, not bytes: a Chinese character counts once.

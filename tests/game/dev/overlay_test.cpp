@@ -6,13 +6,13 @@
 #include "boot_fixture.h"
 #include "dev/DevOverlay.h"
 #include "eng/game_object.h"
-#include "sim/ControlGame.h"
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScore.h"
 #include "levels/SoloScoreBit.h"
 #include "menus/MainUI.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
+#include "sim/ControlGame.h"
 
 namespace {
 
@@ -127,7 +127,8 @@ TEST_F(DevOverlayTest, TheLogWindowShowsTheLinesWithTheirTagsAndScrollsUnderTheW
     dev->setOpen(true);
     for (int i = 0; i < 40; ++i) eng::Log::info("<color=#44AA44>line </color>" + std::to_string(i));
     frame();
-    eng::GameObject* last = dev->root()->find("LogWindow/Line" + std::to_string(rb::DevOverlay::kLogRows - 1));
+    eng::GameObject* last =
+        dev->root()->find("LogWindow/Line" + std::to_string(rb::DevOverlay::kLogRows - 1));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->getComponent<eng::Text>()->text, "<color=#44AA44>line </color>39");
 
@@ -159,7 +160,8 @@ TEST_F(DevOverlayTest, TheErrorBadgeAppearsAtTheFirstErrorEvenWhileClosed) {
     frame();
     EXPECT_EQ(count->text, "2 errors");
     // Shown, never in the way: a press on the badge goes to what lies under it.
-    EXPECT_EQ(eng::UISystem::raycast(dev->badge()->find("Badge")->getComponent<eng::RectTransform>()->screenRect().center()) ==
+    EXPECT_EQ(eng::UISystem::raycast(
+                  dev->badge()->find("Badge")->getComponent<eng::RectTransform>()->screenRect().center()) ==
                   dev->badge()->find("Badge")->getComponent<eng::Image>(),
               false);
     dev->setOpen(true);
@@ -196,7 +198,8 @@ TEST_F(DevOverlayTest, TheTestPanelsSetSpeedAndTurboAndJumpToALevel) {
     EXPECT_EQ(passEnd->second, rb::ControlGame::PassEnd.count());
     EXPECT_GT(passEnd->second, 0u);
     auto* left = dev->root()->find("TestPanels/CountsLeft")->getComponent<eng::Text>();
-    EXPECT_NE(left->text.find("PassEnd  " + std::to_string(passEnd->second)), std::string::npos) << left->text;
+    EXPECT_NE(left->text.find("PassEnd  " + std::to_string(passEnd->second)), std::string::npos)
+        << left->text;
 }
 
 TEST_F(DevOverlayTest, AutoPlayFillsTheCurrentTableThroughTheRealButtons) {
@@ -210,7 +213,11 @@ TEST_F(DevOverlayTest, AutoPlayFillsTheCurrentTableThroughTheRealButtons) {
     for (int i = 0; i < 60 * 120 && dev->autoPlaying(); ++i) frame();
     EXPECT_FALSE(dev->autoPlaying());
     for (auto& row : table) EXPECT_TRUE(row && row->done);
-    EXPECT_TRUE(log.contains("Developer auto-play: done: every row of the table is right")) << [&] { std::string s; for (auto& t : log.texts()) s += t + "\n"; return s; }();
+    EXPECT_TRUE(log.contains("Developer auto-play: done: every row of the table is right")) << [&] {
+        std::string s;
+        for (auto& t : log.texts()) s += t + "\n";
+        return s;
+    }();
     // Its presses went through the panel, as a player's would.
     EXPECT_TRUE(log.containsSubstring("Start."));
 }

@@ -13,8 +13,8 @@
 #include "levels/BinaryAnimShow.h"
 #include "menus/SceneSytem.h"
 #include "present/AudioManager.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
 
 namespace {
 

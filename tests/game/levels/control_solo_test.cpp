@@ -6,8 +6,8 @@
 #include "gate_fixture.h"
 #include "levels/ControlSolo.h"
 #include "machine_fixture.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ TEST_F(ControlSoloTest, LeavingTheLevelEmptiesEveryLevelEventButTheControllersOw
     EXPECT_EQ(rb::Manager::Mis->ClearEvents.count(), 0u);
 }
 
-// ---------------------------------------------------------------- two outputs
+// ---- two outputs
 class ControlSoloTwoTest : public leveltest::LevelTest {
 protected:
     rb::GetMaterial* mat = nullptr;
@@ -318,7 +318,7 @@ TEST_F(ControlSoloTwoTest, BothBallsLeaveTogetherAndTheRunEndsWithTheSecondOutpu
     EXPECT_EQ(log.count(eng::LogLevel::Warning, "Result. Pass End."), 2);
 }
 
-// ---------------------------------------------------------------- the first lesson
+// ---- the first lesson
 class LessonOneTest : public leveltest::LevelTest {
 protected:
     rb::GetMaterial* mat = nullptr;

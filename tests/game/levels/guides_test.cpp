@@ -5,8 +5,8 @@
 #include "level_fixture.h"
 #include "levels/GuideText.h"
 #include "levels/SoloLogicUI.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "gate_fixture.h"
 #include "levels/ControlSolo.h"
 #include "levels/GuideText.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
 
 namespace {
 

@@ -215,7 +215,7 @@ TEST_F(ScoringTest, APopInStartsSmallAndTakesAboutAFifthOfASecond) {
     EXPECT_NEAR(frames * dt, 0.175, 2 * dt);
 }
 
-// ---------------------------------------------------------------- half adder rows
+// ---- half adder rows
 class HalfRowTest : public leveltest::LevelTest {};
 
 TEST_F(HalfRowTest, AResetShowsTheExpectedSumCarryAndValueAndHidesTheInputs) {
@@ -279,7 +279,7 @@ TEST_F(HalfRowTest, AHalfAdderTableIsJudgedOnFourBits) {
     EXPECT_TRUE(rows[0]->images[5]->gameObject().activeSelf());
 }
 
-// ---------------------------------------------------------------- free-play half adder
+// ---- free-play half adder
 class HalfFreeTest : public leveltest::LevelTest {
 protected:
     rb::SoloScoreHalfFree* view = nullptr;

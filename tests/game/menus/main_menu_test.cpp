@@ -6,9 +6,9 @@
 #include "eng/ui/ui.h"
 #include "menus/MainUI.h"
 #include "present/TextManager.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 
 namespace {
 

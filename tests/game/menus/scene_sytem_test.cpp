@@ -7,9 +7,9 @@
 #include "level_scene.h"
 #include "menus/SceneSytem.h"
 #include "present/TextManager.h"
+#include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
-#include "progress/Mission.h"
 
 namespace {
 
@@ -101,15 +101,15 @@ TEST_F(SceneSytemTest, OnceALeaveOrJumpIsAskedForTheLevelTakesNoMorePresses) {
         Which first, second;
         bool sameFrame;
     };
-    const Case cases[] = {{Out, Out, true},  {Out, Out, false}, {Out, Jump, true},
+    const Case cases[] = {{Out, Out, true},   {Out, Out, false}, {Out, Jump, true},
                           {Out, Jump, false}, {Jump, Out, true}, {Jump, Jump, true}};
     playLevel(4, 6);
     int leavings = 0;
     rb::Manager::Mis->ClearEvents.subscribe(this, "probe", [&] { ++leavings; });
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.first == Out ? "out" : "jump") << " then "
-                                        << (c.second == Out ? "out" : "jump")
-                                        << (c.sameFrame ? " in one frame" : " a frame later"));
+        SCOPED_TRACE(testing::Message()
+                     << (c.first == Out ? "out" : "jump") << " then " << (c.second == Out ? "out" : "jump")
+                     << (c.sameFrame ? " in one frame" : " a frame later"));
         ASSERT_EQ(sceneName(), "NAND");
         ASSERT_TRUE(press(sys().sysBtn));
         auto button = [&](Which w) { return (w == Out ? sys().outBtn : sys().jumpBtu).get(); };

@@ -86,11 +86,12 @@ const ParseCase kParseCases[] = {
      {"line 1: unknown setting \"volume\"", "line 2: \"[audio]\" is not a setting",
       "line 3: \"music_volume 20\""}},
     {"control characters, bytes that are no UTF-8 and long junk are quoted safely",
-     "name\x1b[31m = 1\n\xff\xfe junk\nmode\xc2\x9b" "2J = 1\n"
+     "name\x1b[31m = 1\n\xff\xfe junk\nmode\xc2\x9b"
+     "2J = 1\n"
      "music_volume = 99999999999999999999999999999999999999999999999999999\n",
      {},
-     {"unknown setting \"name\\x1b[31m\"", "line 2: \"\\xff\\xfe junk\"", "unknown setting \"mode\\xc2\\x9b2J\"",
-      "\"9999999999999999999999999999999999999999...\""}},
+     {"unknown setting \"name\\x1b[31m\"", "line 2: \"\\xff\\xfe junk\"",
+      "unknown setting \"mode\\xc2\\x9b2J\"", "\"9999999999999999999999999999999999999999...\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsParse, ::testing::ValuesIn(kParseCases),
@@ -220,7 +221,8 @@ TEST_F(SettingsFileTest, TemporaryFilesOfAnInterruptedWriteGoAtTheNextStartAndTh
     EXPECT_EQ(settings->values.musicVolume, 60);
     EXPECT_FALSE(fs::exists(dir / "settings.ini.tmp.k3j2h1g0"));
     EXPECT_TRUE(fs::exists(dir / "settings.ini.tmp.adir"));
-    EXPECT_TRUE(log.contains("Removed settings.ini.tmp.k3j2h1g0, a temporary file an earlier run left behind."));
+    EXPECT_TRUE(
+        log.contains("Removed settings.ini.tmp.k3j2h1g0, a temporary file an earlier run left behind."));
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsWithOneWarning) {

@@ -75,19 +75,29 @@ TEST_F(MissionTest, TheFirstSceneChangeAskedForWins) {
         Ask first, second;
         const char* scene;
     };
-    const Case cases[] = {{Level3, Level5, "NOT"},     {Level3, Menu, "NOT"},  {Menu, Level5, "MainMenu"},
-                          {Menu, Menu, "MainMenu"},    {Menu, Late, "MainMenu"}, {Level5, Null, "XOR"},
+    const Case cases[] = {{Level3, Level5, "NOT"},  {Level3, Menu, "NOT"},    {Menu, Level5, "MainMenu"},
+                          {Menu, Menu, "MainMenu"}, {Menu, Late, "MainMenu"}, {Level5, Null, "XOR"},
                           {Null, Level3, "Lesson"}};
     bootToMenu();
     int leavings = 0;
     mis().ClearEvents.subscribe(this, "probe", [&] { ++leavings; });
     auto ask = [&](Ask a) {
         switch (a) {
-            case Level3: mis().GoToPlayScene(3); break;
-            case Level5: mis().GoToPlayScene(5); break;
-            case Menu: mis().GoToMainUIScene(); break;
-            case Late: mis().LateGo(); break;
-            case Null: mis().startRoutine(mis().LoadYourAsyncScene(0)); break;
+            case Level3:
+                mis().GoToPlayScene(3);
+                break;
+            case Level5:
+                mis().GoToPlayScene(5);
+                break;
+            case Menu:
+                mis().GoToMainUIScene();
+                break;
+            case Late:
+                mis().LateGo();
+                break;
+            case Null:
+                mis().startRoutine(mis().LoadYourAsyncScene(0));
+                break;
         }
     };
     for (const Case& c : cases) {
@@ -104,7 +114,8 @@ TEST_F(MissionTest, TheFirstSceneChangeAskedForWins) {
         frames(6);
         EXPECT_EQ(sceneName(), c.scene);
         EXPECT_EQ(leavings, c.first == Level3 || c.first == Level5 || c.first == Menu ? 1 : 0);
-        EXPECT_EQ(log.count("<color=#00AAFF>Save done.</color>"), c.first == Level3 || c.first == Level5 ? 1 : 0);
+        EXPECT_EQ(log.count("<color=#00AAFF>Save done.</color>"),
+                  c.first == Level3 || c.first == Level5 ? 1 : 0);
         EXPECT_EQ(log.count("To main."), c.first == Menu ? 1 : 0);
         EXPECT_EQ(mis().maxSave, c.first == Level3 ? 3 : c.first == Level5 ? 5 : 0);
         mis().GoToMainUIScene();

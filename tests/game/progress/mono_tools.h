@@ -20,7 +20,8 @@ struct MonoTools {
     bool build() {
         std::string out;
         if (rbtest::runShell("command -v mcs", out) != 0 || rbtest::runShell("command -v mono", out) != 0) {
-            skip = "mcs and mono (Debian mono-mcs, mono-runtime) are not installed; the interop tests need them";
+            skip =
+                "mcs and mono (Debian mono-mcs, mono-runtime) are not installed; the interop tests need them";
             return false;
         }
         dir = rbtest::freshTempDir("rb_mono_");

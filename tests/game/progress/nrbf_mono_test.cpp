@@ -88,8 +88,8 @@ protected:
         std::ofstream(planFile, std::ios::binary) << plan;
         std::string out;
         const int status = runShell("mono " + shellQuote(mono_.exe("nrbf_write")) + " " +
-                                   shellQuote(planFile.string()) + " " + shellQuote(file.string()),
-                               out);
+                                        shellQuote(planFile.string()) + " " + shellQuote(file.string()),
+                                    out);
         EXPECT_EQ(status, 0) << out;
         return slurp(file);
     }
@@ -100,8 +100,8 @@ protected:
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::string out;
-        const int status = runShell(
-            "mono " + shellQuote(mono_.exe("nrbf_read")) + " " + shellQuote(file.string()), out);
+        const int status =
+            runShell("mono " + shellQuote(mono_.exe("nrbf_read")) + " " + shellQuote(file.string()), out);
         EXPECT_EQ(status, 0) << out;
         return out;
     }

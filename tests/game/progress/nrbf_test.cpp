@@ -35,7 +35,7 @@ Dictionary numbered(int n) {
     return d;
 }
 
-// ---- writer --------------------------------------------------------------------------------------------
+// ---- writer
 
 TEST(NrbfWrite, LaysOutRecordsAsDotNetDoes) {
     // The hand-built streams copy the layout of files the .NET runtime wrote (see nrbf_streams.h).
@@ -92,7 +92,7 @@ TEST(NrbfWrite, RefusesARepeatedKey) {
     EXPECT_THROW(writeDictionary({{"a", 1}, {"b", 2}, {"a", 3}}), std::invalid_argument);
 }
 
-// ---- reader: layouts other than the writer's --------------------------------------------------------
+// ---- reader: layouts other than the writer's
 
 TEST(NrbfRead, AcceptsTheOtherLayoutsDotNetWrites) {
     const Dictionary abc = {{"a", "s"}, {"b", 3}, {"c", true}};
@@ -159,7 +159,7 @@ TEST(NrbfRead, AcceptsTheOtherLayoutsDotNetWrites) {
     }
 }
 
-// ---- reader: damaged and hostile input ---------------------------------------------------------------
+// ---- reader: damaged and hostile input
 
 // The small dictionary up to its pair array, for cases that damage what follows.
 Stream upToPairs(std::int32_t length = 1, std::int32_t hashSize = 3) {
@@ -313,9 +313,18 @@ TEST(NrbfUtf8, OnlyWellFormedTextIsWrittenOrRead) {
         {"Chinese", "小明 下午", true},
         {"four-byte form", "\xF0\x9D\x84\x9E", true},
         {"highest code point", "\xF4\x8F\xBF\xBF", true},
-        {"lone continuation byte", "a\x80" "b", false},
-        {"one flipped ASCII byte", "0f8e\xCF" "c1a", false},
-        {"EUC-JP date", "2026\xC7\xAF" "12\xB7\xEE", false},
+        {"lone continuation byte",
+         "a\x80"
+         "b",
+         false},
+        {"one flipped ASCII byte",
+         "0f8e\xCF"
+         "c1a",
+         false},
+        {"EUC-JP date",
+         "2026\xC7\xAF"
+         "12\xB7\xEE",
+         false},
         {"overlong slash", "\xC0\xAF", false},
         {"overlong three-byte", "\xE0\x80\xAF", false},
         {"surrogate", "\xED\xA0\x80", false},

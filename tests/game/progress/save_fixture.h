@@ -2,9 +2,9 @@
 // The boot object's persistence half (Mission, SaveLoad, UserManager) in a fixture scene with a fresh
 // data directory.
 #include "data_dir.h"
+#include "progress/Mission.h"
 #include "progress/SaveLoad.h"
 #include "progress/UserManager.h"
-#include "progress/Mission.h"
 
 namespace savetest {
 

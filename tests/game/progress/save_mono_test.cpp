@@ -25,8 +25,7 @@ TEST_F(SaveMonoTest, TheRuntimeReadsTheGamesSaveWithItsKeysAndKinds) {
     ASSERT_TRUE(save->SaveData());
     std::string out;
     ASSERT_EQ(
-        runShell("mono " + shellQuote(mono_.exe("nrbf_read")) + " " + shellQuote(saveFile().string()),
-            out),
+        runShell("mono " + shellQuote(mono_.exe("nrbf_read")) + " " + shellQuote(saveFile().string()), out),
         0)
         << out;
     EXPECT_EQ(out,
@@ -49,8 +48,8 @@ TEST_F(SaveMonoTest, TheGameReadsASaveTheRuntimeWrote) {
         std::ofstream(planFile, std::ios::binary) << plan;
         std::string out;
         EXPECT_EQ(runShell("mono " + shellQuote(mono_.exe("nrbf_write")) + " " +
-                          shellQuote(planFile.string()) + " " + shellQuote(saveFile().string()),
-                      out),
+                               shellQuote(planFile.string()) + " " + shellQuote(saveFile().string()),
+                           out),
                   0)
             << out;
     };

@@ -57,7 +57,7 @@ TEST(ToolsTextTest, StringToBinaryGivesUtf16LittleEndianBytes) {
     for (auto& [text, digits] : cases) EXPECT_EQ(Tools::StringToBinary(text), withoutSpaces(digits)) << text;
 }
 
-// ---------------------------------------------------------------- declared events
+// ---- declared events
 class Listener : public eng::Component {
     RB_COMPONENT(Listener)
 public:
@@ -162,7 +162,7 @@ TEST_F(ToolsEventsTest, ClearAllEventsOfNothingLogsAndOfAnObjectWithoutEventsDoe
     EXPECT_EQ(Emitter::Shared.count(), 1u);
 }
 
-// ---------------------------------------------------------------- language
+// ---- language
 TEST(ToolsLanguageTest, DeviceLanguagesMapToTheGamesLanguages) {
     using L = Tools::UserLanguage;
     // clang-format off
@@ -181,7 +181,7 @@ TEST(ToolsLanguageTest, DeviceLanguagesMapToTheGamesLanguages) {
     EXPECT_EQ(static_cast<int>(L::Chinese), 9);
 }
 
-// ---------------------------------------------------------------- time and threads
+// ---- time and threads
 long long nowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/ControlGame.h"
-#include "shell/Manager.h"
 #include "progress/Mission.h"
+#include "shell/Manager.h"
+#include "sim/ControlGame.h"
 #include "sim_fixture.h"
 
 namespace {

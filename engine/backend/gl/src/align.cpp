@@ -7,11 +7,14 @@ float horizontalAlign(TextAlign a) {
     switch (a) {
         case TextAlign::UpperLeft:
         case TextAlign::MiddleLeft:
-        case TextAlign::LowerLeft: return 0;
+        case TextAlign::LowerLeft:
+            return 0;
         case TextAlign::UpperRight:
         case TextAlign::MiddleRight:
-        case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
+        case TextAlign::LowerRight:
+            return 1;
+        default:
+            return 0.5f;
     }
 }
 
@@ -19,11 +22,14 @@ float verticalAlign(TextAlign a) {
     switch (a) {
         case TextAlign::UpperLeft:
         case TextAlign::UpperCenter:
-        case TextAlign::UpperRight: return 0;
+        case TextAlign::UpperRight:
+            return 0;
         case TextAlign::LowerLeft:
         case TextAlign::LowerCenter:
-        case TextAlign::LowerRight: return 1;
-        default: return 0.5f;
+        case TextAlign::LowerRight:
+            return 1;
+        default:
+            return 0.5f;
     }
 }
 

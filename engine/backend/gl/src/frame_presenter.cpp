@@ -10,7 +10,9 @@ namespace eng::gl {
 FramePresenter::FramePresenter(Fonts& fonts) : renderer_(std::make_unique<GlRenderer>(fonts)) {}
 FramePresenter::~FramePresenter() = default;
 
-bool FramePresenter::init(std::string* why) { return renderer_->init(why); }
+bool FramePresenter::init(std::string* why) {
+    return renderer_->init(why);
+}
 
 void FramePresenter::gather(Engine& engine, Vec2 size) {
     engine.setScreenSize(size);
@@ -47,15 +49,21 @@ void FramePresenter::redraw(Engine& engine, Vec2 size) {
     draw();
 }
 
-void FramePresenter::clear(Vec2 size, Color color) { renderer_->beginFrame(int(size.x), int(size.y), color); }
+void FramePresenter::clear(Vec2 size, Color color) {
+    renderer_->beginFrame(int(size.x), int(size.y), color);
+}
 
 bool FramePresenter::writePicture(const std::string& path, std::string* why) {
     return renderer_->writePicture(path, why);
 }
 
-void FramePresenter::finish() { glFinish(); }
+void FramePresenter::finish() {
+    glFinish();
+}
 
-int FramePresenter::drawCalls() const { return renderer_->drawCalls(); }
+int FramePresenter::drawCalls() const {
+    return renderer_->drawCalls();
+}
 
 int glVersion() {
 #ifdef RB_GLES

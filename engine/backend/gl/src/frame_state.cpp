@@ -7,7 +7,9 @@
 namespace eng::gl {
 namespace {
 
-bool same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool same(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 // The inverse rows follow from the model matrix, so they need no comparing.
 bool same(const MeshInstance& a, const MeshInstance& b) {
@@ -24,13 +26,15 @@ bool same(const LabelItem& a, const LabelItem& b) {
 
 bool same(const UiItem& a, const UiItem& b) {
     return a.kind == b.kind && a.rect == b.rect && a.color == b.color && a.shadow == b.shadow &&
-           a.corner == b.corner && a.pixelSize == b.pixelSize && a.wrapWidth == b.wrapWidth && a.scale == b.scale &&
-           a.align == b.align && a.ink == b.ink && a.text == b.text && a.sprite == b.sprite;
+           a.corner == b.corner && a.pixelSize == b.pixelSize && a.wrapWidth == b.wrapWidth &&
+           a.scale == b.scale && a.align == b.align && a.ink == b.ink && a.text == b.text &&
+           a.sprite == b.sprite;
 }
 
 template <class T>
 bool sameList(const std::vector<T>& a, const std::vector<T>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const T& x, const T& y) { return same(x, y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const T& x, const T& y) { return same(x, y); });
 }
 
 bool sameScene(const FrameState& a, const FrameState& b) {
@@ -65,7 +69,8 @@ void gatherFrame(Engine& engine, Vec2 size, ViewControl& view, FrameState& f) {
 }
 
 bool sameImage(const FrameState& a, const FrameState& b) {
-    if (a.size != b.size || a.first != b.first || a.clear != b.clear || a.ui.size() != b.ui.size()) return false;
+    if (a.size != b.size || a.first != b.first || a.clear != b.clear || a.ui.size() != b.ui.size())
+        return false;
     for (std::size_t i = a.first; i < a.ui.size(); ++i)
         if (!same(a.ui[i], b.ui[i])) return false;
     return a.first > 0 || sameScene(a, b);

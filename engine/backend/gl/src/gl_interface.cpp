@@ -1,22 +1,21 @@
 // The GL renderer's interface: quads batched by program and texture, the cuts that spare covered
 // pixels, and the caches of text rasters (packed in atlas pages) and pictures.
-#include "gl_renderer.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "eng/backend/gl/png.h"
 #include "eng/log.h"
 #include "eng/resources.h"
+#include "gl_renderer.h"
 
 namespace eng::gl {
 
-void GlRenderer::addQuad(const Vec3 c[4], const Vec2 uv[4], Vec4 color, QuadKind kind, GLuint texture, Vec2 half,
-                         float corner) {
+void GlRenderer::addQuad(const Vec3 c[4], const Vec2 uv[4], Vec4 color, QuadKind kind, GLuint texture,
+                         Vec2 half, float corner) {
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int k : order)
-        quads_.push_back({c[k].x, c[k].y, c[k].z, uv[k].x, uv[k].y, color.r, color.g, color.b, color.a, half.x,
-                          half.y, corner});
+        quads_.push_back({c[k].x, c[k].y, c[k].z, uv[k].x, uv[k].y, color.r, color.g, color.b, color.a,
+                          half.x, half.y, corner});
     QuadItem item{kind, texture, Vec2(c[0]), Vec2(c[0])};
     for (int k = 1; k < 4; ++k) {
         item.min = glm::min(item.min, Vec2(c[k]));
@@ -63,7 +62,8 @@ void GlRenderer::flushQuads(const Mat4& matrix, bool reorder) {
             const QuadItem& a = quadItems_[i];
             for (std::size_t j = 0; j < i; ++j) {
                 const QuadItem& b = quadItems_[j];
-                bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+                bool overlap =
+                    a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
                 if (overlap) layer_[i] = std::max(layer_[i], layer_[j] + (sameBatch(i, j) ? 0 : 1));
             }
         }
@@ -76,11 +76,13 @@ void GlRenderer::flushQuads(const Mat4& matrix, bool reorder) {
     }
     ordered_.clear();
     ordered_.reserve(quads_.size());
-    for (std::size_t i : order_) ordered_.insert(ordered_.end(), quads_.begin() + 6 * i, quads_.begin() + 6 * i + 6);
+    for (std::size_t i : order_)
+        ordered_.insert(ordered_.end(), quads_.begin() + 6 * i, quads_.begin() + 6 * i + 6);
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     // Fresh storage each time, as for instances: no waiting on the draws before.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ordered_.size() * sizeof(QuadVertex)), ordered_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ordered_.size() * sizeof(QuadVertex)), ordered_.data(),
+                 GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (std::size_t first = 0; first < n;) {
         std::size_t end = first + 1;
@@ -157,7 +159,9 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
     }
     for (std::size_t i = 0; i < uiQuads_.size(); ++i) {
         const UiQuad& q = uiQuads_[i];
-        const Vec3 corners[4] = {{q.r.min.x, q.r.min.y, 0}, {q.r.max.x, q.r.min.y, 0}, {q.r.max.x, q.r.max.y, 0},
+        const Vec3 corners[4] = {{q.r.min.x, q.r.min.y, 0},
+                                 {q.r.max.x, q.r.min.y, 0},
+                                 {q.r.max.x, q.r.max.y, 0},
                                  {q.r.min.x, q.r.max.y, 0}};
         if (q.kind != QuadKind::Fill && q.kind != QuadKind::Rounded) {
             addQuad(corners, q.uv0, q.uv1, q.color, q.kind, q.tex);
@@ -277,7 +281,8 @@ GlRenderer::Texture GlRenderer::place(const Bitmap& bmp) {
         std::vector<std::uint8_t> clear(std::size_t(kAtlasSize) * kAtlasSize * 4, 0);
         glGenTextures(1, &p.id);
         glBindTexture(GL_TEXTURE_2D, p.id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     clear.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -293,7 +298,8 @@ GlRenderer::Texture GlRenderer::place(const Bitmap& bmp) {
     std::vector<std::uint8_t> pm = premultiplied(bmp);
     glBindTexture(GL_TEXTURE_2D, page->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, page->x, page->y, bmp.width, bmp.height, GL_RGBA, GL_UNSIGNED_BYTE, pm.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, page->x, page->y, bmp.width, bmp.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pm.data());
     Texture t;
     t.id = page->id;
     t.own = false;
@@ -311,17 +317,17 @@ void GlRenderer::drop(Texture& t) {
     t.id = 0;
 }
 
-const GlRenderer::Texture* GlRenderer::text(const std::string& s, int pixelSize, float wrapWidth, TextAlign align,
-                                            Vec4 ink, int outline) {
+const GlRenderer::Texture* GlRenderer::text(const std::string& s, int pixelSize, float wrapWidth,
+                                            TextAlign align, Vec4 ink, int outline) {
     if (!fonts_.usable()) return nullptr;
     auto q = [](float v) { return std::to_string(int(std::lround(v * 255))); };
-    std::string key = s + '\x1f' + std::to_string(pixelSize) + ',' + std::to_string(int(std::lround(wrapWidth))) +
-                      ',' + std::to_string(int(align)) + ',' + q(ink.r) + ',' + q(ink.g) + ',' + q(ink.b) + ',' +
-                      std::to_string(outline);
+    std::string key = s + '\x1f' + std::to_string(pixelSize) + ',' +
+                      std::to_string(int(std::lround(wrapWidth))) + ',' + std::to_string(int(align)) + ',' +
+                      q(ink.r) + ',' + q(ink.g) + ',' + q(ink.b) + ',' + std::to_string(outline);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
-        Bitmap bmp = fonts_.render(parseMarkup(s), {ink.r, ink.g, ink.b, 1}, pixelSize, wrapWidth, align, outline,
-                                   {0.05f, 0.06f, 0.08f, 1});
+        Bitmap bmp = fonts_.render(parseMarkup(s), {ink.r, ink.g, ink.b, 1}, pixelSize, wrapWidth, align,
+                                   outline, {0.05f, 0.06f, 0.08f, 1});
         Texture t;
         if (bmp.width > 0 && bmp.height > 0) t = place(bmp);
         it = texts_.emplace(std::move(key), t).first;
@@ -336,12 +342,14 @@ const GlRenderer::Texture* GlRenderer::sprite(const std::string& name) {
         Texture t;
         std::vector<std::uint8_t> rgba;
         int w = 0, h = 0;
-        std::string path = Resources::root() + "/" + name + (name.size() > 4 && name.ends_with(".png") ? "" : ".png");
+        std::string path =
+            Resources::root() + "/" + name + (name.size() > 4 && name.ends_with(".png") ? "" : ".png");
         if (readPng(path, rgba, &w, &h)) {
             Bitmap bmp{w, h, std::move(rgba)};
             t = upload(bmp);
         } else {
-            Log::warning("Picture '" + name + "' not found or unreadable (" + path + "); drawn as a plain colour");
+            Log::warning("Picture '" + name + "' not found or unreadable (" + path +
+                         "); drawn as a plain colour");
         }
         it = sprites_.emplace(name, t).first;
     }
@@ -355,7 +363,8 @@ void GlRenderer::endFrame() {
     constexpr std::size_t kMaxTexts = 512;
     for (auto it = texts_.begin(); it != texts_.end();) {
         bool old = frame_ - it->second.lastUsed > kKeepFrames ||
-                   (texts_.size() > kMaxTexts && it->second.lastUsed < frame_) || (atlasFull_ && !it->second.own);
+                   (texts_.size() > kMaxTexts && it->second.lastUsed < frame_) ||
+                   (atlasFull_ && !it->second.own);
         if (old) {
             drop(it->second);
             it = texts_.erase(it);

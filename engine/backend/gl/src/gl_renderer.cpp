@@ -12,7 +12,9 @@
 namespace eng::gl {
 namespace {
 
-void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+void* offset(std::size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
 
 // A vertex array of 2D corners (attribute 0) with its instance buffer bound, ready for the
 // per-instance attributes.
@@ -30,7 +32,7 @@ void cornerArray(GLuint& vao, GLuint& corners, GLuint& instances, const float* d
 
 }  // namespace
 
-// ---- set-up ----
+// ---- set-up
 
 GLint GlRenderer::uniform(GLuint program, const char* name) {
     // Asking GL by name costs a string search per call, a dozen calls a draw; the names are literals.
@@ -73,7 +75,8 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(std::string* why) {
     for (std::size_t v = 0; v < kLightVariants.size(); ++v) {
-        std::string head = "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[v]) + "\n" + kShade;
+        std::string head =
+            "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[v]) + "\n" + kShade;
         ribbonProgram_[v] = program(kRibbonVs, (head + kRibbonFsMain).c_str(), why);
         meshProgram_[v] = program(kMeshVs, (head + kMeshFsMain).c_str(), why);
         sphereProgram_[v] = program(kSphereVs, (head + kSphereFsMain).c_str(), why);
@@ -112,7 +115,8 @@ bool GlRenderer::init(std::string* why) {
     cornerArray(glowVao_, glowCorners_, glowInstances_, corners, sizeof corners);
     for (GLuint a = 1; a <= 2; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offset((a - 1) * 4 * sizeof(float)));
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              offset((a - 1) * 4 * sizeof(float)));
         glVertexAttribDivisor(a, 1);
     }
 
@@ -165,8 +169,8 @@ void GlRenderer::buildShape(Shape& s, const MeshData& m) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), offset(3 * sizeof(float)));
     glGenBuffers(1, &s.ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
     s.indexCount = GLsizei(m.indices.size());
 
     glGenBuffers(1, &s.instances);
@@ -199,7 +203,7 @@ void GlRenderer::beginFrame(int width, int height, Color clear) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// ---- read-back ----
+// ---- read-back
 
 bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int* width, int* height) {
     if (width_ <= 0 || height_ <= 0) return false;

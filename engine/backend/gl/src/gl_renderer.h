@@ -81,8 +81,9 @@ private:
     void setLighting(const LitPrograms& variants, const SceneDraw& scene, const CameraView& camera);
     void drawInstances(Shape& s, const MeshInstance* instances, std::size_t count);
     // Instanced quads of a shape drawn in its shader (ray-cast spheres, ribbons).
-    void drawQuads(const LitPrograms& programs, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
-                   const SceneDraw& scene, const CameraView& camera);
+    void drawQuads(const LitPrograms& programs, GLuint vao, GLuint buffer,
+                   const std::vector<MeshInstance>& instances, const SceneDraw& scene,
+                   const CameraView& camera);
     void drawGlows(const std::vector<LightItem>& lights, const CameraView& camera);
     void drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera);
     // The interface and its caches (gl_interface.cpp).
@@ -102,8 +103,8 @@ private:
         GLuint texture;
         Vec2 min, max;
     };
-    void addQuad(const Vec3 corners[4], const Vec2 uv[4], Vec4 color, QuadKind kind, GLuint texture, Vec2 half,
-                 float corner);
+    void addQuad(const Vec3 corners[4], const Vec2 uv[4], Vec4 color, QuadKind kind, GLuint texture,
+                 Vec2 half, float corner);
     void addQuad(const Vec3 corners[4], Vec2 uv0, Vec2 uv1, Vec4 color, QuadKind kind, GLuint texture);
     // A piece of an interface fill whose whole rectangle is centred at `centre`.
     void addFill(const Rect& piece, Vec2 centre, Vec4 color, QuadKind kind, Vec2 half, float corner);
@@ -146,7 +147,8 @@ private:
     // Rings of kCoarseSides for round shapes whose radius is under kCoarseBelowPixels on screen: there
     // a ring of 14 sides strays from the circle by at most r (1 - cos(pi / 14)), half a pixel.
     static constexpr int kCoarseSides = 14;
-    static constexpr std::array<float, std::size_t(eng::gl::Shape::Count)> kCoarseBelowPixels{0, 0, 20, 0, 20, 0, 0};
+    static constexpr std::array<float, std::size_t(eng::gl::Shape::Count)> kCoarseBelowPixels{0,  0, 20, 0,
+                                                                                              20, 0, 0};
     std::array<Shape, std::size_t(eng::gl::Shape::Count)> coarse_{};
     GLuint sphereVao_ = 0, sphereCorners_ = 0, sphereInstances_ = 0;
     GLuint ribbonVao_ = 0, ribbonCorners_ = 0, ribbonInstances_ = 0;

@@ -1,9 +1,9 @@
 // The GL renderer's scene: the shapes instanced, ray-cast spheres and ribbons, lamp glows and the
 // machine's captions.
-#include "gl_renderer.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "gl_renderer.h"
 
 namespace eng::gl {
 namespace {
@@ -30,7 +30,8 @@ struct Frustum {
 
 // The centre and a radius holding the unit shape under this instance's model.
 float boundingRadius(const MeshInstance& in) {
-    return 0.5f * (glm::length(Vec3(in.model[0])) + glm::length(Vec3(in.model[1])) + glm::length(Vec3(in.model[2])));
+    return 0.5f *
+           (glm::length(Vec3(in.model[0])) + glm::length(Vec3(in.model[1])) + glm::length(Vec3(in.model[2])));
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ void GlRenderer::setLighting(const LitPrograms& variants, const SceneDraw& scene
     Vec4 pos[kMaxLights];
     Vec3 col[kMaxLights];
     for (int i = 0; i < kMaxLights; ++i) {
-        pos[i] = i < n ? Vec4(lights[std::size_t(i)]->position, lights[std::size_t(i)]->range) : Vec4(0, 0, 0, 1);
+        pos[i] =
+            i < n ? Vec4(lights[std::size_t(i)]->position, lights[std::size_t(i)]->range) : Vec4(0, 0, 0, 1);
         col[i] = i < n ? lights[std::size_t(i)]->color : Vec3(0);
     }
     if (int slots = kLightVariants[v]; slots > 0) {
@@ -135,13 +137,15 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     drawLabels(scene.labels, camera);
 }
 
-void GlRenderer::drawQuads(const LitPrograms& prog, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
-                           const SceneDraw& scene, const CameraView& camera) {
+void GlRenderer::drawQuads(const LitPrograms& prog, GLuint vao, GLuint buffer,
+                           const std::vector<MeshInstance>& instances, const SceneDraw& scene,
+                           const CameraView& camera) {
     if (instances.empty()) return;
     setLighting(prog, scene, camera);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
+                 GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(instances.size()));
     ++drawCalls_;
 }

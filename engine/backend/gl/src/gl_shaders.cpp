@@ -22,22 +22,23 @@ namespace eng::gl {
 
 // What the light needs of an instance's material, worked out once per vertex rather than per pixel
 // (a software renderer pays for every pixel's instructions).
-#define RB_MATERIAL_OUT                                                                                          \
-    "flat out vec4 vDiffuse;   // rgb: the colour times its share that is not metal; a: highlight sharpness\n"   \
-    "flat out vec3 vSpecular;  // the highlight's colour times its level\n"                                      \
-    "flat out vec3 vEmit;\n"                                                                                     \
-    "void passMaterial() {\n"                                                                                    \
-    "    float smoothness = clamp(iEmission.a, 0.0, 1.0);\n"                                                     \
-    "    float shininess = exp2(3.0 + 7.0 * smoothness);\n"                                                      \
-    "    vDiffuse = vec4(iColor.rgb * (1.0 - 0.6 * iMetallic), shininess * 1.442695);\n"                         \
-    "    vSpecular = mix(vec3(0.35), iColor.rgb, iMetallic) * smoothness * (shininess + 8.0) / 64.0;\n"          \
-    "    vEmit = iEmission.rgb;\n"                                                                               \
+#define RB_MATERIAL_OUT                                                                                 \
+    "flat out vec4 vDiffuse;   // rgb: the colour times its share that is not metal; a: highlight "     \
+    "sharpness\n"                                                                                       \
+    "flat out vec3 vSpecular;  // the highlight's colour times its level\n"                             \
+    "flat out vec3 vEmit;\n"                                                                            \
+    "void passMaterial() {\n"                                                                           \
+    "    float smoothness = clamp(iEmission.a, 0.0, 1.0);\n"                                            \
+    "    float shininess = exp2(3.0 + 7.0 * smoothness);\n"                                             \
+    "    vDiffuse = vec4(iColor.rgb * (1.0 - 0.6 * iMetallic), shininess * 1.442695);\n"                \
+    "    vSpecular = mix(vec3(0.35), iColor.rgb, iMetallic) * smoothness * (shininess + 8.0) / 64.0;\n" \
+    "    vEmit = iEmission.rgb;\n"                                                                      \
     "}\n"
 
-const char* const kMeshVs = "#version 330 core\n"
+const char* const kMeshVs =
+    "#version 330 core\n"
     "layout(location = 0) in vec3 aPos;\n"
-    "layout(location = 1) in vec3 aNormal;\n"
-    RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
+    "layout(location = 1) in vec3 aNormal;\n" RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -53,9 +54,9 @@ void main() {
 
 // Light: a sun, sky and ground ambient, up to eight point lights, a rim. The number of point lights is
 // built into each program (RB_LIGHTS): a loop of fixed length unrolls into fixed uniform reads, where a
-// loop to a uniform count costs a software renderer dearly per pixel even when the count is 0. Highlights take the Gaussian
-// form of the Blinn-Phong lobe (exp2 of k (cos - 1) instead of pow(cos, shininess)): the same shape
-// near the peak for one exp2 instead of a log2 and an exp2.
+// loop to a uniform count costs a software renderer dearly per pixel even when the count is 0. Highlights
+// take the Gaussian form of the Blinn-Phong lobe (exp2 of k (cos - 1) instead of pow(cos, shininess)): the
+// same shape near the peak for one exp2 instead of a log2 and an exp2.
 const char* const kShade = R"(
 flat in vec4 vDiffuse;
 flat in vec3 vSpecular;
@@ -106,9 +107,9 @@ void main() {
 
 // Spheres (balls, lamps, rail joints, and squashed ones such as plates) are ray cast on a quad facing
 // the eye: four vertices each however close the camera comes, and round at every size.
-const char* const kSphereVs = "#version 330 core\n"
-    "layout(location = 0) in vec2 aCorner;\n"
-    RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
+const char* const kSphereVs =
+    "#version 330 core\n"
+    "layout(location = 0) in vec2 aCorner;\n" RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uCamUp;
@@ -140,9 +141,9 @@ void main() {
 
 // Thin rails and wires: a ribbon along the leg facing the eye, shaded as the round tube it stands for.
 // Two triangles a leg instead of a dozen long slivers.
-const char* const kRibbonVs = "#version 330 core\n"
-    "layout(location = 0) in vec2 aCorner;\n"
-    RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
+const char* const kRibbonVs =
+    "#version 330 core\n"
+    "layout(location = 0) in vec2 aCorner;\n" RB_INSTANCE_INPUTS RB_MATERIAL_OUT R"(
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uCamRight;

@@ -13,7 +13,9 @@ std::uint32_t vertex(MeshData& m, Vec3 p, Vec3 n) {
     return std::uint32_t(m.positions.size() - 1);
 }
 
-void tri(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+void tri(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    m.indices.insert(m.indices.end(), {a, b, c});
+}
 
 // A quad a-b-c-d, counter-clockwise about its normal.
 void quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {

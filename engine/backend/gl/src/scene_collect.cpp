@@ -47,12 +47,18 @@ namespace {
 
 Shape shapeOf(Mesh m) {
     switch (m) {
-        case Mesh::Sphere: return Shape::Sphere;
-        case Mesh::Cube: return Shape::Cube;
-        case Mesh::Cylinder: return Shape::Cylinder;
-        case Mesh::Plane: return Shape::Plane;
-        case Mesh::Disc: return Shape::Disc;
-        default: return Shape::Count;
+        case Mesh::Sphere:
+            return Shape::Sphere;
+        case Mesh::Cube:
+            return Shape::Cube;
+        case Mesh::Cylinder:
+            return Shape::Cylinder;
+        case Mesh::Plane:
+            return Shape::Plane;
+        case Mesh::Disc:
+            return Shape::Disc;
+        default:
+            return Shape::Count;
     }
 }
 

@@ -205,4 +205,3 @@ std::vector<TextLine> layoutText(const std::vector<TextRun>& runs, float wrapWid
 }
 
 }  // namespace eng::gl
-

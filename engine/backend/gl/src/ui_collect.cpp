@@ -94,7 +94,8 @@ std::size_t firstVisible(const std::vector<UiItem>& items, Vec2 screen, Vec4* cl
     for (std::size_t i = items.size(); i-- > 0;) {
         const UiItem& it = items[i];
         bool plain = it.kind == UiItem::Kind::Fill && !it.shadow && it.corner <= 0 && it.color.a >= 1;
-        if (plain && it.rect.min.x <= 0 && it.rect.min.y <= 0 && it.rect.max.x >= screen.x && it.rect.max.y >= screen.y) {
+        if (plain && it.rect.min.x <= 0 && it.rect.min.y <= 0 && it.rect.max.x >= screen.x &&
+            it.rect.max.y >= screen.y) {
             *clear = it.color;
             return i + 1;
         }

@@ -45,7 +45,7 @@ void ViewControl::feed(const PointerEvent& e, bool overUi, double now, float wor
                 // Pinch: the other finger holds still this event; zoom by the change of their distance and
                 // pan by the move of their midpoint.
                 const Pointer& other = pointers_.begin()->first == e.id ? std::next(pointers_.begin())->second
-                                                                         : pointers_.begin()->second;
+                                                                        : pointers_.begin()->second;
                 float before = glm::length(old - other.pos), after = glm::length(e.position - other.pos);
                 if (before > 1 && after > 1) state_.zoom *= before / after;
                 Vec2 d = (e.position - old) * 0.5f;
@@ -65,7 +65,8 @@ void ViewControl::feed(const PointerEvent& e, bool overUi, double now, float wor
                 lastTapTime_ = -1e9;
                 break;
             }
-            if (now - lastTapTime_ <= kDoubleTapGap && glm::length(e.position - lastTapPos_) <= kDoubleTapReach) {
+            if (now - lastTapTime_ <= kDoubleTapGap &&
+                glm::length(e.position - lastTapPos_) <= kDoubleTapReach) {
                 state_ = {};
                 lastTapTime_ = -1e9;
             } else {

@@ -8,20 +8,33 @@ std::optional<Key> keyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
     switch (k) {
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_AC_BACK: return Key::Escape;  // a phone's back button closes menus like Esc
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_F3: return Key::F3;
-        case SDLK_F11: return Key::F11;
-        default: return std::nullopt;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // a phone's back button closes menus like Esc
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_F3:
+            return Key::F3;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -34,7 +47,8 @@ int InputMapper::fingerId(SDL_FingerID f, bool create) {
     if (auto it = fingers_.find(f); it != fingers_.end()) return it->second;
     if (!create) return -1;
     int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& kv) { return kv.second == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& kv) { return kv.second == id; }))
+        ++id;
     fingers_[f] = id;
     return id;
 }
@@ -42,7 +56,9 @@ int InputMapper::fingerId(SDL_FingerID f, bool create) {
 void InputMapper::translate(const SDL_Event& e, InputBatch& out) {
     using K = PointerEvent::Kind;
     switch (e.type) {
-        case SDL_QUIT: out.quit = true; break;
+        case SDL_QUIT:
+            out.quit = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 out.resized = true;
@@ -87,7 +103,8 @@ void InputMapper::translate(const SDL_Event& e, InputBatch& out) {
             if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

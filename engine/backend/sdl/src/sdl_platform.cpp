@@ -71,7 +71,7 @@ struct SdlPlatform::Impl {
     }
 };
 
-// ---- start-up ----
+// ---- start-up
 
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlPlatform::~SdlPlatform() = default;
@@ -111,7 +111,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (full) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    impl->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl->window) return fail(std::string("no window (") + SDL_GetError() + ")");
     impl->fullscreen = full;
     SDL_SetWindowMinimumSize(impl->window, 320, 180);
@@ -133,7 +134,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
-// ---- connecting an engine ----
+// ---- connecting an engine
 
 void SdlPlatform::attach(Engine& engine) {
     impl_->updateWindowScale(engine);
@@ -143,7 +144,8 @@ void SdlPlatform::attach(Engine& engine) {
     if (impl_->audio.open(audio.mixerHandle(), &why)) {
         audio.setDeviceClock(true);
     } else {
-        Log::info("No sound device (" + (why.empty() ? std::string("none found") : why) + "): the game runs silent.");
+        Log::info("No sound device (" + (why.empty() ? std::string("none found") : why) +
+                  "): the game runs silent.");
     }
 }
 
@@ -153,9 +155,11 @@ float SdlPlatform::pixelsPerWindowUnit() const {
     return ww > 0 ? impl_->drawable().x / float(ww) : 1.0f;
 }
 
-bool SdlPlatform::audioOpen() const { return impl_->audio.isOpen(); }
+bool SdlPlatform::audioOpen() const {
+    return impl_->audio.isOpen();
+}
 
-// ---- input ----
+// ---- input
 
 namespace {
 // Input and window events (uncovered, resized, focus) ask for a frame; device and clipboard news do not.
@@ -173,8 +177,10 @@ bool asksForFrame(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_MULTIGESTURE:
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: return true;
-        default: return false;
+        case SDL_RENDER_DEVICE_RESET:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -206,9 +212,11 @@ void SdlPlatform::setFullscreen(bool on) {
     if (!on && m.windowedW > 0) SDL_SetWindowSize(m.window, m.windowedW, m.windowedH);
 }
 
-bool SdlPlatform::fullscreen() const { return impl_->fullscreen; }
+bool SdlPlatform::fullscreen() const {
+    return impl_->fullscreen;
+}
 
-// ---- frame time ----
+// ---- frame time
 
 float SdlPlatform::nextFrameTime() {
     Impl& m = *impl_;
@@ -230,9 +238,11 @@ float SdlPlatform::nextFrameTime() {
     return m.clock.step(double(m.frameStart) / freq);
 }
 
-// ---- drawing and screenshots ----
+// ---- drawing and screenshots
 
-void SdlPlatform::drawFrame(Engine& engine) { impl_->frames->redraw(engine, impl_->drawable()); }
+void SdlPlatform::drawFrame(Engine& engine) {
+    impl_->frames->redraw(engine, impl_->drawable());
+}
 
 void SdlPlatform::drawClearOnly(Engine& engine) {
     Vec2 size = impl_->drawable();
@@ -240,9 +250,15 @@ void SdlPlatform::drawClearOnly(Engine& engine) {
     impl_->frames->clear(size, gl::CameraParams{}.background);
 }
 
-void SdlPlatform::swap() { SDL_GL_SwapWindow(impl_->window); }
-void SdlPlatform::finish() { impl_->frames->finish(); }
-int SdlPlatform::drawCalls() const { return impl_->frames->drawCalls(); }
+void SdlPlatform::swap() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+void SdlPlatform::finish() {
+    impl_->frames->finish();
+}
+int SdlPlatform::drawCalls() const {
+    return impl_->frames->drawCalls();
+}
 
 void SdlPlatform::present(Engine& engine) {
     Impl& m = *impl_;
@@ -252,7 +268,9 @@ void SdlPlatform::present(Engine& engine) {
     ++m.framesDrawn;
 }
 
-unsigned long long SdlPlatform::framesDrawn() const { return impl_->framesDrawn; }
+unsigned long long SdlPlatform::framesDrawn() const {
+    return impl_->framesDrawn;
+}
 
 bool SdlPlatform::screenshot(const std::string& path, std::string* why) {
     if (!Engine::exists()) {

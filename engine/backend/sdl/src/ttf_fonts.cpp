@@ -75,8 +75,8 @@ bool TtfFonts::open() {
     }
     file_ = *found;
     if (!file_.cjk)
-        Log::error(std::string("No font with Chinese characters found: install the package ") + kCjkFontPackage +
-                   "; labels are drawn with " + file_.path + " meanwhile.");
+        Log::error(std::string("No font with Chinese characters found: install the package ") +
+                   kCjkFontPackage + "; labels are drawn with " + file_.path + " meanwhile.");
     usable_ = font(16, 0) != nullptr;
     if (!usable_)
         Log::error("The font " + file_.path + " cannot be opened: " + TTF_GetError() +
@@ -140,7 +140,8 @@ void blend(Bitmap& dst, SDL_Surface* src, int ox, int oy, float alpha) {
             float da = float(d[3]) / 255.0f, oa = a + da * (1 - a);
             const float src3[3] = {float((p >> 16) & 255), float((p >> 8) & 255), float(p & 255)};
             for (int k = 0; k < 3; ++k)
-                d[k] = std::uint8_t(std::lround((src3[k] * a + float(d[k]) * da * (1 - a)) / std::max(oa, 1e-6f)));
+                d[k] = std::uint8_t(
+                    std::lround((src3[k] * a + float(d[k]) * da * (1 - a)) / std::max(oa, 1e-6f)));
             d[3] = std::uint8_t(std::lround(oa * 255));
         }
     }

@@ -97,14 +97,16 @@ void blend(Bitmap& dst, const std::vector<std::uint8_t>& cover, int w, int h, in
             std::uint8_t* d = &dst.rgba[(std::size_t(dy) * std::size_t(dst.width) + std::size_t(dx)) * 4];
             float da = float(d[3]) / 255.0f, oa = a + da * (1 - a);
             for (int k = 0; k < 3; ++k)
-                d[k] = std::uint8_t(std::lround((src3[k] * a + float(d[k]) * da * (1 - a)) / std::max(oa, 1e-6f)));
+                d[k] = std::uint8_t(
+                    std::lround((src3[k] * a + float(d[k]) * da * (1 - a)) / std::max(oa, 1e-6f)));
             d[3] = std::uint8_t(std::lround(oa * 255));
         }
     }
 }
 
 // The coverage grown by r pixels in every direction (a rim around the glyph), r pixels of margin added.
-std::vector<std::uint8_t> dilate(const std::vector<std::uint8_t>& cover, int w, int h, int r, int* ow, int* oh) {
+std::vector<std::uint8_t> dilate(const std::vector<std::uint8_t>& cover, int w, int h, int r, int* ow,
+                                 int* oh) {
     *ow = w + 2 * r;
     *oh = h + 2 * r;
     std::vector<std::uint8_t> out(std::size_t(*ow) * std::size_t(*oh), 0);

@@ -18,7 +18,7 @@
 #include "eng/log.h"
 #include "stb_fonts.h"
 
-// ---- the page ----
+// ---- the page
 
 // Each log line into the console and window.rbLog, where a test reads it.
 EM_JS(void, rb_page_log, (const char* line, int level), {
@@ -36,16 +36,19 @@ EM_JS(void, rb_page_sync_save, (), {
         return;
     }
     Module.rbSyncBusy = true;
-    const run = () => FS.syncfs(false, err => {
-        if (err) Module.ccall('rb_save_sync_failed', null, ['string'], [String(err.message || err.errno || err)]);
-        if (Module.rbSyncAgain) {
-            Module.rbSyncAgain = false;
-            run();
-        } else {
-            Module.rbSyncBusy = false;
-            Module.rbSyncCount = (Module.rbSyncCount || 0) + 1;
-        }
-    });
+    const run = () = > FS.syncfs(
+                           false, err = > {
+                               if (err)
+                                   Module.ccall('rb_save_sync_failed', null, ['string'],
+                                                [String(err.message || err.errno || err)]);
+                               if (Module.rbSyncAgain) {
+                                   Module.rbSyncAgain = false;
+                                   run();
+                               } else {
+                                   Module.rbSyncBusy = false;
+                                   Module.rbSyncCount = (Module.rbSyncCount || 0) + 1;
+                               }
+                           });
     run();
 });
 
@@ -58,7 +61,7 @@ EM_JS(int, rb_page_audio_open, (int frames), {
         const ctx = new Ctx();
         const node = ctx.createScriptProcessor(frames, 0, 2);
         let buf = 0;
-        node.onaudioprocess = e => {
+        node.onaudioprocess = e = > {
             const out = e.outputBuffer, n = out.length;
             if (!buf) buf = Module._malloc(n * 8);
             Module._rb_audio_mix(buf, n, ctx.sampleRate);
@@ -70,9 +73,11 @@ EM_JS(int, rb_page_audio_open, (int frames), {
             }
         };
         node.connect(ctx.destination);
-        const resume = () => { if (ctx.state != 'running') ctx.resume(); };
-        for (const ev of ['touchend', 'pointerup', 'mousedown', 'keydown'])
-            window.addEventListener(ev, resume, {capture: true});
+        const resume = () = > {
+            if (ctx.state != 'running') ctx.resume();
+        };
+        for (const ev of['touchend', 'pointerup', 'mousedown', 'keydown'])
+            window.addEventListener(ev, resume, {capture : true});
         Module.rbAudio = ctx;
         return ctx.sampleRate | 0;
     } catch (e) {
@@ -80,15 +85,16 @@ EM_JS(int, rb_page_audio_open, (int frames), {
         return 0;
     }
 });
-EM_JS(int, rb_page_audio_running, (), { return Module.rbAudio && Module.rbAudio.state == 'running' ? 1 : 0; });
+EM_JS(int, rb_page_audio_running, (),
+      { return Module.rbAudio && Module.rbAudio.state == 'running' ? 1 : 0; });
 
 EM_JS(void, rb_page_exit, (int code), { window.rbExit = code; });
 
 // Full screen is the page's: browsers grant it shortly after a touch or click, as a settings press is.
 EM_JS(void, rb_page_set_fullscreen, (int on), {
     const el = document.documentElement;
-    if (on && !document.fullscreenElement && el.requestFullscreen) el.requestFullscreen().catch(() => {});
-    if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    if (on && !document.fullscreenElement && el.requestFullscreen) el.requestFullscreen().catch(() = > {});
+    if (!on && document.fullscreenElement) document.exitFullscreen().catch(() = > {});
 });
 EM_JS(int, rb_page_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 
@@ -152,8 +158,8 @@ struct WebPlatform::Impl {
     web::StbFonts fonts;  // before the frames, which draw with them
     std::unique_ptr<FramePresenter> frames;
     gl::FrameClock clock{WebPlatform::kMaxFrameStep};
-    Vec2 size{1, 1};   // canvas pixels
-    float ratio = 1;   // canvas pixels per CSS pixel
+    Vec2 size{1, 1};  // canvas pixels
+    float ratio = 1;  // canvas pixels per CSS pixel
     bool audio = false;
     bool deviceClock = false;
     int logSink = -1;
@@ -192,7 +198,8 @@ struct WebPlatform::Impl {
         if (auto it = fingers.find(touch); it != fingers.end()) return it->second;
         if (!create) return -1;
         int id = 1;
-        while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& kv) { return kv.second == id; })) ++id;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& kv) { return kv.second == id; }))
+            ++id;
         fingers[touch] = id;
         return id;
     }
@@ -205,11 +212,18 @@ std::optional<Key> keyFromCode(std::string_view code) {
         return Key(int(Key::A) + (code[3] - 'A'));
     if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
         return Key(int(Key::Num0) + (code[5] - '0'));
-    static const std::map<std::string_view, Key> named = {
-        {"Space", Key::Space},         {"Escape", Key::Escape},   {"Enter", Key::Return},
-        {"NumpadEnter", Key::Return},  {"Tab", Key::Tab},         {"Backspace", Key::Backspace},
-        {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
-        {"ArrowDown", Key::Down},      {"BrowserBack", Key::Escape}, {"F3", Key::F3}};
+    static const std::map<std::string_view, Key> named = {{"Space", Key::Space},
+                                                          {"Escape", Key::Escape},
+                                                          {"Enter", Key::Return},
+                                                          {"NumpadEnter", Key::Return},
+                                                          {"Tab", Key::Tab},
+                                                          {"Backspace", Key::Backspace},
+                                                          {"ArrowLeft", Key::Left},
+                                                          {"ArrowRight", Key::Right},
+                                                          {"ArrowUp", Key::Up},
+                                                          {"ArrowDown", Key::Down},
+                                                          {"BrowserBack", Key::Escape},
+                                                          {"F3", Key::F3}};
     if (auto it = named.find(code); it != named.end()) return it->second;
     return std::nullopt;
 }
@@ -232,7 +246,8 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void* user) {
     auto& m = *static_cast<Impl*>(user);
     m.mouse = m.toPixels(e->mouse.targetX, e->mouse.targetY);
     // One notch a event, as a wheel gives in the window: up (away from the player) zooms in.
-    if (e->deltaY != 0) m.pointers.push_back({PointerEvent::Kind::Wheel, m.mouse, 0, e->deltaY < 0 ? 1.0f : -1.0f});
+    if (e->deltaY != 0)
+        m.pointers.push_back({PointerEvent::Kind::Wheel, m.mouse, 0, e->deltaY < 0 ? 1.0f : -1.0f});
     return EM_TRUE;  // the page itself does not scroll
 }
 
@@ -246,7 +261,10 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         if (!t.isChanged) continue;
         int id = m.fingerId(t.identifier, down);
         if (id < 0) continue;  // a finger we never saw go down
-        m.pointers.push_back({down ? K::Down : up ? K::Up : K::Move, m.toPixels(t.targetX, t.targetY), id, 0});
+        m.pointers.push_back({down ? K::Down
+                              : up ? K::Up
+                                   : K::Move,
+                              m.toPixels(t.targetX, t.targetY), id, 0});
         if (up) m.fingers.erase(t.identifier);
     }
     return EM_TRUE;  // no mouse events made up from the touch, no scrolling or zooming the page
@@ -262,14 +280,18 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
-// ---- start-up ----
+// ---- start-up
 
 WebPlatform::WebPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WebPlatform::~WebPlatform() = default;
 
-void WebPlatform::reportExit(int code) { rb_page_exit(code); }
+void WebPlatform::reportExit(int code) {
+    rb_page_exit(code);
+}
 
-const char* WebPlatform::dataDir() { return "/save"; }
+const char* WebPlatform::dataDir() {
+    return "/save";
+}
 
 std::unique_ptr<WebPlatform> WebPlatform::create(std::string* why) {
     auto fail = [&](const std::string& w) -> std::unique_ptr<WebPlatform> {
@@ -316,15 +338,19 @@ void WebPlatform::runFrames(std::function<bool()> frame, std::function<void()> d
     emscripten_set_main_loop(onAnimationFrame, 0, 0);  // 0: the browser's frame callback
 }
 
-// ---- connecting an engine ----
+// ---- connecting an engine
 
 void WebPlatform::attach(Engine& engine) {
     Impl& m = *impl_;
     m.fitCanvas();
     engine.setScreenSize(m.size);
     m.logSink = Log::addSink([](const LogLine& l) {
-        const char* prefix = l.level == LogLevel::Warning ? "warning: " : l.level == LogLevel::Error ? "error: " : "";
-        rb_page_log((prefix + l.text).c_str(), l.level == LogLevel::Info ? 0 : l.level == LogLevel::Warning ? 1 : 2);
+        const char* prefix = l.level == LogLevel::Warning ? "warning: "
+                             : l.level == LogLevel::Error ? "error: "
+                                                          : "";
+        rb_page_log((prefix + l.text).c_str(), l.level == LogLevel::Info      ? 0
+                                               : l.level == LogLevel::Warning ? 1
+                                                                              : 2);
     });
     Application::setDataWrittenHook([](const std::string&) { rb_page_sync_save(); });
     Application::setFullscreenControl([](bool on) { rb_page_set_fullscreen(on ? 1 : 0); },
@@ -334,7 +360,7 @@ void WebPlatform::attach(Engine& engine) {
     if (!m.audio) Log::info("No sound in this browser: the game runs silent.");
 }
 
-// ---- input ----
+// ---- input
 
 void WebPlatform::pollEvents(Engine& engine) {
     Impl& m = *impl_;
@@ -353,17 +379,23 @@ void WebPlatform::pollEvents(Engine& engine) {
     m.pointers.clear();
 }
 
-float WebPlatform::pixelsPerWindowUnit() const { return impl_->ratio; }
+float WebPlatform::pixelsPerWindowUnit() const {
+    return impl_->ratio;
+}
 
-// ---- frame time ----
+// ---- frame time
 
-float WebPlatform::nextFrameTime() { return impl_->clock.step(rb_page_now() / 1000.0); }
+float WebPlatform::nextFrameTime() {
+    return impl_->clock.step(rb_page_now() / 1000.0);
+}
 
-// ---- drawing and screenshots ----
+// ---- drawing and screenshots
 
 // The canvas keeps its pixels between frames (preserveDrawingBuffer), so a frame that would draw the
 // same picture as the one shown is not drawn at all.
-void WebPlatform::present(Engine& engine) { impl_->frames->present(engine, impl_->size, false); }
+void WebPlatform::present(Engine& engine) {
+    impl_->frames->present(engine, impl_->size, false);
+}
 
 bool WebPlatform::screenshot(const std::string& path, std::string* why) {
     if (!Engine::exists()) {

@@ -94,11 +94,13 @@ private:
 };
 
 // Declares a component type: its name for logs, scripts and counting.
-#define RB_COMPONENT(T)                                              \
-public:                                                              \
-    static constexpr std::string_view kTypeName = #T;                \
-    std::string_view typeName() const override { return kTypeName; } \
-                                                                     \
+#define RB_COMPONENT(T)                               \
+public:                                               \
+    static constexpr std::string_view kTypeName = #T; \
+    std::string_view typeName() const override {      \
+        return kTypeName;                             \
+    }                                                 \
+                                                      \
 private:
 
 }  // namespace eng

@@ -41,7 +41,7 @@ public:
     static Engine& current();
     static bool exists();
 
-    // ---- scenes ----
+    // ---- scenes
     void setBuildList(std::vector<SceneEntry> list);
     const std::vector<SceneEntry>& buildList() const { return buildList_; }
     int buildIndexOf(std::string_view name) const;
@@ -69,13 +69,13 @@ public:
     // A new empty object in the active scene at run time (awake components as they are added).
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
 
-    // ---- frames ----
+    // ---- frames
     void frame(float unscaledDt);
     void runFrames(int n, float dt);
     // Runs frames of dt until at least `seconds` of game time have passed.
     void runFor(float seconds, float dt);
 
-    // ---- time ----
+    // ---- time
     float deltaTime() const { return dt_ * timeScale_; }
     float unscaledDeltaTime() const { return dt_; }
     double time() const { return time_; }
@@ -85,7 +85,7 @@ public:
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     float fixedDeltaTime() const { return fixedDt_; }
 
-    // ---- input (fed by the platform or a script; applied at the next frame) ----
+    // ---- input (fed by the platform or a script; applied at the next frame)
     // Both pass through the input hook first: false when the hook took the event.
     bool queueKey(Key k, bool down);
     bool queuePointer(const PointerEvent& e);
@@ -98,12 +98,12 @@ public:
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
 
-    // ---- what the window backend drew (developer overlays) ----
+    // ---- what the window backend drew (developer overlays)
     // Draw calls of the last frame shown; 0 where nothing is drawn (headless).
     int lastDrawCalls() const { return lastDrawCalls_; }
     void setLastDrawCalls(int n) { lastDrawCalls_ = n; }
 
-    // ---- drawing ----
+    // ---- drawing
     // Asks the window backend to draw the next frame even if nothing it draws seems to have changed
     // (an overlay of its own, a window uncovered). Backends that draw only on change read and clear it;
     // headless runs ignore it. Anything that changes a transform, a material, a widget or a text is
@@ -115,12 +115,12 @@ public:
         return r;
     }
 
-    // ---- quit ----
+    // ---- quit
     void quit(int code);
     bool quitRequested() const { return quit_; }
     int exitCode() const { return exitCode_; }
 
-    // ---- subsystems ----
+    // ---- subsystems
     template <class S>
     S& subsystem() {
         auto it = subsystems_.find(typeid(S));
@@ -138,7 +138,7 @@ public:
         return it == subsystems_.end() ? nullptr : static_cast<S*>(it->second.get());
     }
 
-    // ---- queries ----
+    // ---- queries
     // Live components in hierarchy order: the active scene's roots depth first, then the
     // persistent objects. includeInactive also lists components of inactive objects.
     std::vector<Component*> componentsInHierarchy(bool includeInactive = false) const;
@@ -151,7 +151,7 @@ public:
     }
 
 private:
-    // ---- the plumbing behind GameObject and Component (their public calls end here) ----
+    // ---- the plumbing behind GameObject and Component (their public calls end here)
     friend class GameObject;
     friend class Component;
     void componentAttached(Component& c);
@@ -249,7 +249,9 @@ private:
 };
 
 // Short forms for game code.
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+    return Engine::current();
+}
 inline GameObject& instantiate(const Prefab& p, GameObject* parent = nullptr) {
     return Engine::current().instantiate(p, parent);
 }

@@ -96,7 +96,7 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    // --- member-function handlers: (receiver, &Class::Operation) ---
+    // ---- member-function handlers: (receiver, &Class::Operation)
     template <class R, class C, class Ret, class... P>
     void subscribe(R* r, Ret (C::*fn)(P...)) {
         subscribeMember<C>(r, fn);
@@ -114,11 +114,10 @@ public:
         return unsubscribe(HandlerKey::member<C>(detail::receiverId(r), fn));
     }
 
-    // --- named handlers: (receiver, tag, callable); receiver may be null ---
+    // ---- named handlers: (receiver, tag, callable); receiver may be null
     template <class R>
     void subscribe(R* r, std::string_view tag, Fn fn) {
-        add(Handler{HandlerKey::tagged(r ? detail::receiverId(r) : nullptr, tag), std::move(fn),
-                    ownerOf(r)});
+        add(Handler{HandlerKey::tagged(r ? detail::receiverId(r) : nullptr, tag), std::move(fn), ownerOf(r)});
     }
     template <class R>
     bool unsubscribe(R* r, std::string_view tag) {

@@ -51,11 +51,11 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogLine>& lines() const { return lines_; }
-    bool contains(std::string_view text) const;                   // a line equal to text
-    bool containsSubstring(std::string_view text) const;          // a line containing text
-    int count(std::string_view text) const;                       // lines equal to text
+    bool contains(std::string_view text) const;           // a line equal to text
+    bool containsSubstring(std::string_view text) const;  // a line containing text
+    int count(std::string_view text) const;               // lines equal to text
     int count(LogLevel level, std::string_view text) const;
-    int count(LogLevel level) const;                              // lines of that level, whatever they say
+    int count(LogLevel level) const;  // lines of that level, whatever they say
     std::vector<std::string> texts() const;
     void clear() { lines_.clear(); }
 

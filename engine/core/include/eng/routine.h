@@ -17,7 +17,6 @@
 
 namespace eng {
 
-
 namespace detail {
 struct RoutineState;
 }
@@ -90,9 +89,15 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-inline NextFrame nextFrame() { return {}; }
-inline WaitSeconds seconds(float s) { return {s}; }
-inline WaitUntil waitUntil(std::function<bool()> pred) { return {std::move(pred)}; }
+inline NextFrame nextFrame() {
+    return {};
+}
+inline WaitSeconds seconds(float s) {
+    return {s};
+}
+inline WaitUntil waitUntil(std::function<bool()> pred) {
+    return {std::move(pred)};
+}
 
 class RoutineHandle {
 public:

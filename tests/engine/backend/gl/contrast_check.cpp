@@ -311,9 +311,8 @@ void measureFrame(eng::SdlPlatform& window, eng::Engine& engine, eng::gl::Fonts&
     v.screen = Vec2(float(pic.w), float(pic.h));
     eng::gl::SceneDraw draw;
     eng::gl::collectScene(engine, draw);
-    v.camera =
-        eng::gl::makeCameraView(eng::gl::cameraFor(draw.camera, draw.bounds, v.screen.x / v.screen.y),
-                                 eng::gl::ViewState{}, v.screen, eng::UISystem::reservedTop());
+    v.camera = eng::gl::makeCameraView(eng::gl::cameraFor(draw.camera, draw.bounds, v.screen.x / v.screen.y),
+                                       eng::gl::ViewState{}, v.screen, eng::UISystem::reservedTop());
     v.pixelsPerUnit = v.screen.y / (2 * std::tan(glm::radians(v.camera.fovY) * 0.5f));
     std::vector<eng::gl::UiItem> ui;
     eng::gl::collectUi(ui);

@@ -2,11 +2,12 @@
 // that shows (a ball moving, a material swapped, a label typed, a button's look, a light, the view)
 // makes the gathered frame differ from the one on screen; an unchanged frame, or a change under a
 // screen-filling backdrop, does not.
+#include "eng/backend/gl/frame_state.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "eng/backend/gl/frame_state.h"
 #include "eng/game_object.h"
 #include "eng/render.h"
 #include "eng/ui/ui.h"
@@ -91,22 +92,38 @@ TEST_F(Redraw, EveryChangeThatShowsMakesADifferentImage) {
         std::function<void(Redraw&)> change;
     };
     const Case cases[] = {
-        {"ball rolls", [](Redraw& t) { t.ball->transform().translate({0.01f, 0, 0}); }},
-        {"ball turns white to black", [](Redraw& t) { t.ballMesh->material = eng::makeMaterial("black", {0.1f, 0.1f, 0.1f, 1}); }},
+        {"ball rolls",
+         [](Redraw& t) {
+             t.ball->transform().translate({0.01f, 0, 0});
+         }},
+        {"ball turns white to black",
+         [](Redraw& t) {
+             t.ballMesh->material = eng::makeMaterial("black", {0.1f, 0.1f, 0.1f, 1});
+         }},
         {"material tint edited", [](Redraw& t) { t.ballMesh->material->color.g = 0.5f; }},
         {"ball shrinks away", [](Redraw& t) { t.ball->transform().setLocalScale(Vec3(0.25f)); }},
         {"ball destroyed", [](Redraw& t) { t.ball->destroy(); }},
         {"ball hidden", [](Redraw& t) { t.ball->setActive(false); }},
         {"lamp dims", [](Redraw& t) { t.light->intensity = 0.5f; }},
-        {"gate relabelled", [](Redraw& t) { t.light->gameObject().getComponent<eng::MeshRenderer>()->label = "OR"; }},
+        {"gate relabelled",
+         [](Redraw& t) { t.light->gameObject().getComponent<eng::MeshRenderer>()->label = "OR"; }},
         {"camera moves", [](Redraw& t) { t.camera->yaw = 10; }},
         {"typewriter adds a letter", [](Redraw& t) { t.label->text += "始"; }},
-        {"label recoloured", [](Redraw& t) { t.label->color = {1, 0, 0, 1}; }},
-        {"panel pulses", [](Redraw& t) { t.panel->transform().setLocalScale({1.1f, 1.1f, 1}); }},
+        {"label recoloured",
+         [](Redraw& t) {
+             t.label->color = {1, 0, 0, 1};
+         }},
+        {"panel pulses",
+         [](Redraw& t) {
+             t.panel->transform().setLocalScale({1.1f, 1.1f, 1});
+         }},
         {"panel fades", [](Redraw& t) { t.face->color.a = 0.5f; }},
         {"button disabled", [](Redraw& t) { t.button->interactable = false; }},
         {"menu opens over the machine", [](Redraw& t) { t.backdrop->setActive(true); }},
-        {"screen resized", [](Redraw& t) { t.resize({1280, 720}); }},
+        {"screen resized",
+         [](Redraw& t) {
+             t.resize({1280, 720});
+         }},
     };
     for (const Case& c : cases) {
         build();

@@ -35,9 +35,13 @@ struct Picture {
     }
 };
 
-std::string show(Vec3 c) { return std::to_string(int(c.r)) + "," + std::to_string(int(c.g)) + "," + std::to_string(int(c.b)); }
+std::string show(Vec3 c) {
+    return std::to_string(int(c.r)) + "," + std::to_string(int(c.g)) + "," + std::to_string(int(c.b));
+}
 
-float luma(Vec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float luma(Vec3 c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 class Gl : public rbtest::EngineTest {
 protected:
@@ -48,7 +52,8 @@ protected:
     eng::MaterialPtr black = eng::makeMaterial("black", {0.10f, 0.10f, 0.12f, 1});
     eng::MaterialPtr rail = eng::makeMaterial("rail", {0.55f, 0.45f, 0.35f, 1});
     eng::MaterialPtr lamp = eng::makeMaterial("lamp", {1, 0.85f, 0.4f, 1}, {1, 0.7f, 0.2f, 1});
-    std::string dir = (std::filesystem::temp_directory_path() / ("rb_gl_" + std::to_string(::getpid()))).string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("rb_gl_" + std::to_string(::getpid()))).string();
 
     static void SetUpTestSuite() {
         eng::WindowOptions o;
@@ -151,9 +156,9 @@ TEST_F(Gl, TheFixtureSceneShowsItsPartsInTheirColours) {
     EXPECT_NEAR(bg.b, 0.15f * 255, 2);
     float whiteBall = luma(p.at(project({-2, 0.5f, 0})));
     Vec2 dark = project({2, 0.5f, 0});
-    EXPECT_GT(whiteBall, 170);              // a white ball reads white
-    EXPECT_LT(luma(p.at(dark)), 90);       // a black ball reads black ...
-    int outlined = 0, disc = 0;             // ... yet its rim and highlight stand out from the background
+    EXPECT_GT(whiteBall, 170);        // a white ball reads white
+    EXPECT_LT(luma(p.at(dark)), 90);  // a black ball reads black ...
+    int outlined = 0, disc = 0;       // ... yet its rim and highlight stand out from the background
     for (int dx = -18; dx <= 18; ++dx)
         for (int dy = -18; dy <= 18; ++dy) {
             if (dx * dx + dy * dy > 18 * 18) continue;
@@ -292,7 +297,8 @@ TEST_F(Gl, F11TogglesFullScreenAndTheLayoutFollowsTheNewSize) {
     frame();
     EXPECT_EQ(shoot().w, 1920);
     // The button keeps its place in the reference layout, scaled to the screen.
-    EXPECT_EQ(button->gameObject().getComponent<eng::RectTransform>()->screenRect().min, Vec2(40, 1080 - 200));
+    EXPECT_EQ(button->gameObject().getComponent<eng::RectTransform>()->screenRect().min,
+              Vec2(40, 1080 - 200));
     pressF11();
     window->pollEvents(engine);
     EXPECT_FALSE(window->fullscreen());
@@ -317,7 +323,8 @@ TEST_F(Gl, ALabelThatChangesEveryFrameKeepsBeingDrawnRight) {
     eng::Rect r = button->gameObject().getComponent<eng::RectTransform>()->screenRect();
     int ink = 0, total = 0;
     for (int y = int(r.min.y) + 4; y < int(r.max.y) - 4; ++y)
-        for (int x = int(r.min.x) + 4; x < int(r.max.x) - 4; ++x, ++total) ink += luma(p.at({float(x), float(y)})) < 60;
+        for (int x = int(r.min.x) + 4; x < int(r.max.x) - 4; ++x, ++total)
+            ink += luma(p.at({float(x), float(y)})) < 60;
     EXPECT_GT(ink, total / 30);
     EXPECT_LT(ink, total / 3);  // not a stale big number smeared over the face
 }
@@ -354,7 +361,8 @@ TEST_F(Gl, InterfaceItemsThatOverlapComeOutInTheirOrder) {
     const Vec3 yellow(250, 199, 64), red(255, 0, 0), background = p.at({f.min.x - 6, f.min.y - 6});
     float s = 24 * f.width() / 400;  // the shadow's offset in pixels
     // The face alone left of the veil; under the veil, half way to red, its ink dark red.
-    Vec3 alone = p.at({f.min.x + 12, f.center().y + s}), veiled = p.at({v.min.x + 6, (f.min.y + v.max.y) / 2});
+    Vec3 alone = p.at({f.min.x + 12, f.center().y + s}),
+         veiled = p.at({v.min.x + 6, (f.min.y + v.max.y) / 2});
     EXPECT_TRUE(near(alone, yellow)) << show(alone);
     EXPECT_TRUE(near(veiled, (yellow + red) * 0.5f)) << show(veiled);
     int veiledInk = 0;

@@ -36,7 +36,8 @@ TEST(Meshes, ClosedShapesWindOutwardAndHaveUnitSize) {
         }
         EXPECT_LT(glm::length(hi - lo - c.size), 1e-3f) << c.name;
         for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], d = m.positions[m.indices[i + 2]];
+            Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                 d = m.positions[m.indices[i + 2]];
             Vec3 n = glm::cross(b - a, d - a);
             if (glm::length(n) < 1e-9f) continue;
             // Counter-clockwise about the outward direction, and the vertex normals agree.
@@ -103,8 +104,8 @@ TEST_F(Gather, ShapesLightsLabelsAndTheCameraOfTheScene) {
     EXPECT_LT(glm::length(Vec3(leg.model[3]) - Vec3(4, 1, 1.5f)), 1e-4f);
     EXPECT_NEAR(glm::length(Vec3(leg.model * eng::Vec4(0, 1, 0, 0))), 3.0f, 1e-4f);
     EXPECT_NEAR(glm::length(Vec3(leg.model * eng::Vec4(1, 0, 0, 0))), 0.1f, 1e-4f);
-    EXPECT_NEAR(std::fabs(glm::dot(glm::normalize(Vec3(leg.model * eng::Vec4(0, 1, 0, 0))), Vec3(0, 0, 1))), 1,
-                1e-4f);
+    EXPECT_NEAR(std::fabs(glm::dot(glm::normalize(Vec3(leg.model * eng::Vec4(0, 1, 0, 0))), Vec3(0, 0, 1))),
+                1, 1e-4f);
     // Lamps glow from their material and light with their point light.
     EXPECT_EQ(d.of(Shape::Sphere).back().emission, eng::Vec4(1, 0.8f, 0.3f, 0.5f));
     ASSERT_EQ(d.lights.size(), 1u);
@@ -216,7 +217,8 @@ TEST(Camera, ScreenAxesFollowTheSceneAndThePlayersView) {
     EXPECT_LT(up.y, centre.y);     // +y up
     EXPECT_LT(far.y, centre.y);    // +z away, so higher on a tilted view
     // Zooming in brings things apart; panning right moves them left.
-    CameraView near = makeCameraView(p, {{0, 0}, 0.5f}, screen), panned = makeCameraView(p, {{2, 0}, 1}, screen);
+    CameraView near = makeCameraView(p, {{0, 0}, 0.5f}, screen),
+               panned = makeCameraView(p, {{2, 0}, 1}, screen);
     Vec2 nearRight, pannedCentre;
     near.toScreen({1, 0, 0}, screen, &nearRight);
     panned.toScreen({0, 0, 0}, screen, &pannedCentre);

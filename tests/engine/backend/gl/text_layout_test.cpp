@@ -1,7 +1,7 @@
 // [Backend][Text] colour mark-up, UTF-8 and line breaking of Chinese and Latin labels.
-#include <gtest/gtest.h>
-
 #include "eng/backend/gl/text_layout.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -64,8 +64,8 @@ TEST(TextLayout, ColourMarkupSplitsRunsAndKeepsPositions) {
 TEST(TextLayout, BrokenUtf8BecomesReplacementCharacters) {
     using eng::gl::decodeUtf8;
     EXPECT_EQ(decodeUtf8("a\xE4\xB8\xADz"), U"a中z");
-    EXPECT_EQ(decodeUtf8("\xE4\xB8"), U"\uFFFD\uFFFD");           // cut short
-    EXPECT_EQ(decodeUtf8("\xC0"), U"\uFFFD");                     // a lead byte alone
+    EXPECT_EQ(decodeUtf8("\xE4\xB8"), U"\uFFFD\uFFFD");            // cut short
+    EXPECT_EQ(decodeUtf8("\xC0"), U"\uFFFD");                      // a lead byte alone
     EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate
     EXPECT_EQ(eng::gl::encodeUtf8(U"中a\U0001F600"), "中a\xF0\x9F\x98\x80");
 }

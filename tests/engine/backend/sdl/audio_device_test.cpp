@@ -1,5 +1,7 @@
 // [Backend][Audio] the sound device pulls the mixer: a clip sounds on the device and stops playing once
 // the device has played it. SDL's file-writing driver stands in for a sound card.
+#include "audio_device.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <thread>
 
-#include "audio_device.h"
 #include "eng/audio/tone.h"
 
 namespace {

@@ -1,12 +1,11 @@
 // [Backend][Text] the font the window finds (a CJK one, or one error line naming the package to
 // install) and the text it draws.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <fontconfig/fontconfig.h>
 
 #include "eng/log.h"
 #include "ttf_fonts.h"
@@ -23,7 +22,8 @@ TEST(Fonts, FindsAFontWithChineseCharacters) {
     eng::sdl::TtfFonts fonts;
     ASSERT_TRUE(fonts.open());
     auto one = fonts.render(parseMarkup("开始"), eng::Color::black(), 32, 0, eng::TextAlign::MiddleCenter);
-    auto two = fonts.render(parseMarkup("开始开始"), eng::Color::black(), 32, 70, eng::TextAlign::MiddleCenter);
+    auto two =
+        fonts.render(parseMarkup("开始开始"), eng::Color::black(), 32, 70, eng::TextAlign::MiddleCenter);
     EXPECT_GT(one.width, 50);
     EXPECT_GT(two.height, one.height * 3 / 2);  // wrapped onto two lines
     int ink = 0;
@@ -57,15 +57,20 @@ TEST(Fonts, WithoutAChineseFontOneErrorLineNamesThePackage) {
         {
             eng::sdl::TtfFonts fonts;
             EXPECT_EQ(fonts.open(), c.usable) << c.what;
-            auto latin = fonts.render(parseMarkup("Start"), eng::Color::black(), 32, 0, eng::TextAlign::MiddleCenter);
+            auto latin =
+                fonts.render(parseMarkup("Start"), eng::Color::black(), 32, 0, eng::TextAlign::MiddleCenter);
             EXPECT_EQ(!latin.rgba.empty(), c.usable) << c.what;
         }
         int errors = 0;
         for (auto& l : log.lines()) errors += l.level == eng::LogLevel::Error;
         EXPECT_EQ(errors, 1) << c.what;
-        EXPECT_TRUE(log.containsSubstring(std::string("install the package ") + eng::sdl::kCjkFontPackage)) << c.what;
+        EXPECT_TRUE(log.containsSubstring(std::string("install the package ") + eng::sdl::kCjkFontPackage))
+            << c.what;
     }
-    if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1); else unsetenv("FONTCONFIG_FILE");
+    if (old)
+        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
     FcFini();
 }
 

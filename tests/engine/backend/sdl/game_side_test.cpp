@@ -60,7 +60,8 @@ TEST(Clips, EverySoundTheGameUsesIsSynthesizedAndSane) {
     EXPECT_LE(music->length(), 120.0);
     for (int ch = 0; ch < music->channels; ++ch) {
         std::size_t last = music->samples.size() - std::size_t(music->channels) + std::size_t(ch);
-        EXPECT_LT(std::fabs(music->samples[last] - music->samples[std::size_t(ch)]), 0.05f) << "channel " << ch;
+        EXPECT_LT(std::fabs(music->samples[last] - music->samples[std::size_t(ch)]), 0.05f)
+            << "channel " << ch;
     }
 }
 

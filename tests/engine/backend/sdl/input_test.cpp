@@ -48,7 +48,7 @@ TEST(Input, MouseAndFingersFeedOnePointerStreamInDrawablePixels) {
     m.translate(finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), b);
     m.translate(finger(SDL_FINGERDOWN, 12, 0.1f, 0.1f), b);
     m.translate(finger(SDL_FINGERUP, 77, 0.5f, 0.5f), b);
-    m.translate(finger(SDL_FINGERDOWN, 5, 0.2f, 0.2f), b);   // takes the freed id 1
+    m.translate(finger(SDL_FINGERDOWN, 5, 0.2f, 0.2f), b);     // takes the freed id 1
     m.translate(finger(SDL_FINGERMOTION, 99, 0.3f, 0.3f), b);  // never went down
     ASSERT_EQ(b.pointers.size(), 5u);
     struct Want {

@@ -72,7 +72,8 @@ void notBlank(const Picture& p) {
                 ++colours;
             }
         }
-    double n = double(p.w / 2) * double(p.h / 2), mean = sum / n, sd = std::sqrt(std::max(0.0, sq / n - mean * mean));
+    double n = double(p.w / 2) * double(p.h / 2), mean = sum / n,
+           sd = std::sqrt(std::max(0.0, sq / n - mean * mean));
     std::printf("%s: %d colours, brightness %.0f +- %.0f\n", p.name.c_str(), colours, mean, sd);
     if (colours < 20 || sd < 8) fail(p.name + " looks blank");
 }
@@ -115,8 +116,8 @@ double overlap(const Mask& a, const Mask& b) {
 }
 
 // A button: its face colour where there is no text, and its label matching the label drawn anew.
-void checkButton(const Picture& p, const std::string& what, eng::Button& b, const std::vector<eng::gl::UiItem>& ui,
-                 eng::gl::Fonts& fonts) {
+void checkButton(const Picture& p, const std::string& what, eng::Button& b,
+                 const std::vector<eng::gl::UiItem>& ui, eng::gl::Fonts& fonts) {
     auto* rt = b.gameObject().getComponent<eng::RectTransform>();
     auto* face = b.graphic();
     auto* label = b.gameObject().getComponentInChildren<eng::Text>();
@@ -126,8 +127,9 @@ void checkButton(const Picture& p, const std::string& what, eng::Button& b, cons
     // Above the middle: the label and any mark beside it sit on the middle line.
     Vec3 got = p.at(int(r.center().x), int(r.min.y + r.height() * 0.12f));
     if (glm::length(got - want) > 20)
-        fail(p.name + " " + what + ": face colour (" + std::to_string(int(got.r)) + "," + std::to_string(int(got.g)) +
-             "," + std::to_string(int(got.b)) + ") where the layout puts the button");
+        fail(p.name + " " + what + ": face colour (" + std::to_string(int(got.r)) + "," +
+             std::to_string(int(got.g)) + "," + std::to_string(int(got.b)) +
+             ") where the layout puts the button");
 
     bool chinese = false;
     for (char32_t c : eng::gl::decodeUtf8(label->text)) chinese = chinese || eng::gl::isCjk(c);
@@ -139,11 +141,12 @@ void checkButton(const Picture& p, const std::string& what, eng::Button& b, cons
     r = labelRect->screenRect();
     const eng::gl::UiItem* item = nullptr;
     for (const auto& it : ui)
-        if (it.kind == eng::gl::UiItem::Kind::Text && !it.shadow && it.text == label->text && it.rect.min == r.min)
+        if (it.kind == eng::gl::UiItem::Kind::Text && !it.shadow && it.text == label->text &&
+            it.rect.min == r.min)
             item = &it;
     if (!item) return fail(what + ": its label is not drawn");
-    auto bmp = fonts.render(eng::gl::parseMarkup(item->text), eng::Color::black(), item->pixelSize, item->wrapWidth,
-                            item->align);
+    auto bmp = fonts.render(eng::gl::parseMarkup(item->text), eng::Color::black(), item->pixelSize,
+                            item->wrapWidth, item->align);
     // As the renderer does: a label within a few percent of its raster's size is drawn pixel for pixel.
     bool exact = std::fabs(item->scale - 1) < 0.03f;
     float scale = exact ? 1 : item->scale;
@@ -151,8 +154,10 @@ void checkButton(const Picture& p, const std::string& what, eng::Button& b, cons
     expect.on.resize(std::size_t(expect.w * expect.h));
     for (int y = 0; y < expect.h; ++y)
         for (int x = 0; x < expect.w; ++x) {
-            int sx = std::min(bmp.width - 1, int(float(x) / scale)), sy = std::min(bmp.height - 1, int(float(y) / scale));
-            expect.on[std::size_t(y * expect.w + x)] = bmp.rgba[(std::size_t(sy) * std::size_t(bmp.width) + std::size_t(sx)) * 4 + 3] > 128;
+            int sx = std::min(bmp.width - 1, int(float(x) / scale)),
+                sy = std::min(bmp.height - 1, int(float(y) / scale));
+            expect.on[std::size_t(y * expect.w + x)] =
+                bmp.rgba[(std::size_t(sy) * std::size_t(bmp.width) + std::size_t(sx)) * 4 + 3] > 128;
         }
     Vec3 ink = Vec3(label->color.r, label->color.g, label->color.b) * 255.0f;
     // The face's rounded corners and soft edges show the backdrop: look only inside them.
@@ -167,7 +172,8 @@ void checkButton(const Picture& p, const std::string& what, eng::Button& b, cons
     double o = overlap(seen, expect);
     std::printf("%s %s '%s': label overlap %.2f\n", p.name.c_str(), what.c_str(), label->text.c_str(), o);
     // Drawn at its own size the label matches almost exactly; scaled, filtering softens it.
-    if (o < (exact ? 0.85 : 0.5)) fail(p.name + " " + what + ": the ink in the button is not its label '" + label->text + "'");
+    if (o < (exact ? 0.85 : 0.5))
+        fail(p.name + " " + what + ": the ink in the button is not its label '" + label->text + "'");
 }
 
 // Every button a child can see must take a fingertip: at least kFinger canvas units on its short side
@@ -181,8 +187,8 @@ void fingerSized(eng::Engine& engine, const std::string& where) {
         eng::Rect r = rt->canvasRect();
         float side = std::min(r.width(), r.height());
         if (side < kFinger)
-            fail(where + ": button " + b->gameObject().name() + " is " + std::to_string(int(r.width())) + " x " +
-                 std::to_string(int(r.height())) + ", too small for a finger");
+            fail(where + ": button " + b->gameObject().name() + " is " + std::to_string(int(r.width())) +
+                 " x " + std::to_string(int(r.height())) + ", too small for a finger");
     }
 }
 
@@ -205,16 +211,20 @@ int main(int argc, char** argv) {
     std::string dir = argv[1];
     eng::Resources::setRoot(RB_ASSET_DIR);
     eng::sdl::TtfFonts fonts;
-    if (!fonts.open() || !fonts.file().cjk) fail("no font with Chinese characters to compare the labels with");
+    if (!fonts.open() || !fonts.file().cjk)
+        fail("no font with Chinese characters to compare the labels with");
 
     std::ifstream logIn(dir + "/game.log");
     std::stringstream log;
     log << logIn.rdbuf();
     for (const char* line : {"To main.", "Next play scene"})
-        if (log.str().find(line) == std::string::npos) fail(std::string("the game never logged '") + line + "'");
+        if (log.str().find(line) == std::string::npos)
+            fail(std::string("the game never logged '") + line + "'");
 
     Picture dialog, menu, levels, level;
-    for (auto [pic, name] : {std::pair{&dialog, "dialog.png"}, {&menu, "menu.png"}, {&levels, "levels.png"},
+    for (auto [pic, name] : {std::pair{&dialog, "dialog.png"},
+                             {&menu, "menu.png"},
+                             {&levels, "levels.png"},
                              {&level, "level.png"}})
         if (load(dir, name, *pic)) notBlank(*pic);
 

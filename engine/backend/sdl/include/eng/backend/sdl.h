@@ -2,8 +2,9 @@
 // The window backend: an SDL window with an OpenGL renderer, pointer/touch/key input and the sound
 // device. Nothing of SDL or OpenGL shows here.
 //
-// Frames are drawn only when something changed (see present); frame time is real time, clamped to kMaxFrameStep so a stall (a dragged window, a slow disk) slows
-// the game for a moment instead of moving the balls a long way in one step.
+// Frames are drawn only when something changed (see present); frame time is real time, clamped to
+// kMaxFrameStep so a stall (a dragged window, a slow disk) slows the game for a moment instead of moving the
+// balls a long way in one step.
 #include <memory>
 #include <string>
 

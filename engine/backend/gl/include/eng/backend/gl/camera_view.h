@@ -42,6 +42,7 @@ struct CameraView {
 
 // With a strip reserved at the top of the screen (a banner), the scene is framed in the room below it,
 // as the interface is, so the two stay in line.
-CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 screen, float reservedTop = 0);
+CameraView makeCameraView(const CameraParams& base, const ViewState& view, Vec2 screen,
+                          float reservedTop = 0);
 
 }  // namespace eng::gl

@@ -34,8 +34,8 @@ public:
     // widest line by the horizontal part of `align`. With an outline, each glyph gets a rim of
     // `outline` pixels in `outlineColor` (labels over the machine). The raster has a margin of
     // 2 + outline pixels on every side.
-    Bitmap render(const std::vector<TextRun>& runs, Color ink, int pixelSize, float wrapWidth, TextAlign align,
-                  int outline = 0, Color outlineColor = Color::black()) {
+    Bitmap render(const std::vector<TextRun>& runs, Color ink, int pixelSize, float wrapWidth,
+                  TextAlign align, int outline = 0, Color outlineColor = Color::black()) {
         return rasterise(runs, ink, pixelSize, wrapWidth, align, outline, outlineColor);
     }
 

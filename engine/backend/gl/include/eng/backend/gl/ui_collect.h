@@ -43,6 +43,8 @@ bool textItem(const Text& text, const RectTransform::Rects& rects, UiItem* out);
 // item after it. 0 (and *clear untouched) when nothing covers the screen.
 std::size_t firstVisible(const std::vector<UiItem>& items, Vec2 screen, Vec4* clear);
 
-inline Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+inline Vec4 toVec4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 }  // namespace eng::gl
