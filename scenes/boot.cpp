@@ -9,6 +9,7 @@
 #include "ads/AdSettings.h"
 #include "ads/ManagerAds.h"
 #include "ads/OfflineAdSdk.h"
+#include "boot/AdBannerTexts.h"
 #include "boot/PrivacyTexts.h"
 #include "eng/audio/audio_source.h"
 #include "eng/game_object.h"
@@ -106,7 +107,11 @@ void buildBoot(eng::Scene& scene) {
     // This build has no ad network: the offline SDK shows its own house banner, nothing leaves the machine.
     AdSettings settings = AdSettings::load();
     OfflineAdSdk::Behaviour standIn{settings.standInFailsLoads, settings.standInLocationCode};
-    makeAdsObject(scene, std::make_shared<OfflineAdSdk>(standIn), settings);
+    auto offline = std::make_shared<OfflineAdSdk>(standIn);
+    eng::GameObject& ads = makeAdsObject(scene, offline, settings);
+    auto& bannerTexts = ads.addComponent<AdBannerTexts>();
+    bannerTexts.table = &ads.addComponent<TextManager>();
+    bannerTexts.sdk = std::move(offline);
 
     auto& cam = scene.createObject("Camera").addComponent<eng::Camera>();
     cam.background = palette::kBackdrop;

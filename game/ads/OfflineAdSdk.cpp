@@ -26,6 +26,7 @@ public:
     std::vector<Pending> pending;
     eng::Ref<eng::GameObject> banner;
     eng::Ref<eng::RectTransform> strip;
+    eng::Ref<eng::Text> tag, title;
 
     void update() override {
         if (!pending.empty()) {
@@ -54,7 +55,12 @@ public:
         if (eng::UISystem::reservedTop() != px) eng::UISystem::setReservedTop(px);
     }
 
-    void showBanner(const std::string& placementId) {
+    void relabel(const OfflineAdSdk::BannerTexts& texts) {
+        if (tag) tag->text = texts.tag;
+        if (title) title->text = texts.title;
+    }
+
+    void showBanner(const std::string& placementId, const OfflineAdSdk::BannerTexts& texts) {
         if (banner) return;
         auto& root = gameObject().createChild("HouseBanner");
         auto& canvas = root.addComponent<eng::Canvas>();
@@ -89,10 +95,9 @@ public:
             t.raycastTarget = false;
             return &t;
         };
-        label("Title", OfflineAdSdk::kTitle, {0, 0}, {1, 1}, eng::TextAlign::MiddleCenter,
-              eng::Color::white());
-        eng::Text* tag =
-            label("Tag", "广告", {0, 0}, {0.2f, 1}, eng::TextAlign::MiddleLeft, {1.0f, 0.86f, 0.35f, 1});
+        title =
+            label("Title", texts.title, {0, 0}, {1, 1}, eng::TextAlign::MiddleCenter, eng::Color::white());
+        tag = label("Tag", texts.tag, {0, 0}, {0.2f, 1}, eng::TextAlign::MiddleLeft, {1.0f, 0.86f, 0.35f, 1});
         tag->fontSize = 36;
         banner = &root;
         strip = &rt;
@@ -119,6 +124,12 @@ float OfflineAdSdk::stripPixels(float screenHeight) {
 eng::GameObject* OfflineAdSdk::bannerObject() const {
     OfflineAdHost* h = host_.get();
     return h ? h->banner.get() : nullptr;
+}
+
+void OfflineAdSdk::setBannerTexts(const BannerTexts& texts) {
+    if (!texts.tag.empty()) texts_.tag = texts.tag;
+    if (!texts.title.empty()) texts_.title = texts.title;
+    if (OfflineAdHost* h = host_.get()) h->relabel(texts_);
 }
 
 void OfflineAdSdk::denyDeviceData(const std::vector<std::string>& fieldKeys) {
@@ -220,7 +231,7 @@ void OfflineAdSdk::showBannerAtTop(const std::string& placementId, const std::st
     if (it == fill_.end() || it->second != Fill::Loaded) return;  // nothing loaded to show
     OfflineAdHost* h = host();
     if (!h || h->banner) return;
-    h->showBanner(placementId);
+    h->showBanner(placementId, texts_);
     events_.impression.raise(AdBannerReport{placementId, ""});
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // OfflineAdSdk: the advertising SDK this build ships with. There is no ad network behind it: it
 // remembers what the game told it, answers the location question with a configured code, and fills the
-// banner placement with its own house banner (the game's title on a coloured strip), reported loaded
-// one frame after the request, the way a real SDK calls back from a later frame. Shown, the banner
-// reserves its strip at the top of the screen, so the interface lays out below it, and stays across
-// scenes. Nothing leaves the machine. A tester can make every load fail instead (Behaviour).
+// banner placement with its own house banner (an ad tag and the game's title on a coloured strip, in
+// the words it is given), reported loaded one frame after the request, the way a real SDK calls back
+// from a later frame. Shown, the banner reserves its strip at the top of the screen, so the interface
+// lays out below it, and stays across scenes. Nothing leaves the machine. A tester can make every load
+// fail instead (Behaviour).
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +26,14 @@ class OfflineAdSdk : public AdSdk, public std::enable_shared_from_this<OfflineAd
 public:
     static constexpr const char* kNoNetwork = "no ad network in this build";
     static constexpr const char* kLoadsRefused = "no fill: standIn.bannerLoads = fail";
-    static constexpr const char* kTitle = "滚动的比特  Rolling Bits";
+
+    // The house banner's words. The stand-in knows no languages: whoever shows the banner hands it the
+    // words in the player's language. Until then it shows these; a text handed over empty keeps the one
+    // it had.
+    struct BannerTexts {
+        std::string tag = "广告";
+        std::string title = "滚动的比特  Rolling Bits";
+    };
 
     // How the stand-in answers; settings of assets/Config/ads.txt.
     struct Behaviour {
@@ -59,6 +67,9 @@ public:
     static float stripPixels(float screenHeight);
     // The house banner's object while it shows, else null.
     eng::GameObject* bannerObject() const;
+    const BannerTexts& bannerTexts() const { return texts_; }
+    // Takes the words for the banner; one that shows is relabelled at once.
+    void setBannerTexts(const BannerTexts& texts);
 
     void denyDeviceData(const std::vector<std::string>& fieldKeys) override;
     void setCustomData(const std::map<std::string, std::string>& data) override;
@@ -83,6 +94,7 @@ private:
     void deliver(const std::string& placementId);
 
     Behaviour behaviour_;
+    BannerTexts texts_;
     Record record_;
     AdBannerEvents events_;
     std::map<std::string, Fill> fill_;

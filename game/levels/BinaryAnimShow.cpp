@@ -1,5 +1,6 @@
 #include "levels/BinaryAnimShow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -110,15 +111,20 @@ void BinaryAnimShow::OnClickSound(int) {
     if (Manager::Audio) Manager::Audio->UISound(kInputSound);
 }
 
+float BinaryAnimShow::TypingRate(std::size_t characters) {
+    return std::max(kCharsPerSecond, float(characters) / kMaxLineSeconds);
+}
+
 eng::Routine BinaryAnimShow::StringChar(eng::Ref<eng::Text> text, std::string s,
                                         std::function<void(bool)> end) {
     if (Manager::Audio) Manager::Audio->WriterSourcePlay();
     if (text) text->text.clear();
     const std::vector<std::size_t> ends = characterEnds(s);
+    const double rate = TypingRate(ends.size());
     double t = 0;
     std::size_t shown = ends.size();  // nothing shown yet
     for (;;) {
-        t += double(kCharsPerSecond) * double(eng::Time::deltaTime());
+        t += rate * double(eng::Time::deltaTime());
         const double k = std::floor(t);
         if (k >= double(ends.size())) {
             if (text) text->text = s;

@@ -3,6 +3,7 @@
 // finished, the animation reports its number, the narrator's line for it is typed out letter by letter,
 // and only then can Next be pressed again (with a pulse to invite the press). After step 7, Next goes
 // on to the next level through the level's system menu.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,12 @@ class BinaryAnimShow : public eng::Component, public eng::AnimEventTarget, publi
 public:
     static constexpr int kLastStep = 7;
     static constexpr float kCharsPerSecond = 20;
+    // The longest a line types, Next held meanwhile: a line that would take longer at kCharsPerSecond
+    // types faster, so that it takes this long. Every Chinese line fits; the English ones, two to three
+    // times as long, would otherwise keep Next locked for most of a minute over the lesson.
+    static constexpr float kMaxLineSeconds = 3.6f;
+    // The typing pace, in characters a second, of a line of this many characters.
+    static float TypingRate(std::size_t characters);
 
     eng::Ref<eng::Text> speak;      // the narrator's line
     eng::Ref<eng::Button> nextBtu;  // Next
@@ -47,7 +54,7 @@ public:
     // For binding in the scene: the bit-input sound; x is not used.
     void OnClickSound(int x);
 
-    // The typewriter: s appears on text at kCharsPerSecond characters (not bytes) a second, the first at
+    // The typewriter: s appears on text at TypingRate characters (not bytes) a second, the first at
     // once; end(true) runs one frame after the whole line is shown at the earliest.
     eng::Routine StringChar(eng::Ref<eng::Text> text, std::string s, std::function<void(bool)> end);
     // One pulse of a button: its height grows to about 1.2 times and back within about 0.4 s.

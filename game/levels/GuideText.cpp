@@ -1,5 +1,6 @@
 #include "levels/GuideText.h"
 
+#include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
@@ -99,7 +100,13 @@ void TipsBtu::show(bool on) {
 
 void TipsBtu::OnClickText() {
     eng::Log::info(displayString() + "Tips.");
-    show(!IsShown());
+    const bool open = !IsShown();
+    // The tips of a level share one bubble: opening one closes whichever other is open.
+    if (open && eng::Engine::exists())
+        for (TipsBtu* other : eng::engine().findAll<TipsBtu>())
+            if (other != this && other->gameObject().scene() == gameObject().scene() && other->IsShown())
+                other->show(false);
+    show(open);
 }
 
 void TipsBtu::OnClickInput(bool, bool) {

@@ -1,6 +1,7 @@
 #pragma once
 // GuideText: three guide panels shown one second apart when a level opens, gone at the first Start.
 // TipsBtu: a button that shows or hides a tip with its backdrop; an input change or Start hides it too.
+// The tips of a level show in the same place, so at most one of them is open at a time.
 #include <string>
 #include <vector>
 

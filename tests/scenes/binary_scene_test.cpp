@@ -1,10 +1,12 @@
 // [Scenes][Binary] The binary lesson as the build list makes it, with the real text table, played through
 // its Next button: every step reports its number in turn, what the marbles and the readout show at each
 // report is what that step's narrator line says, and Next after step 7 reaches the system menu beside
-// the lesson.
+// the lesson; each line holds Next about as long in either language.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "build_list.h"
 #include "eng/anim/animator.h"
@@ -119,6 +121,50 @@ TEST_F(BinaryScene, EachStepShowsWhatItsNarratorLineSays) {
         EXPECT_EQ(l.level, eng::LogLevel::Info) << l.text;
     }
     EXPECT_EQ(log.count("Exit"), 6);  // every step but the last was left
+}
+
+// Each narrator line holds Next about as long in English as in Chinese, though the English lines are two
+// to three times as long: the Chinese ones type at the lesson's pace, the longer ones faster.
+TEST_F(BinaryScene, EachLineTypesInAboutTheSameTimeInBothLanguages) {
+    struct BackToChinese {
+        ~BackToChinese() { rb::TextManager::UseLanguage(rb::Language::Chinese); }
+    } restore;
+    struct Typed {
+        double seconds;  // from the step's report to Next coming back
+        std::size_t characters;
+    };
+    std::map<rb::Language, std::vector<Typed>> typed;
+    for (rb::Language lang : rb::kLanguages) {
+        SCOPED_TRACE(std::string(rb::languageCode(lang)));
+        rb::TextManager::UseLanguage(lang);
+        ASSERT_TRUE(engine.openScene(rb::firstLevelOf(rb::LevelKind::Binary).scene));
+        log.clear();
+        frame();
+        show = engine.findAll<rb::BinaryAnimShow>()[0];
+        for (int n = 1; n <= rb::BinaryAnimShow::kLastStep; ++n) {
+            ASSERT_TRUE(untilReport(n));
+            const double reported = engine.time();
+            while (!show->nextBtu->isPressable() && engine.time() - reported < 20) frame();
+            EXPECT_EQ(show->speak->text, line(n));
+            std::size_t characters = 0;
+            for (unsigned char c : line(n)) characters += (c & 0xC0) != 0x80;
+            typed[lang].push_back({engine.time() - reported, characters});
+            if (n < rb::BinaryAnimShow::kLastStep) {
+                ASSERT_TRUE(pressNext());
+            }
+        }
+    }
+    const double slack = 2.0 * dt;
+    for (int n = 1; n <= rb::BinaryAnimShow::kLastStep; ++n) {
+        SCOPED_TRACE(n);
+        const Typed& zh = typed[rb::Language::Chinese][std::size_t(n - 1)];
+        const Typed& en = typed[rb::Language::English][std::size_t(n - 1)];
+        EXPECT_GT(en.characters, 2 * zh.characters);
+        EXPECT_LE(en.seconds, rb::BinaryAnimShow::kMaxLineSeconds + slack);
+        EXPECT_NEAR(en.seconds, zh.seconds, rb::BinaryAnimShow::kMaxLineSeconds / 2);
+        // The Chinese lines keep the lesson's pace.
+        EXPECT_NEAR(zh.seconds, double(zh.characters) / rb::BinaryAnimShow::kCharsPerSecond, slack);
+    }
 }
 
 }  // namespace

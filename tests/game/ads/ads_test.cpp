@@ -310,4 +310,29 @@ TEST(OfflineAdSdk, TheStandInRecordsWhatItIsToldAndAnswersAsItsSettingsSay) {
     }
 }
 
+// The house banner's words come from whoever shows it: the built-in ones until then, those handed over
+// before the banner shows are on it when it does, and a banner up is relabelled at once; a text handed
+// over empty keeps the one it had.
+TEST(OfflineAdSdk, TheHouseBannerShowsTheWordsItIsHanded) {
+    eng::Engine engine;
+    engine.setScreenSize({1280, 720});
+    auto offline = std::make_shared<rb::OfflineAdSdk>();
+    auto shown = [&] {
+        eng::GameObject* b = offline->bannerObject();
+        if (!b) return std::string("no banner");
+        return b->find("Strip/Tag")->getComponent<eng::Text>()->text + " | " +
+               b->find("Strip/Title")->getComponent<eng::Text>()->text;
+    };
+    EXPECT_EQ(offline->bannerTexts().tag, "广告");
+    offline->setBannerTexts({"Ad", "Rolling Bits"});
+    offline->loadBanner("p", {});
+    engine.frame(1.0f / 60);
+    offline->showBannerAtTop("p", "");
+    EXPECT_EQ(shown(), "Ad | Rolling Bits");
+    offline->setBannerTexts({"广告", "滚动的比特"});
+    EXPECT_EQ(shown(), "广告 | 滚动的比特");
+    offline->setBannerTexts({"", "Rolling Bits"});
+    EXPECT_EQ(shown(), "广告 | Rolling Bits");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // [Ads][Boot] The ad hookup inside the boot flow: the real boot scene on the offline SDK, and boot scenes
-// whose advertising fails in each way; the main menu opens every time.
+// whose advertising fails in each way; the main menu opens every time. The house banner speaks the
+// player's language.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -12,6 +13,8 @@
 #include "boot_fixture.h"
 #include "eng/resources.h"
 #include "fake_sdk.h"
+#include "present/PlayerSettings.h"
+#include "present/TextManager.h"
 #include "scenes.h"
 #include "shell/Manager.h"
 
@@ -70,6 +73,40 @@ TEST_F(AdsBootTest, TheRealBootSceneDeniesBeforeTheQuestionAndStartsTheOfflineSd
     EXPECT_EQ(rb::ManagerAds::adInitialize.get(), ads->getComponent<rb::AdSdkStarter>());
     EXPECT_TRUE(noKeyLogged());
 }
+
+// The house banner's tag and title are the text table's, in the player's language from the first frame
+// it shows, and follow a language switch like every other text.
+class BannerLanguageTest : public AdsBootTest, public ::testing::WithParamInterface<rb::Language> {
+protected:
+    void TearDown() override {
+        rb::PlayerSettings::languageFromCommandLine.reset();
+        rb::TextManager::UseLanguage(rb::Language::Chinese);
+        AdsBootTest::TearDown();
+    }
+};
+
+TEST_P(BannerLanguageTest, TheHouseBannerSpeaksThePlayersLanguage) {
+    auto shown = [&] {
+        eng::GameObject* b = engine.persistentScene().find("OfflineAdSdk/HouseBanner/Strip");
+        if (!b) return std::string("no banner");
+        return b->find("Tag")->getComponent<eng::Text>()->text + " | " +
+               b->find("Title")->getComponent<eng::Text>()->text;
+    };
+    const std::string chinese = "广告 | 滚动的比特  Rolling Bits", english = "Ad | Rolling Bits";
+    const bool en = GetParam() == rb::Language::English;
+    rb::PlayerSettings::languageFromCommandLine = GetParam();
+    bootToMenu();
+    ASSERT_EQ(sceneName(), "MainMenu");
+    EXPECT_EQ(shown(), en ? english : chinese);
+    rb::TextManager::SwitchLanguage(en ? rb::Language::Chinese : rb::Language::English);
+    EXPECT_EQ(shown(), en ? chinese : english);
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 0);  // both tables have the banner's keys
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BannerLanguageTest, ::testing::ValuesIn(rb::kLanguages),
+                         [](const ::testing::TestParamInfo<rb::Language>& p) {
+                             return std::string(rb::languageTable(p.param));
+                         });
 
 // The house banner after consent: a strip across the top of the screen, drawn over everything of the
 // scenes, kept across scene changes, and never over a button: the interface lays out below it. On a

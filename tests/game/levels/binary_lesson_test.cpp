@@ -1,6 +1,7 @@
 // [Levels][BinaryAnimShow][AnimReport] The binary lesson on a small fixture: seven short animated steps
-// that report their numbers, the narrator's line typed out at 20 characters a second, Next held back
-// while a line types and pulsing once it may be pressed, and the next level after step 7.
+// that report their numbers, the narrator's line typed out at 20 characters a second (faster for a line
+// too long to type within the longest typing time), Next held back while a line types and pulsing once
+// it may be pressed, and the next level after step 7.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -157,6 +158,46 @@ TEST_F(BinaryLessonTest, ALanguageSwitchMidLineShowsTheWholeLineInTheNewLanguage
     frames(60);
     EXPECT_EQ(speak->text, rb::MatManager::Tex->GetBinarySpeak(1));  // no typing left to overwrite it
     EXPECT_TRUE(next->isPressable());
+}
+
+// A line too long to type at 20 characters a second within the longest typing time types faster, so that
+// it takes just that long, still every character in order from the first. The pace counts characters.
+TEST_F(BinaryLessonTest, ALongLineTypesFasterAndHoldsNextNoLongerThanTheLongestTypingTime) {
+    auto repeat = [](const std::string& part, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += part;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string line;
+        double seconds;  // from the step's report to Next coming back
+    };
+    const Case cases[] = {
+        {"40 letters, at the lesson's pace", std::string(40, 'x'), 2.0},
+        {"72 letters, the longest at that pace", std::string(72, 'x'), 3.6},
+        {"73 letters", std::string(73, 'x'), 3.6},
+        {"a long English line", repeat("We usually count in tens, ", 8) + "and so on.", 3.6},
+        {"60 Chinese characters, 180 bytes", repeat("二进制", 20), 3.0},
+        {"120 Chinese characters", repeat("二进制", 40), 3.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        open(false, "Binary1]" + c.line + "\n");
+        ASSERT_TRUE(untilReport(1, dt));
+        const double reported = engine.time();
+        std::size_t shown = characters(speak->text);
+        EXPECT_GE(shown, 1u);  // at once (more than one for a fast enough pace)
+        while (!next->isPressable() && engine.time() - reported < 10) {
+            frame();
+            ASSERT_EQ(c.line.rfind(speak->text, 0), 0u) << speak->text;
+            EXPECT_GE(characters(speak->text), shown);
+            shown = characters(speak->text);
+        }
+        EXPECT_NEAR(engine.time() - reported, c.seconds, 2 * dt);
+        EXPECT_EQ(speak->text, c.line);
+    }
 }
 
 TEST_F(BinaryLessonTest, ALongFrameShowsSeveralCharactersAtOnceAndStillEveryOneInOrder) {

@@ -1,5 +1,5 @@
 // [Levels][GuideText][TipsBtu] The guide panels shown one second apart and closed by Start; the tip button
-// that shows and hides its tip, hidden again by any input.
+// that shows and hides its tip, hidden again by any input, and closed when another tip of the level opens.
 #include <gtest/gtest.h>
 
 #include "level_fixture.h"
@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::string_view kTable =
-    "Guide0]先选颜色\nGuide1]再点开始\nGuide2]跑完真值表\nTipsAnd]两个都是白球才出白球\n";
+    "Guide0]先选颜色\nGuide1]再点开始\nGuide2]跑完真值表\nTipsAnd]两个都是白球才出白球\nTipsTable]真值表\n";
 
 class GuideTextTest : public leveltest::LevelTest {
 protected:
@@ -111,20 +111,28 @@ TEST_F(GuideTextTest, LeavingTheLevelDetachesTheGuide) {
 class TipsBtuTest : public leveltest::LevelTest {
 protected:
     rb::TipsBtu* tip = nullptr;
+    rb::TipsBtu* other = nullptr;  // a second tip of the same level, its bubble where the first one's is
     void SetUp() override {
         scene([&](eng::Scene& s) {
             leveltest::publishTexts(s, kTable);
             auto& c = leveltest::canvas(s);
-            auto& b = leveltest::button(c, "TipBtn", {700, 400}).gameObject();  // child 0: its label
-            auto& plane = leveltest::tile(b, "Plane", {0, -300});
-            plane.gameObject().setActive(false);  // as the editor leaves it
-            auto& text = leveltest::rect(b, "Text", {0, -300}).addComponent<eng::Text>();
-            text.gameObject().setActive(false);
-            tip = &b.addComponent<rb::TipsBtu>();
-            tip->strKey = "TipsAnd";
-            b.editorSetupAll();
+            tip = &makeTip(c, "TipBtn", {700, 400}, "TipsAnd");
+            other = &makeTip(c, "TipBtn2", {500, 400}, "TipsTable");
         });
         frame();
+    }
+    static rb::TipsBtu& makeTip(eng::GameObject& canvas, const std::string& name, eng::Vec2 at,
+                                const std::string& key) {
+        auto& b = leveltest::button(canvas, name, at).gameObject();  // child 0: its label
+        const eng::Vec2 bubble = eng::Vec2(0, 400) - at;             // the same spot for every tip
+        auto& plane = leveltest::tile(b, "Plane", bubble);
+        plane.gameObject().setActive(false);  // as the editor leaves it
+        auto& text = leveltest::rect(b, "Text", bubble).addComponent<eng::Text>();
+        text.gameObject().setActive(false);
+        auto& t = b.addComponent<rb::TipsBtu>();
+        t.strKey = key;
+        b.editorSetupAll();
+        return t;
     }
 };
 
@@ -152,6 +160,38 @@ TEST_F(TipsBtuTest, PressesToggleTheTipAndAnInputHidesIt) {
     ASSERT_TRUE(press(tip->button));
     rb::SoloLogicUI::InputEvent.raise(true, false);
     EXPECT_FALSE(tip->text->enabled() || tip->plane->enabled());
+}
+
+// The tips share one bubble, so at most one is open: opening one closes the other, and a press on the
+// open one closes it, whatever was pressed before.
+TEST_F(TipsBtuTest, OpeningOneTipClosesTheOther) {
+    struct Case {
+        const char* presses;  // '1' the first tip, '2' the second
+        bool first, second;   // shown afterwards
+    };
+    const Case cases[] = {
+        {"12", false, true},  {"21", true, false},  {"122", false, false},
+        {"121", true, false}, {"112", false, true}, {"1212", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        log.clear();
+        for (const char* p = c.presses; *p; ++p) {
+            rb::TipsBtu* t = *p == '1' ? tip : other;
+            ASSERT_TRUE(press(t->button));
+            EXPECT_FALSE(tip->IsShown() && other->IsShown());
+        }
+        EXPECT_EQ(tip->IsShown(), c.first);
+        EXPECT_EQ(tip->plane->enabled(), c.first);
+        EXPECT_EQ(other->IsShown(), c.second);
+        EXPECT_EQ(other->plane->enabled(), c.second);
+        EXPECT_EQ(other->text->text, "真值表");
+        // Every press is logged by the tip pressed; closing the other one is silent.
+        EXPECT_EQ(log.count("TipBtn (TipsBtu)Tips.") + log.count("TipBtn2 (TipsBtu)Tips."),
+                  int(std::string_view(c.presses).size()));
+        rb::SoloLogicUI::InputEvent.raise(false, false);  // an input closes whichever is open
+        EXPECT_FALSE(tip->IsShown() || other->IsShown());
+    }
 }
 
 }  // namespace

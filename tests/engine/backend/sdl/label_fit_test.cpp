@@ -2,16 +2,20 @@
 // 1920x1080 window: laid out with the game's own font at the pixel size the renderer uses, no text
 // runs past its label's width or height and no English word is broken across lines. The texts that a
 // label takes only later (the narrator's lines, the end-of-table card, the settings' on and off) are put
-// in their labels too, and every text of the table must have been shown somewhere.
+// in their labels too, the house banner is over every scene, and every text of the table must have been
+// shown somewhere.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ads/OfflineAdSdk.h"
+#include "boot/AdBannerTexts.h"
 #include "build_list.h"
 #include "eng/application.h"
 #include "eng/backend/gl/ui_collect.h"
@@ -73,6 +77,7 @@ protected:
     static inline TtfFonts* fonts = nullptr;
     std::vector<std::string> misfits;
     std::set<std::string> shown;
+    std::shared_ptr<rb::OfflineAdSdk> banner = std::make_shared<rb::OfflineAdSdk>();
 
     static void SetUpTestSuite() {
         fonts = new TtfFonts;
@@ -134,6 +139,14 @@ protected:
                 checkAs(panel->muteValue.get(), tex.GetTextForDictionary(key));
                 checkAs(panel->fullscreenValue.get(), tex.GetTextForDictionary(key));
             }
+        // The house banner over every scene, in this table's words as the boot scene hands them over.
+        banner->setBannerTexts({tex.GetTextForDictionary(rb::AdBannerTexts::kTagKey),
+                                tex.GetTextForDictionary(rb::AdBannerTexts::kTitleKey)});
+        if (!banner->bannerObject()) {
+            banner->loadBanner("house", {});
+            frame();
+            banner->showBannerAtTop("house", "");
+        }
         for (auto* t : engine.findAll<eng::Text>(true)) check(*t);
     }
 };
