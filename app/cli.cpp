@@ -10,6 +10,7 @@ std::string usage() {
     return "Usage: rollingbits [OPTION]...\n"
            "Rolling Bits, a marble-machine puzzle game about digital logic.\n"
            "\n"
+           "Options:\n"
            "  --headless         no window and no sound card; fixed time step, as fast as possible\n"
            "  --scene N          open scene N of the build list instead of the boot scene\n"
            "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log, ...), then quit\n"
@@ -27,9 +28,10 @@ std::string usage() {
            "Without a display, or with --headless and no --script, it plays a short demo headless with its\n"
            "save in a temporary folder (or in --data-dir DIR), never in the player's.\n"
            "\n"
-           "Exit status: 0 done; 1 an until-log timed out, or an error such as output that could not be\n"
-           "written; 2 bad input (unknown option, unreadable or malformed script, a press path that names\n"
-           "no button).\n";
+           "Exit status:\n"
+           " 0  done\n"
+           " 1  an until-log timed out, or another failure (such as output that could not be written)\n"
+           " 2  bad input (unknown option, unreadable or malformed script, a press path that names no button)\n";
 }
 
 std::string versionText(const std::string& version) {
