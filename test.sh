@@ -5,7 +5,7 @@
 # script, text table) for a short while each.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup
+scripts/setup test
 jobs=$(nproc)
 
 # The game folders include one another one way only.

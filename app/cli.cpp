@@ -5,10 +5,12 @@
 namespace rb::app {
 
 std::string usage() {
-    // One line an option, so `--help | grep` finds each.
-    return "usage: rollingbits [options]\n"
+    // The usual shape, which help2man turns into the man page: the synopsis, what the program is, one
+    // line an option (so `--help | grep` finds each), then the notes.
+    return "Usage: rollingbits [OPTION]...\n"
            "Rolling Bits, a marble-machine puzzle game about digital logic.\n"
            "\n"
+           "Options:\n"
            "  --headless         no window and no sound card; fixed time step, as fast as possible\n"
            "  --scene N          open scene N of the build list instead of the boot scene\n"
            "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log, ...), "
@@ -23,7 +25,25 @@ std::string usage() {
            "them)\n"
            "  --lang zh|en       the game's language for this run (default: the settings' choice, Chinese)\n"
            "  -h, --help         print this list and quit\n"
-           "  --version          print the version and quit\n";
+           "  --version          print the version and quit\n"
+           "\n"
+           "Without a display, or with --headless and no --script, it plays a short demo headless with its\n"
+           "save in a temporary folder (or in --data-dir DIR), never in the player's.\n"
+           "\n"
+           "Exit status:\n"
+           " 0  done\n"
+           " 1  an until-log timed out, or another failure (such as output that could not be written)\n"
+           " 2  bad input (unknown option, unreadable or malformed script, a press path that names no "
+           "button)\n";
+}
+
+std::string versionText(const std::string& version) {
+    return "rollingbits (Rolling Bits) " + version +
+           "\n"
+           "Copyright (C) 2026 The Rolling Bits developers\n"
+           "License MIT: the MIT License <https://opensource.org/license/mit>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -34,6 +54,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         return r;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
+        // "--" ends the options; the game takes no operands, so nothing may follow it.
+        if (args[i] == "--") {
+            if (i + 1 < args.size())
+                return fail("unexpected operand '" + args[i + 1] + "': rollingbits takes none");
+            break;
+        }
         std::string arg = args[i];
         std::string value;
         bool hasInlineValue = false;
@@ -100,6 +126,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (hasInlineValue && (arg == "--headless" || arg == "--fullscreen" || arg == "--dev" ||
                                       arg == "--help" || arg == "--version")) {
             return fail("option " + arg + " takes no value");
+        } else if (args[i].empty() || args[i][0] != '-' || args[i] == "-") {
+            return fail("unexpected operand '" + args[i] + "': rollingbits takes none");
         } else {
             return fail("unknown option '" + args[i] + "'");
         }

@@ -36,5 +36,7 @@ struct ParseResult {
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
+// What --version prints: the version, the copyright and the licence.
+std::string versionText(const std::string& version);
 
 }  // namespace rb::app

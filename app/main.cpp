@@ -1,7 +1,10 @@
 // rollingbits: the game, its demos and its scripted tests, one binary.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -74,6 +77,45 @@ int usageError(const std::string& what) {
     std::cerr << "rollingbits: " << eng::printable(what) << "\nTry 'rollingbits --help'.\n";
     return 2;
 }
+
+// --help and --version answer on standard output; an answer that could not be written (a full disk,
+// a closed pipe) is a failure, said on standard error.
+int printAnswer(const std::string& text) {
+    errno = 0;
+    std::cout << text << std::flush;
+    if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    int e = errno;
+    std::cerr << "rollingbits: write error" << (e ? std::string(": ") + std::strerror(e) : std::string())
+              << "\n";
+    return 1;
+}
+
+// The demo's data folder: a fresh one under $TMPDIR (or /tmp), removed with everything in it when the
+// program ends, so a demo never reads or writes a player's save or settings.
+class DemoDataDir {
+public:
+    DemoDataDir() = default;
+    DemoDataDir(const DemoDataDir&) = delete;
+    DemoDataDir& operator=(const DemoDataDir&) = delete;
+    ~DemoDataDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    // The folder's path; empty (with the reason in *why) when it could not be made.
+    const std::string& make(std::string* why) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/rollingbits-demo-XXXXXX";
+        if (mkdtemp(pattern.data())) {
+            path_ = pattern;
+        } else {
+            *why = pattern + ": " + std::strerror(errno);
+        }
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
 
 bool haveDisplay() {
     const char* d = std::getenv("DISPLAY");
@@ -159,14 +201,8 @@ int main(int argc, char** argv) {
     auto parsed = rb::app::parseCommandLine(args);
     if (!parsed.ok()) return usageError(parsed.error);
     Options opt = parsed.options;
-    if (opt.help) {
-        std::cout << rb::app::usage();
-        return 0;
-    }
-    if (opt.version) {
-        std::cout << "rollingbits " << eng::Application::version() << "\n";
-        return 0;
-    }
+    if (opt.help) return printAnswer(rb::app::usage());
+    if (opt.version) return printAnswer(rb::app::versionText(eng::Application::version()));
 
     eng::Resources::setRoot(eng::Resources::findDefaultRoot(argv[0]));
 
@@ -207,9 +243,8 @@ int main(int argc, char** argv) {
 #ifdef RB_HAVE_WEB
     if (opt.dataDir.empty()) opt.dataDir = eng::WebPlatform::dataDir();
     eng::Resources::setRoot("/assets");
+    eng::Application::setPersistentDataPath(opt.dataDir);
 #endif
-    eng::Application::setPersistentDataPath(opt.dataDir.empty() ? eng::Application::defaultDataPath()
-                                                                : opt.dataDir);
     // The command line's choices hold for this run over the settings file's.
     if (auto lang = rb::languageFromCode(opt.lang)) {
         rb::PlayerSettings::languageFromCommandLine = *lang;
@@ -257,12 +292,25 @@ int main(int argc, char** argv) {
     if (!platform) platform = std::make_unique<eng::HeadlessPlatform>(opt.fixedDt);
     bool windowed = !platform->headless();
 
+    // Declared before the engine, so the folder outlives everything that may write into it.
+    DemoDataDir demoDataDir;
     if (scriptName.empty() && !windowed) {
         auto demo = eng::Resources::loadText("Demo/demo");
         if (!demo) return usageError("the demo script assets/Demo/demo.txt is missing");
         scriptText = *demo;
         scriptName = "assets/Demo/demo.txt";
+        if (opt.dataDir.empty()) {
+            std::string why;
+            opt.dataDir = demoDataDir.make(&why);
+            if (opt.dataDir.empty()) {
+                std::cerr << "rollingbits: cannot make a data folder for the demo: " << eng::printable(why)
+                          << "\n";
+                return 1;
+            }
+        }
     }
+    eng::Application::setPersistentDataPath(opt.dataDir.empty() ? eng::Application::defaultDataPath()
+                                                                : opt.dataDir);
     auto script = rb::app::parseScript(scriptText, scriptName);
     if (!script.ok()) return usageError(script.error);
 

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 using rb::app::parseCommandLine;
@@ -61,6 +63,41 @@ TEST(CommandLine, BadInputNamesTheOption) {
     }
 }
 
+// "--" ends the options. The game takes no operands, so a word after it (or a bare word anywhere) is
+// refused; a "--" with nothing after it changes nothing.
+TEST(CommandLine, DoubleDashEndsTheOptionsAndNoOperandIsTaken) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // nullptr: understood
+    };
+    const Case cases[] = {
+        {{"--"}, nullptr},
+        {{"--headless", "--"}, nullptr},
+        {{"--script", "--"}, nullptr},  // a value, as any option's next word
+        {{"--", "x"}, "unexpected operand 'x'"},
+        {{"--", "--headless"}, "unexpected operand '--headless'"},
+        {{"--", "--"}, "unexpected operand '--'"},
+        {{"--headless", "--", ""}, "unexpected operand ''"},
+        {{"play.txt"}, "unexpected operand 'play.txt'"},
+        {{"-"}, "unexpected operand '-'"},
+        {{"--=x"}, "unknown option '--=x'"},
+        {{"-x"}, "unknown option '-x'"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseCommandLine(c.args);
+        std::string line;
+        for (const auto& a : c.args) line += "[" + a + "]";
+        if (!c.error) {
+            EXPECT_TRUE(r.ok()) << line << ": " << r.error;
+        } else {
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << line << ": " << r.error;
+        }
+    }
+    auto r = parseCommandLine({"--headless", "--"});
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(parseCommandLine({"--script", "--"}).options.script, "--");
+}
+
 TEST(CommandLine, BothEndsOfTheTimeStepRangeAreTaken) {
     for (const char* dt : {"0.001", "0.05"}) {
         auto r = parseCommandLine({"--fixed-dt", dt});
@@ -98,6 +135,18 @@ TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
                               "--fullscreen", "--screenshot", "--log", "--lang", "--help", "--version"})
         EXPECT_EQ(listed[known], 1) << known << " is not on exactly one line of --help";
     EXPECT_LT(rb::app::usage().find("-h, --help"), std::string::npos);
+}
+
+// The shapes help2man reads: the synopsis first, and --version's version, copyright and licence lines.
+TEST(CommandLine, HelpAndVersionHaveTheUsualShape) {
+    EXPECT_EQ(rb::app::usage().rfind("Usage: rollingbits [OPTION]...\n", 0), 0u) << rb::app::usage();
+    std::istringstream in(rb::app::versionText("1.2.3"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "rollingbits (Rolling Bits) 1.2.3");
+    EXPECT_EQ(lines[1], "Copyright (C) 2026 The Rolling Bits developers");
+    EXPECT_EQ(lines[2].rfind("License MIT: ", 0), 0u) << lines[2];
 }
 
 }  // namespace

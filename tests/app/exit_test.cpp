@@ -84,11 +84,46 @@ TEST(Exit, UntilLogTimeoutGivesCodeOne) {
     EXPECT_EQ(r.all().find('\x1b'), std::string::npos) << r.all();
 }
 
-TEST(Exit, HelpAndVersion) {
-    EXPECT_EQ(runGame("--help").code, 0);
-    rbtest::GameRun v = runGame("--version");
-    EXPECT_EQ(v.code, 0);
-    EXPECT_EQ(v.all(), "rollingbits " RB_PROJECT_VERSION "\n");
+// --help and --version answer on standard output and exit 0; when the answer cannot be written the
+// run fails, saying so on standard error. A trailing "--" changes nothing; an operand is bad input.
+TEST(Exit, HelpAndVersionAnswerOnStandardOutput) {
+    const std::string bin = rbtest::shellQuote(RB_GAME_BINARY);
+    struct Case {
+        std::string args;  // for the shell, after the binary
+        int code;
+        std::string stdoutStarts;  // what the first line of standard output must be
+        std::string stderrHas;
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: rollingbits [OPTION]...", ""},
+        {"-h --", 0, "Usage: rollingbits [OPTION]...", ""},
+        {"--version", 0, "rollingbits (Rolling Bits) " RB_PROJECT_VERSION, ""},
+        {"--help > /dev/full", 1, "", "rollingbits: write error: No space left on device"},
+        {"--version > /dev/full", 1, "", "rollingbits: write error: No space left on device"},
+        {"--help -- extra", 2, "", "rollingbits: unexpected operand 'extra'"},
+    };
+    for (const auto& c : cases) {
+        // Standard output to a file (or /dev/full), so only standard error comes through the pipe.
+        const std::string out =
+            std::filesystem::temp_directory_path().string() + "/rb_exit_out_" + std::to_string(::getpid());
+        std::string err;
+        std::string command = "{ " + bin + " " + c.args;
+        if (c.args.find('>') == std::string::npos) command += " > " + out;
+        int code = rbtest::runShell(command + "; }", err);
+        EXPECT_EQ(code, c.code) << c.args << "\n" << err;
+        if (!c.stderrHas.empty()) {
+            EXPECT_NE(err.find(c.stderrHas), std::string::npos) << c.args << "\n" << err;
+        } else {
+            EXPECT_EQ(err, "") << c.args;
+        }
+        if (!c.stdoutStarts.empty()) {
+            std::ifstream in(out);
+            std::string first;
+            std::getline(in, first);
+            EXPECT_EQ(first, c.stdoutStarts) << c.args;
+        }
+        std::filesystem::remove(out);
+    }
 }
 
 }  // namespace

@@ -8,9 +8,6 @@
 #include "eng/files.h"
 #include "eng/log.h"
 
-#ifndef RB_ASSET_DIR
-#define RB_ASSET_DIR "assets"
-#endif
 #ifndef RB_ASSET_DIR_FROM_BIN
 #define RB_ASSET_DIR_FROM_BIN "../share/rollingbits/assets"
 #endif
@@ -19,8 +16,12 @@ namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
+// Relative to the working folder until the program finds its own (findDefaultRoot): no build path is
+// compiled in, so a program built in any folder is the same file.
+constexpr const char* kDefaultRoot = "assets";
+
 std::string& rootDir() {
-    static std::string r = RB_ASSET_DIR;
+    static std::string r = kDefaultRoot;
     return r;
 }
 
@@ -65,7 +66,7 @@ std::string Resources::findDefaultRoot(const char* argv0) {
         for (const fs::path& dir : {bin / RB_ASSET_DIR_FROM_BIN, bin / ".." / "assets", bin / "assets"})
             if (fs::is_directory(dir, ec)) return fs::weakly_canonical(dir, ec).string();
     }
-    return RB_ASSET_DIR;
+    return kDefaultRoot;
 }
 
 std::optional<std::string> Resources::loadText(const std::string& path) {
