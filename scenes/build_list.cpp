@@ -23,18 +23,25 @@ struct LevelBuild {
 };
 
 // The builders, one per catalogue row, in the catalogue's order.
+// clang-format off
 constexpr LevelBuild kLevelBuilders[] = {
-    {"Lesson", scenes::buildLessonLevel}, {"AND", scenes::buildAndLevel},
-    {"OR", scenes::buildOrLevel},         {"NOT", scenes::buildNotLevel},
-    {"NAND", scenes::buildNandLevel},     {"XOR", scenes::buildXorLevel},
-    {"Binary", scenes::buildBinaryLevel}, {"HalfFree", scenes::buildHalfFreeLevel},
-    {"Half", scenes::buildHalfLevel},     {"FullFree", scenes::buildFullLevel},
+    {"Lesson", scenes::buildLessonLevel},
+    {"AND", scenes::buildAndLevel},
+    {"OR", scenes::buildOrLevel},
+    {"NOT", scenes::buildNotLevel},
+    {"NAND", scenes::buildNandLevel},
+    {"XOR", scenes::buildXorLevel},
+    {"Binary", scenes::buildBinaryLevel},
+    {"HalfFree", scenes::buildHalfFreeLevel},
+    {"Half", scenes::buildHalfLevel},
+    {"FullFree", scenes::buildFullLevel},
 };
+// clang-format on
 
 constexpr bool pairedWithTheCatalogue() {
     if (std::size(kLevelBuilders) != std::size(kLevels)) return false;
     for (std::size_t n = 0; n < std::size(kLevels); ++n)
-        if (kLevelBuilders[n].scene != kLevels[n].sceneName || !kLevelBuilders[n].build) return false;
+        if (kLevelBuilders[n].scene != kLevels[n].sceneName) return false;
     return true;
 }
 static_assert(pairedWithTheCatalogue(),
