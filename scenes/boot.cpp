@@ -68,7 +68,7 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     texts.chosenFace = palette::kButton;
     texts.otherFace = palette::kQuiet;
     texts.title = &makeLabel(box, "Title", {0, 435}, {1180, 90}, "", 56);
-    auto& body = makeLabel(box, "Body", {0, 20}, {1160, 560}, "", 34);
+    auto& body = makeLabel(box, "Body", {0, 0}, {1160, 560}, "", 34);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;
     auto& sure = makeButton(box, "Sure", {300, -390}, kButtonSize);
