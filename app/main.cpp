@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
     if (opt.dataDir.empty()) opt.dataDir = eng::WebPlatform::dataDir();
     eng::Resources::setRoot("/assets");
     eng::Application::setPersistentDataPath(opt.dataDir);
+    eng::Application::setLocaleLanguage(eng::WebPlatform::pageLanguage());
 #endif
     // The command line's choices hold for this run over the settings file's.
     if (auto lang = rb::languageFromCode(opt.lang)) {
@@ -309,8 +310,14 @@ int main(int argc, char** argv) {
             }
         }
     }
-    eng::Application::setPersistentDataPath(opt.dataDir.empty() ? eng::Application::defaultDataPath()
-                                                                : opt.dataDir);
+    // A folder of the caller's (--data-dir, the demo's) holds the settings too; the player's own
+    // settings live where the XDG rules put a program's configuration.
+    if (opt.dataDir.empty()) {
+        eng::Application::setPersistentDataPath(eng::Application::defaultDataPath());
+        eng::Application::setConfigPath(eng::Application::defaultConfigPath());
+    } else {
+        eng::Application::setPersistentDataPath(opt.dataDir);
+    }
     auto script = rb::app::parseScript(scriptText, scriptName);
     if (!script.ok()) return usageError(script.error);
 

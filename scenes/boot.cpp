@@ -1,5 +1,6 @@
 // The boot scene: the permanent boot object with its services and their audio sources, the ad hookup,
 // and the privacy consent dialog asked of a new player before the menu opens.
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "eng/ui/ui.h"
 #include "present/AudioManager.h"
 #include "present/GameClips.h"
+#include "present/Language.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
 #include "progress/Mission.h"
@@ -60,17 +62,28 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     auto& canvas = makeCanvas(scene, "PrivacyCanvas", 100);
     auto& dialog = makeFill(canvas, "PrivacyDialog");
     dialog.addComponent<eng::Image>().color = palette::kShade;
-    auto& box = makePanel(dialog, "Box", {0, 0}, {1280, 900}, palette::kPanel);
+    auto& box = makePanel(dialog, "Box", {0, 0}, {1280, 1000}, palette::kPanel);
     auto& texts = dialog.addComponent<PrivacyTexts>();
     texts.table = &dialog.addComponent<TextManager>();
-    texts.title = &makeLabel(box, "Title", {0, 385}, {1180, 90}, "", 56);
-    auto& body = makeLabel(box, "Body", {0, 40}, {1160, 560}, "", 34);
+    texts.chosenFace = palette::kButton;
+    texts.otherFace = palette::kQuiet;
+    texts.title = &makeLabel(box, "Title", {0, 435}, {1180, 90}, "", 56);
+    auto& body = makeLabel(box, "Body", {0, 0}, {1160, 560}, "", 34);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;
-    auto& sure = makeButton(box, "Sure", {300, -340}, kButtonSize);
+    auto& sure = makeButton(box, "Sure", {300, -390}, kButtonSize);
     texts.sure = &labelOf(sure);
-    auto& cancel = makeButton(box, "Cancel", {-300, -340}, kButtonSize, palette::kQuiet);
+    auto& cancel = makeButton(box, "Cancel", {-300, -390}, kButtonSize, palette::kQuiet);
     texts.cancel = &labelOf(cancel);
+    // The language switch under the title, before the player has read a word: each language in its
+    // own script, labelled by the dialog when it starts.
+    auto& languages = makeRect(box, "Languages", {0, 345}, {500, 80});
+    for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
+        auto& b = makeButton(languages, "Language" + std::to_string(i), {-115 + 230 * float(i), 0}, {210, 76},
+                             palette::kQuiet);
+        labelOf(b).fontSize = 34;
+        texts.languageBtn.emplace_back(&b);
+    }
     // Shown only by the consent gate, and only to a player who has not accepted yet.
     dialog.setActive(false);
     manager.privacyObj = &dialog;

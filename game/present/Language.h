@@ -28,4 +28,23 @@ constexpr std::optional<Language> languageFromCode(std::string_view code) {
     return std::nullopt;
 }
 
+// The game's language for a locale's language tag ("zh-CN", "en-US", "zh", "pt-BR"): Chinese for any
+// Chinese, English for any other language; none for the empty tag of a locale that names no language.
+constexpr std::optional<Language> languageOfLocale(std::string_view tag) {
+    if (tag.empty()) return std::nullopt;
+    const bool chinese = tag.size() >= 2 && (tag[0] == 'z' || tag[0] == 'Z') &&
+                         (tag[1] == 'h' || tag[1] == 'H') &&
+                         (tag.size() == 2 || tag[2] == '-' || tag[2] == '_');
+    return chinese ? Language::Chinese : Language::English;
+}
+
+// The language a start uses: the command line's for that run, else the one the settings file names,
+// else the locale's; Chinese, the game's own, when none of them names one.
+constexpr Language startLanguage(std::optional<Language> commandLine, std::optional<Language> settings,
+                                 std::string_view localeTag) {
+    if (commandLine) return *commandLine;
+    if (settings) return *settings;
+    return languageOfLocale(localeTag).value_or(Language::Chinese);
+}
+
 }  // namespace rb

@@ -95,13 +95,9 @@ SettingsValues PlayerSettings::Parse(std::string_view text, const std::string& w
         } else if (name == "fullscreen") {
             flag(v.fullscreen, defaults.fullscreen);
         } else if (name == "language") {
-            if (auto l = languageFromCode(value)) {
-                v.language = *l;
-            } else {
-                v.language = defaults.language;
-                warn(lineNo, "language " + quoted(value) + " is not zh or en; using " +
-                                 std::string(languageCode(defaults.language)) + ".");
-            }
+            v.language = languageFromCode(value);
+            if (!v.language)
+                warn(lineNo, "language " + quoted(value) + " is not zh or en; the locale's is used.");
         } else {
             warn(lineNo, "unknown setting " + quoted(name) + "; ignored.");
         }
@@ -113,18 +109,49 @@ SettingsValues PlayerSettings::Parse(std::string_view text, const std::string& w
 std::string PlayerSettings::Format(const SettingsValues& v) {
     std::ostringstream out;
     out << "# Rolling Bits settings, written by the game. One setting a line: name = value.\n"
-        << "# Volumes 0 to 100; mute and fullscreen true or false; language zh or en.\n"
+        << "# Volumes 0 to 100; mute and fullscreen true or false; language zh or en (none: the locale's).\n"
         << "music_volume = " << v.musicVolume << "\n"
         << "sound_volume = " << v.soundVolume << "\n"
         << "mute = " << onOff(v.mute) << "\n"
-        << "fullscreen = " << onOff(v.fullscreen) << "\n"
-        << "language = " << languageCode(v.language) << "\n";
+        << "fullscreen = " << onOff(v.fullscreen) << "\n";
+    if (v.language) out << "language = " << languageCode(*v.language) << "\n";
     return out.str();
+}
+
+std::string PlayerSettings::settingsFile() {
+    const fs::path here = fs::path(eng::Application::configPath()) / kFileName;
+    const fs::path old = fs::path(eng::Application::persistentDataPath()) / kFileName;
+    std::error_code ec;
+    if (here == old || fs::exists(fs::symlink_status(here, ec))) return here.string();
+    const fs::file_status oldStatus = fs::symlink_status(old, ec);
+    if (!fs::exists(oldStatus) || fs::is_directory(oldStatus)) return here.string();
+    if (fs::equivalent(here.parent_path(), old.parent_path(), ec)) return here.string();
+    // A rename keeps the file as it was; across file systems it is copied whole and the old one goes.
+    fs::create_directories(here.parent_path(), ec);
+    fs::rename(old, here, ec);
+    std::string why;
+    bool moved = !ec;
+    if (!moved) {
+        eng::FileRead file = eng::readFileBounded(old.string(), kMaxFileBytes);
+        if (!file.ok()) {
+            why = file.why;
+        } else if (eng::writeFileAtomically(here.string(), file.bytes, &why)) {
+            moved = true;
+            fs::remove(old, ec);  // if it stays, it is never read again: the new file comes first
+        }
+    }
+    if (!moved) {
+        eng::Log::warning("The settings stay in " + old.string() + ": they cannot be moved to " +
+                          here.string() + " (" + why + ").");
+        return old.string();
+    }
+    eng::Log::info("Moved the settings from " + old.string() + " to " + here.string() + ".");
+    return here.string();
 }
 
 void PlayerSettings::StartUp() {
     Current = this;
-    filePath = (fs::path(eng::Application::persistentDataPath()) / kFileName).string();
+    filePath = settingsFile();
     values = {};
     for (const std::string& name : eng::removeTempLeftovers(filePath))
         eng::Log::info("Removed " + name + ", a temporary file an earlier run left behind.");
@@ -160,14 +187,19 @@ void PlayerSettings::StartUp() {
             eng::Log::warning(filePath + " cannot be read (" + why + "); the settings are the defaults.");
         }
     }
+    const Language language =
+        startLanguage(languageFromCommandLine, values.language, eng::Application::localeLanguage());
     eng::Log::info("Settings: music " + std::to_string(values.musicVolume) + ", sound " +
                    std::to_string(values.soundVolume) + (values.mute ? ", muted" : "") +
                    (values.fullscreen ? ", full screen" : "") + ", language " +
-                   std::string(languageCode(languageFromCommandLine.value_or(values.language))) + ".");
+                   std::string(languageCode(language)) + ".");
     applyAudio();
     // Only ever into full screen: a device that opens full screen by itself (a phone) stays so.
     if (values.fullscreen && !windowFromCommandLine) eng::Application::setFullscreen(true);
-    TextManager::SwitchLanguage(languageFromCommandLine.value_or(values.language));
+    eng::Application::setFullscreenListener([](bool on) {
+        if (auto* s = Current.get()) s->KeepFullscreen(on);
+    });
+    TextManager::SwitchLanguage(language);
 }
 
 void PlayerSettings::applyAudio() {
@@ -201,6 +233,12 @@ void PlayerSettings::SetFullscreen(bool on) {
     Save();
 }
 
+void PlayerSettings::KeepFullscreen(bool on) {
+    if (values.fullscreen == on) return;
+    values.fullscreen = on;
+    Save();
+}
+
 void PlayerSettings::SetLanguage(Language l) {
     values.language = l;
     TextManager::SwitchLanguage(l);
@@ -208,8 +246,10 @@ void PlayerSettings::SetLanguage(Language l) {
 }
 
 bool PlayerSettings::Save() {
-    if (filePath.empty()) filePath = (fs::path(eng::Application::persistentDataPath()) / kFileName).string();
+    if (filePath.empty()) filePath = (fs::path(eng::Application::configPath()) / kFileName).string();
     std::string why;
+    std::error_code ec;
+    fs::create_directories(fs::path(filePath).parent_path(), ec);  // a failure shows in the write
     if (!eng::writeFileAtomically(filePath, Format(values), &why)) {
         eng::Log::warning("Settings not saved (" + why + "); they apply until the game closes.");
         return false;

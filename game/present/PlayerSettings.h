@@ -1,14 +1,17 @@
 #pragma once
 // PlayerSettings: the player's own settings (music and sound volume, mute, full screen, language), kept
-// in the plain-text file "settings.ini" beside the save and never inside the save's dictionary. Read
-// once at start-up and applied; each change from the settings panel applies at once and rewrites the
+// in the plain-text file "settings.ini" in the settings folder (Application::configPath) and never
+// inside the save's dictionary. Read once at start-up and applied; each change from the settings panel,
+// the consent dialog's language switch or the window's full-screen key applies at once and rewrites the
 // file whole (temporary file, flush, rename). A damaged or unknown entry falls back to its default with
-// one warning line; a missing file is a first start and gets the defaults silently.
+// one warning line; a missing file is a first start and gets the defaults silently. A file found in the
+// data folder, where earlier versions kept it, is moved to the settings folder once.
 //
 // File format: one "name = value" a line; blank lines and lines starting with '#' or ';' are skipped.
 //   music_volume, sound_volume  whole numbers 0 to 100 (percent)
 //   mute, fullscreen            true or false
-//   language                    zh or en
+//   language                    zh or en; absent until the player picks one, the locale's language
+//                               (Chinese for any Chinese, English for any other, Chinese for none)
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,7 +30,7 @@ struct SettingsValues {
     int soundVolume = 100;
     bool mute = false;
     bool fullscreen = false;
-    Language language = Language::Chinese;
+    std::optional<Language> language;  // none: the locale's
     bool operator==(const SettingsValues&) const = default;
 };
 
@@ -49,7 +52,7 @@ public:
     SettingsValues values;
     std::string filePath;  // set by StartUp
 
-    // Reads the file beside the save and applies every setting.
+    // Reads the file (moving it from the data folder first if it is there) and applies every setting.
     void StartUp() override;
 
     // Each applies at once and saves; volumes are clamped to 0..100.
@@ -58,6 +61,8 @@ public:
     void SetMute(bool on);
     void SetFullscreen(bool on);
     void SetLanguage(Language l);
+    // Full screen switched at the window (F11): kept like the panel's choice; the window is already so.
+    void KeepFullscreen(bool on);
 
     // Rewrites the file from `values`; a failure is one warning line (the settings still apply).
     bool Save();
@@ -71,6 +76,9 @@ public:
     static float Level(int percent, bool mute) { return mute ? 0.0f : float(percent) / 100.0f; }
 
 private:
+    // Where the file is read and written from now on: the settings folder's, once any file of the
+    // data folder is moved there; the data folder's when the move failed (with one warning).
+    std::string settingsFile();
     void applyAudio();
     void changed();
 };

@@ -284,6 +284,77 @@ TEST_F(BootFlow, TheSaveNeverWritesThroughOrDestroysWhatStandsAtItsSideNames) {
     }
 }
 
+// A new player's first start speaks the locale's language (LC_ALL over LC_MESSAGES over LANG; Chinese
+// for any Chinese, English for any other, Chinese where the locale names none); a language in the
+// settings file wins over the locale, and --lang over both for its run.
+TEST_F(BootFlow, TheFirstStartSpeaksTheLocalesLanguageUnlessTheSettingsOrTheCommandLineSayOtherwise) {
+    struct Case {
+        const char* env;
+        const char* settings;  // the file's language line, or null for no file
+        const char* extra;
+        const char* title;
+    };
+    const char* const en = "Your Privacy";
+    const char* const zh = "隐私说明";
+    const Case cases[] = {
+        {"LANG=en_US.UTF-8", nullptr, "", en},
+        {"LANG=zh_CN.UTF-8", nullptr, "", zh},
+        {"LANG=zh_CN.UTF-8 LC_ALL=en_US.UTF-8", nullptr, "", en},
+        {"LANG=en_US.UTF-8 LC_ALL=zh_TW.UTF-8", nullptr, "", zh},
+        {"LANG=zh_CN.UTF-8 LC_MESSAGES=en_GB.UTF-8", nullptr, "", en},
+        {"LANG=C.UTF-8", nullptr, "", zh},
+        {"", nullptr, "", zh},
+        {"LANG=zh_CN.UTF-8", "language = en", "", en},
+        {"LC_ALL=en_US.UTF-8", "language = zh", "", zh},
+        {"LANG=en_US.UTF-8", nullptr, " --lang zh", zh},
+        {"LANG=zh_CN.UTF-8", "language = zh", " --lang en", en},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.env) + (c.settings ? std::string(", ") + c.settings : "") + c.extra);
+        fs::remove_all(data);
+        if (c.settings) {
+            fs::create_directories(data);
+            std::ofstream(data / "settings.ini") << c.settings << "\n";
+        }
+        GameRun r = play("frames 2\ntext PrivacyTexts.title\nquit\n", c.extra,
+                         std::string("env -u LC_ALL -u LC_MESSAGES -u LANG ") + c.env + " ");
+        EXPECT_EQ(r.code, 0) << r.all();
+        EXPECT_TRUE(r.has("text PrivacyTexts.title = \"" + std::string(c.title) + "\"")) << r.all();
+        // The locale is asked again at every start until the player picks a language.
+        if (!c.settings) {
+            EXPECT_FALSE(fs::exists(data / "settings.ini"));
+        }
+    }
+}
+
+// A player's own run (no --data-dir): the save in the XDG data home, the settings in the XDG config
+// home; settings an earlier version left beside the save are moved there once and still apply.
+TEST_F(BootFlow, APlayersSettingsLiveInTheConfigHomeAndOldOnesAreMovedThere) {
+    const fs::path home = dir / "home";
+    const fs::path oldFile = home / ".local/share/rollingbits/settings.ini";
+    const fs::path newFile = home / ".config/rollingbits/settings.ini";
+    fs::create_directories(oldFile.parent_path());
+    std::ofstream(oldFile) << "sound_volume = 30\nlanguage = en\n";
+    const fs::path script = dir / "menu.txt";
+    std::ofstream(script) << "frames 2\ntext PrivacyTexts.title\nquit\n";
+    const std::string run =
+        "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + rbtest::shellQuote(home.string()) + " " +
+        RB_GAME_BINARY;
+    GameRun r = rbtest::runGame(run, "--headless --script " + rbtest::shellQuote(script.string()));
+    EXPECT_EQ(r.code, 0) << r.all();
+    EXPECT_TRUE(r.has("Moved the settings from " + oldFile.string() + " to " + newFile.string() + "."))
+        << r.all();
+    EXPECT_TRUE(r.has("text PrivacyTexts.title = \"Your Privacy\"")) << r.all();
+    EXPECT_TRUE(r.has("Settings: music 100, sound 30, language en.")) << r.all();
+    EXPECT_FALSE(fs::exists(oldFile));
+    EXPECT_TRUE(fs::exists(newFile));
+    EXPECT_TRUE(fs::exists(home / ".local/share/rollingbits/game.data"));
+
+    GameRun again = rbtest::runGame(run, "--headless --script " + rbtest::shellQuote(script.string()));
+    EXPECT_FALSE(again.mentions("Moved the settings")) << again.all();
+    EXPECT_TRUE(again.has("Settings: music 100, sound 30, language en.")) << again.all();
+}
+
 // The environment that selects a locale: as installed, or made with localedef in a folder of the test's
 // own (Debian's locales package has the sources). Empty with the reason in *why when it cannot be had.
 std::string localeEnv(const std::string& name, const std::string& source, const std::string& charset,

@@ -38,10 +38,12 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$p/share/applications/rollingbits.desktop" || { echo "FAIL desktop entry: not valid"; fail=1; }
 fi
 
-# A player with nothing set but a home; no override of the asset directory.
+# A player with nothing set but a home and a Chinese locale (the texts looked for below are Chinese);
+# no override of the asset directory.
 program=$p/bin/rollingbits
 run() {
-    env -u RB_ASSETS -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$work/xdg" \
+    env -u RB_ASSETS -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u XDG_CONFIG_HOME LC_MESSAGES=zh_CN.UTF-8 \
+        HOME="$work/home" XDG_DATA_HOME="$work/xdg" \
         "$program" --headless --script "$script" "$@"
 }
 for dir in bin games; do

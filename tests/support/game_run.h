@@ -53,11 +53,18 @@ inline int runShell(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// args are appended to the binary's path as written (quote paths yourself); stderr is kept too.
+// The locale a run starts under unless the caller's own assignments say otherwise: one that speaks
+// Chinese, the language of the tests' expected lines, whatever locale the machine has. Only the
+// messages' language is pinned (LC_ALL would override it, so it goes); dates and the rest stay the
+// machine's.
+inline const std::string kChineseRun = "env -u LC_ALL LC_MESSAGES=zh_CN.UTF-8 ";
+
+// args are appended to the binary's path as written (quote paths yourself); stderr is kept too. The
+// binary may begin with environment assignments or an `env ...` of its own, which win over the pin.
 inline GameRun runGame(const std::string& binary, const std::string& args) {
     GameRun r;
     std::string out;
-    r.code = runShell(binary + " " + args, out);
+    r.code = runShell(kChineseRun + binary + " " + args, out);
     std::istringstream in(out);
     for (std::string l; std::getline(in, l);) r.lines.push_back(l);
     return r;

@@ -7,7 +7,8 @@
 //    list and level 1, set A and B and start, until a table row is marked; a screenshot shows the scene.
 // 2. Reload: no dialog; the start button continues as the desktop game does; the save read back
 //    from the page decodes to the dictionary the desktop game writes for the same play.
-// 3. A save the browser's storage refuses: logged, and play goes on.
+// 3. A save the browser's storage refuses: logged, and play goes on. An English browser's first visit
+//    shows the consent dialog in English; its language switch relabels it and is kept.
 // 3b. The view and the keys: the wheel and a pinch zoom over the machine, a double tap resets it;
 //    F3 opens and closes the developer overlays, A, B and Space play a row. An upright phone is asked
 //    to turn sideways.
@@ -70,9 +71,14 @@ if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to
 const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true,
                                          defaultViewport: { width: 1280, height: 720, hasTouch: true } });
 
-// A page in its own storage (IndexedDB), logging console errors of the page itself.
-async function openPage(context) {
+// A page in its own storage (IndexedDB), logging console errors of the page itself. Its browser speaks
+// Chinese unless told otherwise, whatever this machine's locale: the scripts' expected lines are the
+// Chinese game's.
+async function openPage(context, language = 'zh-CN') {
   const page = await context.newPage();
+  await page.evaluateOnNewDocument(tag => {
+    Object.defineProperty(Navigator.prototype, 'language', { get: () => tag, configurable: true });
+  }, language);
   await page.setViewport({ width: 1280, height: 720, hasTouch: true });
   page.on('pageerror', e => console.log(`  page error: ${e.message}`));
   return page;
@@ -118,6 +124,9 @@ const colours = page => page.evaluate(() => {
   }
   return { distinct: count.size, top: Math.max(...count.values()) / (c.width * c.height) };
 });
+// The desktop game, headless, in a Chinese locale whatever this machine's (as the pages are).
+const chineseEnv = { ...process.env, LC_MESSAGES: 'zh_CN.UTF-8' };
+delete chineseEnv.LC_ALL;
 function dump(file) {
   return execFileSync(opt.dump, [file], { encoding: 'utf8' }).trim().split('\n').map(l => l.split('\t'));
 }
@@ -151,9 +160,11 @@ await check('first visit: consent, menu and level 1 by touches, a row marked', a
 const desktopData = mkdtempSync(path.join(tmpdir(), 'rb-desktop-'));
 writeFileSync(expectedSaveScript, ['frames 2', 'press Manager.privacySure', 'wait 0.5', 'press MainUI.mainBtn[1]',
   'wait 0.5', 'press MainUI.sclectBtn[1]', 'until-log "open scene.</color>" 5', 'quit', ''].join('\n'));
-execFileSync(opt.game, ['--headless', '--data-dir', desktopData, '--script', expectedSaveScript], { stdio: 'ignore' });
+execFileSync(opt.game, ['--headless', '--data-dir', desktopData, '--script', expectedSaveScript],
+             { stdio: 'ignore', env: chineseEnv });
 const desktopOpens = execFileSync(opt.game, ['--headless', '--data-dir', desktopData, '--script',
-                                             path.join(here, 'second_visit_desktop.txt')], { encoding: 'utf8' })
+                                             path.join(here, 'second_visit_desktop.txt')],
+                                { encoding: 'utf8', env: chineseEnv })
   .split('\n').find(l => l.includes('open scene.</color>'));
 
 let pageSave = null;
@@ -185,6 +196,27 @@ await check('the page\'s save decodes to the dictionary the desktop game writes'
 });
 rmSync(desktopData, { recursive: true, force: true });
 await visits.close();
+
+await check('an English browser\'s first visit: the consent dialog in English, its switch to Chinese kept', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context, 'en-US');
+    await p.goto(`${origin}/index.html?script=/tests/web/language_switch.txt`);
+    expect(await ended(p) === 0, 'the script failed');
+    let lines = await log(p);
+    expect(lines.includes('Settings: music 100, sound 100, language en.'), 'the page did not start in English');
+    expect(lines.includes('text PrivacyTexts.title = "Your Privacy"'), 'the dialog is not in English');
+    expect(lines.includes('text PrivacyTexts.title = "隐私说明"'), 'the switch did not relabel the dialog');
+    await sleep(500);  // the settings' copy into the browser's storage
+    await p.goto(`${origin}/index.html?script=/tests/web/language_kept.txt`);
+    expect(await ended(p) === 0, 'the second script failed');
+    lines = await log(p);
+    expect(lines.includes('Settings: music 100, sound 100, language zh.'), 'the choice was not kept');
+    expect(lines.includes('text PrivacyTexts.title = "隐私说明"'), 'the dialog came back in English');
+  } finally {
+    await context.close();
+  }
+});
 
 await check('a save the browser\'s storage refuses is logged and play goes on', async () => {
   const context = await browser.createBrowserContext();

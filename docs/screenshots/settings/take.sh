@@ -8,6 +8,8 @@ game="${1:-$here/../../../build/release/app/rollingbits}"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 cd "$here"
-xvfb-run -a -s "-screen 0 1920x1080x24" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "$game" \
+# The first picture is the Chinese panel, whatever the machine's locale.
+xvfb-run -a -s "-screen 0 1920x1080x24" env -u LC_ALL LC_MESSAGES=zh_CN.UTF-8 LIBGL_ALWAYS_SOFTWARE=1 \
+    SDL_AUDIODRIVER=dummy "$game" \
     --window 1920x1080 --data-dir "$data" --script take.txt > /dev/null
 ls -1 "$here"/*.png

@@ -1,6 +1,8 @@
 // Static facades over the current engine: Time, Input, Application.
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "eng/application.h"
 #include "eng/engine.h"
@@ -137,9 +139,32 @@ std::string Application::defaultDataPath() {
 }
 
 namespace {
+std::string& configDir() {
+    static std::string p;
+    return p;
+}
+}  // namespace
+
+std::string Application::configPath() {
+    return configDir().empty() ? persistentDataPath() : configDir();
+}
+
+void Application::setConfigPath(std::string dir) {
+    configDir() = std::move(dir);
+}
+
+std::string Application::defaultConfigPath() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        return std::string(x) + "/rollingbits";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/rollingbits";
+    return ".rollingbits";
+}
+
+namespace {
 struct FullscreenControl {
     std::function<void(bool)> set;
     std::function<bool()> get;
+    std::function<void(bool)> listener;
     bool wished = false;
 };
 FullscreenControl& fullscreenControl() {
@@ -165,23 +190,53 @@ void Application::setFullscreenControl(std::function<void(bool)> set, std::funct
     c.get = std::move(get);
 }
 
+void Application::fullscreenSwitchedAtWindow(bool on) {
+    auto& c = fullscreenControl();
+    c.wished = on;
+    if (c.listener) c.listener(on);
+}
+
+void Application::setFullscreenListener(std::function<void(bool)> listener) {
+    fullscreenControl().listener = std::move(listener);
+}
+
 const char* Application::version() {
     return RB_VERSION;
 }
 
-std::string Application::systemLanguage() {
-    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    for (const char* v : vars) {
-        const char* val = std::getenv(v);
+namespace {
+std::optional<std::string>& localeOverride() {
+    static std::optional<std::string> tag;
+    return tag;
+}
+}  // namespace
+
+std::string Application::localeLanguageOf(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* val : {lcAll, lcMessages, lang}) {
         if (!val || !*val) continue;
         std::string s(val);
-        if (s == "C" || s == "POSIX") return "en-US";
-        if (auto dot = s.find_first_of(".@"); dot != std::string::npos) s.resize(dot);
+        // "zh_CN.UTF-8@euro" -> "zh-CN"; the codeset and modifier say nothing of the language.
+        if (auto cut = s.find_first_of(".@"); cut != std::string::npos) s.resize(cut);
+        if (s == "C" || s == "POSIX") return {};
         for (auto& c : s)
             if (c == '_') c = '-';
         return s;
     }
-    return "en-US";
+    return {};
+}
+
+std::string Application::localeLanguage() {
+    if (localeOverride()) return *localeOverride();
+    return localeLanguageOf(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+void Application::setLocaleLanguage(std::string tag) {
+    localeOverride() = std::move(tag);
+}
+
+std::string Application::systemLanguage() {
+    std::string tag = localeLanguage();
+    return tag.empty() ? "en-US" : tag;
 }
 
 }  // namespace eng

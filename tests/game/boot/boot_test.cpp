@@ -1,9 +1,14 @@
 // [Shell][Boot] The boot object's start-up, the privacy consent gate and the scene registry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
+#include "boot/PrivacyTexts.h"
 #include "boot_fixture.h"
+#include "eng/application.h"
 #include "eng/resources.h"
 #include "eng/ui/ui.h"
 #include "level_scene.h"
@@ -109,9 +114,12 @@ TEST_P(PrivacyTextsTest, TheDialogsTextsComeFromTheTableAndALostTableLeavesItAns
     rb::TextManager::UseLanguage(rb::Language::Chinese);
     std::filesystem::remove_all(empty);
 
+    // Title, notice, the two answers, then the language switch.
     auto labels = manager().privacyObj->getComponentsInChildren<eng::Text>(true);
-    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(labels.size(), 6u);
     EXPECT_EQ((std::vector<std::string>{labels[0]->text, labels[2]->text, labels[3]->text}), c.texts);
+    EXPECT_EQ((std::vector<std::string>{labels[4]->text, labels[5]->text}),
+              (std::vector<std::string>{"中文", "English"}));
     EXPECT_EQ(labels[1]->text.empty(), c.tableLost);
     EXPECT_EQ(log.containsSubstring("\"Languages/Chinese\" not found"), c.tableLost);
     ASSERT_TRUE(press(manager().privacySure));
@@ -123,6 +131,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DialogCase{rb::Language::Chinese, false, {"隐私说明", "同意", "不同意"}},
                       DialogCase{rb::Language::English, false, {"Your Privacy", "I Agree", "No Thanks"}},
                       DialogCase{rb::Language::Chinese, true, {"", "", ""}}));
+
+// A new player whose locale is English meets the dialog in English; its switch, each language in its
+// own script, relabels it at once, is kept in the settings file, and the answer is still taken.
+TEST_F(BootTest, TheConsentDialogsLanguageSwitchRelabelsItAtOnceAndIsKept) {
+    eng::Application::setLocaleLanguage("en-US");
+    boot();
+    frame();
+    eng::Application::setLocaleLanguage("zh-CN");
+    auto* texts = manager().privacyObj->getComponent<rb::PrivacyTexts>();
+    ASSERT_TRUE(texts && texts->languageBtn.size() == 2);
+    auto face = [&](int i) { return texts->languageBtn[i]->gameObject().getComponent<eng::Image>()->color; };
+    EXPECT_EQ(texts->title->text, "Your Privacy");
+    EXPECT_EQ(face(1), texts->chosenFace);
+    EXPECT_EQ(face(0), texts->otherFace);
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.ini")) << "the locale's language is no choice";
+
+    ASSERT_TRUE(press(texts->languageBtn[0]));
+    EXPECT_EQ(texts->title->text, "隐私说明");
+    EXPECT_EQ(texts->sure->text, "同意");
+    EXPECT_EQ(face(0), texts->chosenFace);
+    std::vector<std::string> warnings;
+    std::ifstream in(dir / "settings.ini");
+    const std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(rb::PlayerSettings::Parse(kept, "settings.ini", &warnings).language, rb::Language::Chinese);
+
+    ASSERT_TRUE(press(texts->languageBtn[1]));
+    EXPECT_EQ(texts->cancel->text, "No Thanks");
+    ASSERT_TRUE(press(manager().privacySure));
+    EXPECT_TRUE(log.contains("同意隐私政䇿"));
+    rb::TextManager::UseLanguage(rb::Language::Chinese);
+}
 
 TEST_F(BootTest, APlayerWhoAcceptedBeforeGoesStraightToTheMenu) {
     writeSave(boottest::saveOf(true, 4, 6));

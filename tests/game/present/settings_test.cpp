@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "eng/application.h"
@@ -79,7 +81,7 @@ const ParseCase kParseCases[] = {
          v.soundVolume = 70;
      }),
      {"line 2: mute \"maybe\" is not true or false; using false.",
-      "line 3: language \"fr\" is not zh or en; using zh."}},
+      "line 3: language \"fr\" is not zh or en; the locale's is used."}},
     {"unknown names and lines that are no entry",
      "volume = 3\n[audio]\nmusic_volume 20\nlanguage = en\n",
      with([](SettingsValues& v) { v.language = Language::English; }),
@@ -112,6 +114,48 @@ TEST(SettingsFormat, WhatIsWrittenReadsBackTheSame) {
     }
 }
 
+// The language a start uses: --lang for the run, then the file's choice, then the locale's variables
+// in the order POSIX gives them (an empty one counts as unset), Chinese for any Chinese and English
+// for any other language; a locale that names none (C, POSIX, nothing set) keeps the game's Chinese.
+TEST(StartLanguage, TheCommandLineThenTheFileThenTheLocaleThenChinese) {
+    using L = Language;
+    struct Case {
+        const char *lcAll, *lcMessages, *lang;
+        std::optional<L> file, commandLine;
+        L want;
+    };
+    const std::optional<L> none;
+    const Case cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", none, none, L::English},
+        {nullptr, nullptr, "zh_CN.UTF-8", none, none, L::Chinese},
+        {nullptr, nullptr, "zh_TW.Big5", none, none, L::Chinese},
+        {nullptr, nullptr, "zh", none, none, L::Chinese},
+        {nullptr, nullptr, "de_DE@euro", none, none, L::English},
+        {nullptr, nullptr, "zu_ZA.UTF-8", none, none, L::English},  // "z" and "h" alone are no Chinese
+        {"en_GB.UTF-8", nullptr, "zh_CN.UTF-8", none, none, L::English},
+        {"zh_CN.UTF-8", "en_US.UTF-8", "en_US.UTF-8", none, none, L::Chinese},
+        {nullptr, "en_US.UTF-8", "zh_CN.UTF-8", none, none, L::English},
+        {"", "", "en_US.UTF-8", none, none, L::English},
+        {"C", nullptr, "en_US.UTF-8", none, none, L::Chinese},  // LC_ALL=C: the C locale, no language
+        {nullptr, nullptr, "C.UTF-8", none, none, L::Chinese},
+        {nullptr, nullptr, "POSIX", none, none, L::Chinese},
+        {nullptr, nullptr, nullptr, none, none, L::Chinese},
+        {nullptr, nullptr, "zh_CN.UTF-8", L::English, none, L::English},
+        {"en_US.UTF-8", nullptr, nullptr, L::Chinese, none, L::Chinese},
+        {"en_US.UTF-8", nullptr, nullptr, L::Chinese, L::English, L::English},
+        {nullptr, nullptr, "en_US.UTF-8", none, L::Chinese, L::Chinese},
+    };
+    for (const Case& c : cases) {
+        const std::string tag = eng::Application::localeLanguageOf(c.lcAll, c.lcMessages, c.lang);
+        EXPECT_EQ(rb::startLanguage(c.commandLine, c.file, tag), c.want)
+            << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
+            << " LC_MESSAGES=" << (c.lcMessages ? c.lcMessages : "(unset)")
+            << " LANG=" << (c.lang ? c.lang : "(unset)") << " file "
+            << (c.file ? rb::languageCode(*c.file) : "-") << " --lang "
+            << (c.commandLine ? rb::languageCode(*c.commandLine) : "-") << " (tag \"" << tag << "\")";
+    }
+}
+
 // The service on an object of its own with an audio service beside it, as on the boot object.
 class SettingsFileTest : public rbtest::EngineTest {
 protected:
@@ -134,6 +178,8 @@ protected:
     void TearDown() override {
         rb::TextManager::UseLanguage(Language::Chinese);
         eng::Application::setFullscreen(false);
+        eng::Application::setConfigPath("");
+        eng::Application::setLocaleLanguage("zh-CN");
         fs::remove_all(dir);
     }
     fs::path file() const { return dir / "settings.ini"; }
@@ -165,6 +211,70 @@ TEST_F(SettingsFileTest, AFirstStartHasTheDefaultsWritesNothingAndWarnsOfNothing
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(warnings(), 0);
     EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::Chinese);
+}
+
+TEST_F(SettingsFileTest, WithoutAChoiceInTheFileTheLocalesLanguageIsUsedAndNotWritten) {
+    eng::Application::setLocaleLanguage("en-US");
+    settings->StartUp();
+    EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::English);
+    EXPECT_TRUE(log.contains("Settings: music 100, sound 100, language en."));
+    settings->SetMute(true);
+    EXPECT_EQ(read().find("language ="), std::string::npos);
+    write("language = zh\n");
+    settings->StartUp();
+    EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::Chinese);
+}
+
+// F11 switches the window itself; the choice is kept like the panel's and applies at the next start.
+TEST_F(SettingsFileTest, FullScreenSwitchedAtTheWindowIsKept) {
+    settings->StartUp();
+    eng::Application::fullscreenSwitchedAtWindow(true);
+    EXPECT_NE(read().find("fullscreen = true"), std::string::npos);
+    eng::Application::fullscreenSwitchedAtWindow(false);
+    EXPECT_NE(read().find("fullscreen = false"), std::string::npos);
+    eng::Application::fullscreenSwitchedAtWindow(true);
+    eng::Application::setFullscreen(false);
+    settings->StartUp();
+    EXPECT_TRUE(eng::Application::fullscreen());
+    EXPECT_EQ(warnings(), 0);
+}
+
+// The settings folder apart from the data folder (the player's own, by the XDG rules): a file the data
+// folder holds from an earlier version is moved there once, as it was; a move that cannot be made
+// keeps the old file in use, with one warning, and loses nothing.
+TEST_F(SettingsFileTest, SettingsInTheDataFolderAreMovedToTheSettingsFolderOnce) {
+    const fs::path config = dir / "config" / "rollingbits";
+    eng::Application::setConfigPath(config.string());
+    const std::string old = "# mine\nmusic_volume = 40\nlanguage = en\n";
+    write(old);
+    settings->StartUp();
+    EXPECT_FALSE(fs::exists(file()));
+    std::ifstream in(config / "settings.ini", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), old);
+    EXPECT_EQ(settings->filePath, (config / "settings.ini").string());
+    EXPECT_EQ(settings->values.musicVolume, 40);
+    EXPECT_EQ(log.count("Moved the settings from " + file().string() + " to " + settings->filePath + "."), 1);
+    EXPECT_EQ(warnings(), 0);
+
+    // Once: a file left in the data folder later is not read over the moved one.
+    write("music_volume = 10\n");
+    settings->StartUp();
+    EXPECT_EQ(settings->values.musicVolume, 40);
+    EXPECT_TRUE(fs::exists(file()));
+    EXPECT_EQ(log.count("Moved the settings from " + file().string() + " to " + settings->filePath + "."), 1);
+}
+
+TEST_F(SettingsFileTest, AMoveThatFailsKeepsTheOldFileInUseWithOneWarning) {
+    std::ofstream(dir / "config") << "a file where the settings folder would be";
+    eng::Application::setConfigPath((dir / "config" / "rollingbits").string());
+    write("music_volume = 40\n");
+    settings->StartUp();
+    EXPECT_EQ(settings->filePath, file().string());
+    EXPECT_EQ(settings->values.musicVolume, 40);
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_TRUE(log.containsSubstring("The settings stay in " + file().string()));
+    settings->SetMusicVolume(60);
+    EXPECT_NE(read().find("music_volume = 60"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, TheFilesValuesApplyAtStartUp) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "audio_device.h"
+#include "eng/application.h"
 #include "eng/audio/audio_system.h"
 #include "eng/backend/gl/camera_view.h"
 #include "eng/backend/gl/frame_clock.h"
@@ -198,7 +199,12 @@ void SdlPlatform::pollEvents(Engine& engine) {
     double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     float wpp = m.frames->camera().worldPerPixel(engine.screenSize().y);
     gl::feedPointers(engine, batch.pointers, m.frames->view(), now, wpp);
-    if (batch.toggleFullscreen) setFullscreen(!m.fullscreen);
+    if (batch.toggleFullscreen) {
+        const bool was = m.fullscreen;
+        setFullscreen(!was);
+        // The player's own switch: whoever keeps the choice hears of it.
+        if (m.fullscreen != was) Application::fullscreenSwitchedAtWindow(m.fullscreen);
+    }
     if (batch.quit) engine.quit(0);
 }
 

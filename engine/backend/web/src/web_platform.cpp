@@ -19,6 +19,8 @@
 #include "stb_fonts.h"
 
 // ---- the page
+// The page's own script: clang-format would split its operators (=>, ===) and break it.
+// clang-format off
 
 // Each log line into the console and window.rbLog, where a test reads it.
 // The page's JavaScript, which the formatter would break.
@@ -95,6 +97,12 @@ EM_JS(void, rb_page_set_fullscreen, (int on), {
 EM_JS(int, rb_page_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 
 EM_JS(double, rb_page_now, (), { return performance.now(); });
+
+// The browser's language into out (at most size bytes with the end); empty when it names none.
+EM_JS(void, rb_page_language, (char* out, int size), {
+    var tag = (typeof navigator === 'object' && navigator.language) || '';
+    stringToUTF8(String(tag), out, size);
+});
 
 // The time each frame callback spent, the last few hundred, for the page's frame-time figures.
 EM_JS(void, rb_page_frame_ms, (double ms), {
@@ -288,6 +296,12 @@ void WebPlatform::reportExit(int code) {
 
 const char* WebPlatform::dataDir() {
     return "/save";
+}
+
+std::string WebPlatform::pageLanguage() {
+    char tag[64] = {};  // a language tag is a few letters; a longer one is cut, still naming its language
+    rb_page_language(tag, int(sizeof tag));
+    return tag;
 }
 
 std::unique_ptr<WebPlatform> WebPlatform::create(std::string* why) {

@@ -17,6 +17,13 @@ public:
     // The directory the XDG rules give for this user: $XDG_DATA_HOME/rollingbits when that is an
     // absolute path, else ~/.local/share/rollingbits.
     static std::string defaultDataPath();
+    // Where the player's settings live. The program's start-up names it when the data directory is the
+    // XDG default; unnamed it is the data directory itself, so a run given one folder (a test, a demo,
+    // --data-dir, a page) keeps everything there. Not made until something is written there.
+    static std::string configPath();
+    static void setConfigPath(std::string dir);
+    // $XDG_CONFIG_HOME/rollingbits when that is an absolute path, else ~/.config/rollingbits.
+    static std::string defaultConfigPath();
     // Said by whoever wrote a file in the data directory, once the file is complete; a backend that
     // keeps the directory elsewhere too (a browser's storage) copies it there from the hook.
     static void dataWritten(const std::string& path);
@@ -28,10 +35,23 @@ public:
     static void setFullscreen(bool on);
     // The window backend's side; empty functions when the window goes.
     static void setFullscreenControl(std::function<void(bool)> set, std::function<bool()> get);
+    // Said by a window backend when the player switched full screen at the window itself (a key), not
+    // through setFullscreen; the listener (the settings, which keep the choice) hears the new state.
+    static void fullscreenSwitchedAtWindow(bool on);
+    static void setFullscreenListener(std::function<void(bool)> listener);
 
     static const char* version();
-    // The language the device is set to, as "zh-CN", "en-US", ... (from the locale).
+    // The language the device is set to, as "zh-CN", "en-US", ...: localeLanguage(), or "en-US" when
+    // that names none.
     static std::string systemLanguage();
+    // The language the locale names, as "zh-CN", "en-US", ...; empty when it names none (the C or POSIX
+    // locale, or nothing set). From the environment unless a backend that knows better (a page, from
+    // the browser's language) has set it.
+    static std::string localeLanguage();
+    static void setLocaleLanguage(std::string tag);
+    // The language the locale variables name, taken as POSIX does: the first of LC_ALL, LC_MESSAGES
+    // and LANG that is set and not empty decides; null stands for unset.
+    static std::string localeLanguageOf(const char* lcAll, const char* lcMessages, const char* lang);
 };
 
 }  // namespace eng

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "eng/application.h"
 #include "eng/backend/gl/camera_view.h"
 #include "eng/backend/gl/png.h"
 #include "eng/backend/sdl.h"
@@ -290,9 +292,13 @@ TEST_F(Gl, F11TogglesFullScreenAndTheLayoutFollowsTheNewSize) {
         }
         return engine.screenSize();
     };
+    // Whoever keeps the player's choice hears each switch made at the window.
+    std::vector<bool> heard;
+    eng::Application::setFullscreenListener([&heard](bool on) { heard.push_back(on); });
     pressF11();
     window->pollEvents(engine);
     EXPECT_TRUE(window->fullscreen());
+    EXPECT_EQ(heard, std::vector<bool>{true});
     EXPECT_EQ(settle({1920, 1080}), Vec2(1920, 1080));
     frame();
     EXPECT_EQ(shoot().w, 1920);
@@ -302,6 +308,8 @@ TEST_F(Gl, F11TogglesFullScreenAndTheLayoutFollowsTheNewSize) {
     pressF11();
     window->pollEvents(engine);
     EXPECT_FALSE(window->fullscreen());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    eng::Application::setFullscreenListener(nullptr);
     EXPECT_EQ(settle({kW, kH}), Vec2(kW, kH));
 }
 

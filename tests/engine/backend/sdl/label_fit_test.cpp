@@ -201,7 +201,7 @@ TEST_P(PrivacyFit, ThePrivacyDialogFitsAtBothWindowSizes) {
     eng::GameObject* dialog = engine.activeScene().find("PrivacyCanvas/PrivacyDialog");
     ASSERT_TRUE(dialog && dialog->activeInHierarchy());
     auto labels = dialog->getComponentsInChildren<eng::Text>(true);
-    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(labels.size(), 6u);  // title, notice, the two answers, the language switch
     EXPECT_EQ(labels.at(0)->text, lang == Language::English ? "Your Privacy" : "隐私说明");
     for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1920, 1080}}) {
         engine.setScreenSize(screen);

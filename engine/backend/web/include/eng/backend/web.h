@@ -40,6 +40,8 @@ public:
 
     // The save directory the page mounted and filled from IndexedDB before the program started.
     static const char* dataDir();
+    // The browser's language (navigator.language), as "zh-CN", "en-US", ...; empty when it gives none.
+    static std::string pageLanguage();
 
     struct Impl;
 
