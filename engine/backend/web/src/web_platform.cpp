@@ -23,8 +23,6 @@
 // clang-format off
 
 // Each log line into the console and window.rbLog, where a test reads it.
-// The page's JavaScript, which the formatter would break.
-// clang-format off
 EM_JS(void, rb_page_log, (const char* line, int level), {
     const text = UTF8ToString(line);
     (window.rbLog = window.rbLog || []).push(text);
