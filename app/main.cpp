@@ -6,10 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "build_list.h"
 #include "cli.h"
@@ -23,10 +21,12 @@
 #include "eng/ui/rect_transform.h"
 #include "eng/ui/ui_system.h"
 #include "eng/ui/widgets.h"
+#include "log_file.h"
 #include "present/KeyShortcuts.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
 #include "script.h"
+#include "shell/DataFolderLock.h"
 #ifdef RB_HAVE_SDL
 #include "eng/backend/sdl.h"
 #endif
@@ -210,15 +210,10 @@ int main(int argc, char** argv) {
     std::string scriptName = opt.script;
     std::string scriptText;
     if (!scriptName.empty()) {
-        // A directory opens like a file here and reads as empty: it would run nothing and succeed.
-        std::error_code ec;
-        if (std::filesystem::is_directory(scriptName, ec))
-            return usageError("script '" + scriptName + "' is a directory, not a file");
-        std::ifstream in(scriptName, std::ios::binary);
-        if (!in) return usageError("cannot read script '" + scriptName + "'");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
+        std::string why;
+        auto text = rb::app::readScriptFile(scriptName, &why);
+        if (!text) return usageError(why);
+        scriptText = std::move(*text);
     }
 
     // The log: to the terminal (colour mark-up rendered there) and optionally to a file, as written.
@@ -230,14 +225,12 @@ int main(int argc, char** argv) {
         if (l.level != eng::LogLevel::Info) std::cout.flush();
     });
 #endif
-    std::unique_ptr<std::ofstream> logFile;
+    std::unique_ptr<rb::app::LogFile> logFile;
     if (!opt.logFile.empty()) {
-        logFile = std::make_unique<std::ofstream>(opt.logFile, std::ios::binary | std::ios::trunc);
-        if (!*logFile) return usageError("cannot write log file '" + opt.logFile + "'");
-        eng::Log::addSink([f = logFile.get()](const eng::LogLine& l) {
-            *f << levelPrefix(l.level) << l.text << "\n";
-            f->flush();
-        });
+        logFile = std::make_unique<rb::app::LogFile>(opt.logFile);
+        if (!logFile->open()) return usageError("cannot write log file '" + opt.logFile + "'");
+        eng::Log::addSink(
+            [f = logFile.get()](const eng::LogLine& l) { f->write(levelPrefix(l.level) + l.text); });
     }
 
 #ifdef RB_HAVE_WEB
@@ -320,6 +313,24 @@ int main(int argc, char** argv) {
     }
     auto script = rb::app::parseScript(scriptText, scriptName);
     if (!script.ok()) return usageError(script.error);
+
+    // One copy of the game on a data folder: a second one would remove the first one's half-written
+    // files as leftovers and could write older progress over newer. It does not start at all, rather
+    // than run without saving: a child playing on in it would lose every level of it.
+    if (const eng::FolderLock lock = rb::DataFolderLock::take(); lock.state == eng::LockState::Busy) {
+        const std::string why = rb::DataFolderLock::describe(lock);
+        eng::Log::error(why +
+                        " This one does not start, so that no progress is lost: go on in the other "
+                        "one, or give this one its own --data-dir.");
+        std::cerr << "rollingbits: " << eng::printable(why) << " Not starting a second one.\n";
+#ifdef RB_HAVE_SDL
+        if (window && scriptName.empty())
+            window->showMessage("Rolling Bits",
+                                "游戏已经打开了，请回到已打开的窗口。\n"
+                                "Rolling Bits is already open: please go on in its other window.");
+#endif
+        return 1;
+    }
 
     if (!opt.screenshot.empty() && !windowed)
         eng::Log::warning("--screenshot needs a window; no screenshot in a headless run");

@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "eng/component.h"
 #include "eng/engine.h"
+#include "eng/files.h"
 #include "eng/input.h"
 #include "eng/log.h"
 #include "eng/platform.h"
@@ -354,6 +356,30 @@ bool ScriptRunner::resume(const ScriptCommand& c, std::optional<ScriptOutcome>& 
         default:
             return false;  // a press or tap: one frame
     }
+}
+
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error) {
+    eng::FileRead r = eng::readFileBounded(path, kMaxScriptBytes);
+    const std::string name = "script '" + path + "'";
+    switch (r.fault) {
+        case eng::ReadFault::None:
+            return std::move(r.bytes);
+        case eng::ReadFault::NotRegular: {
+            std::error_code ec;
+            const bool dir = std::filesystem::is_directory(path, ec);
+            *error =
+                name + (dir ? " is a directory, not a file" : " is not a regular file (a device or a pipe?)");
+            break;
+        }
+        case eng::ReadFault::TooLarge:
+            *error = name + " is " + std::to_string(r.size) + " bytes long; a script is at most " +
+                     std::to_string(kMaxScriptBytes);
+            break;
+        default:
+            *error = "cannot read " + name + (r.system.empty() ? std::string() : ": " + r.system);
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace rb::app

@@ -7,6 +7,7 @@
 //   rect <Component>[<k>].<field>...           log the button's rectangle in window pixels
 //   screenshot FILE | quit
 // Blank lines and lines starting with '#' are ignored. Times are game seconds.
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,12 @@ struct ParsedScript {
 };
 
 ParsedScript parseScript(std::string_view text, std::string_view fileName);
+
+// A script is a page of text at most; a longer file is no script of ours.
+inline constexpr std::uintmax_t kMaxScriptBytes = 1u << 20;
+// The script file's text, read only from a plain file of at most kMaxScriptBytes (a device or a pipe
+// would never end or never answer); null with the message otherwise.
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error);
 
 // How a press reaches a button: the UI's own hit test, behind an interface so the runner needs no
 // widget types.

@@ -13,6 +13,7 @@
 #include "eng/text.h"
 #include "present/AudioManager.h"
 #include "present/TextManager.h"
+#include "shell/DataFolderLock.h"
 
 namespace rb {
 
@@ -153,8 +154,10 @@ void PlayerSettings::StartUp() {
     Current = this;
     filePath = settingsFile();
     values = {};
-    for (const std::string& name : eng::removeTempLeftovers(filePath))
-        eng::Log::info("Removed " + name + ", a temporary file an earlier run left behind.");
+    // Only while no other copy of the game writes here are temporary files a killed run's leftovers.
+    if (DataFolderLock::take().state == eng::LockState::Held)
+        for (const std::string& name : eng::removeTempLeftovers(filePath))
+            eng::Log::info("Removed " + name + ", a temporary file an earlier run left behind.");
     std::error_code ec;
     if (fs::exists(fs::status(filePath, ec))) {
         eng::FileRead file = eng::readFileBounded(filePath, kMaxFileBytes);
@@ -182,7 +185,12 @@ void PlayerSettings::StartUp() {
         if (file.ok()) {
             std::vector<std::string> warnings;
             values = Parse(file.bytes, filePath, &warnings);
-            for (const auto& w : warnings) eng::Log::warning(w);
+            // A file of junk would otherwise fill the log with one line per line of it.
+            const std::size_t shown = std::min(warnings.size(), kMaxWarnings);
+            for (std::size_t i = 0; i < shown; ++i) eng::Log::warning(warnings[i]);
+            if (warnings.size() > shown)
+                eng::Log::warning(filePath + ": " + std::to_string(warnings.size() - shown) +
+                                  " more lines like these; not listed.");
         } else {
             eng::Log::warning(filePath + " cannot be read (" + why + "); the settings are the defaults.");
         }
@@ -248,6 +256,11 @@ void PlayerSettings::SetLanguage(Language l) {
 bool PlayerSettings::Save() {
     if (filePath.empty()) filePath = (fs::path(eng::Application::configPath()) / kFileName).string();
     std::string why;
+    if (const eng::FolderLock lock = DataFolderLock::take(); lock.state == eng::LockState::Busy) {
+        eng::Log::warning("Settings not saved (" + DataFolderLock::describe(lock) +
+                          "); they apply until the game closes.");
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(fs::path(filePath).parent_path(), ec);  // a failure shows in the write
     if (!eng::writeFileAtomically(filePath, Format(values), &why)) {

@@ -4,8 +4,9 @@
 // inside the save's dictionary. Read once at start-up and applied; each change from the settings panel,
 // the consent dialog's language switch or the window's full-screen key applies at once and rewrites the
 // file whole (temporary file, flush, rename). A damaged or unknown entry falls back to its default with
-// one warning line; a missing file is a first start and gets the defaults silently. A file found in the
-// data folder, where earlier versions kept it, is moved to the settings folder once.
+// one warning line (the first few; then one line counts the rest); a missing file is a first start and
+// gets the defaults silently. A file found in the data folder, where earlier versions kept it, is moved
+// to the settings folder once. Written only by the copy of the game holding the data folder's lock.
 //
 // File format: one "name = value" a line; blank lines and lines starting with '#' or ';' are skipped.
 //   music_volume, sound_volume  whole numbers 0 to 100 (percent)
@@ -41,6 +42,8 @@ public:
     static constexpr int kVolumeStep = 10;
     // A settings file is a few lines; anything larger is not read.
     static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+    // Warnings about the file's lines logged at start-up; the rest are counted in one line.
+    static constexpr std::size_t kMaxWarnings = 10;
 
     // The live settings service (on the boot object), set by StartUp; null in a scene opened alone.
     static inline eng::Ref<PlayerSettings> Current;

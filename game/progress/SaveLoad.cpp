@@ -20,8 +20,10 @@
 #include "eng/files.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
+#include "eng/printable.h"
 #include "progress/Mission.h"
 #include "progress/UserManager.h"
+#include "shell/DataFolderLock.h"
 #include "shell/Manager.h"
 
 namespace rb {
@@ -204,7 +206,16 @@ Mission* SaveLoad::mission() const {
 void SaveLoad::StartUp() {
     eng::Log::info("StartUp SaveLoad.");
     _filePath = (fs::path(eng::Application::persistentDataPath()) / kFileName).string();
-    removeLeftovers();
+    keepDamaged_ = false;
+    const eng::FolderLock lock = DataFolderLock::take();
+    if (lock.state == eng::LockState::Held) {
+        // Alone on the folder: a temporary file here is a killed run's, not another copy's half-written one.
+        removeLeftovers();
+    } else if (lock.state == eng::LockState::Busy) {
+        eng::Log::warning(DataFolderLock::describe(lock) + " This one reads the save and keeps no progress.");
+    } else {
+        eng::Log::warning(DataFolderLock::describe(lock));
+    }
     if (NewUser(_filePath)) {
         eng::Log::info("No saved game");
         CreateNewUser();
@@ -248,13 +259,16 @@ void SaveLoad::LoadData() {
     }
     if (!stored) {
         std::string moveWhy, keptAs;
+        // The reason may quote the damaged bytes themselves.
+        why = eng::printable(why);
         if (moveAside(&keptAs, &moveWhy)) {
             eng::Log::error("Save file " + _filePath + " cannot be used (" + why + "); it is kept as " +
                             keptAs + " and the game starts for a new player.");
             CreateNewUser();
         } else {
             eng::Log::error("Save file " + _filePath + " cannot be used (" + why + ") nor moved aside (" +
-                            moveWhy + "); the game starts for a new player.");
+                            moveWhy + "); the game starts for a new player and saves nothing this run.");
+            keepDamaged_ = true;
             Stored fresh;
             fresh.idClient = NewGuid();
             fresh.userStamp = NowStamp();
@@ -263,13 +277,27 @@ void SaveLoad::LoadData() {
         stored = newUser_;
     }
     if (!stored->note.empty())
-        eng::Log::warning("Save file " + _filePath + ": " + stored->note +
+        eng::Log::warning("Save file " + _filePath + ": " + eng::printable(stored->note) +
                           "; it is read as not answered and the privacy question is asked again.");
+    if (!stored->passedOver.empty())
+        eng::Log::warning("Save file " + _filePath + ": " + stored->passedOver +
+                          "; read as .NET reads it, and written without them at the next save.");
     apply(*stored);
     eng::Log::info("<color=#00AAFF>Load done.</color>");
 }
 
 bool SaveLoad::SaveData() {
+    std::string why;
+    if (keepDamaged_) {
+        eng::Log::error("Save failed, progress not written: the damaged save " + _filePath +
+                        " could not be moved aside and is kept as it is.");
+        return false;
+    }
+    if (!mayWrite(&why)) {
+        eng::Log::error("Save failed, progress not written: " + why);
+        return false;
+    }
+    keepHighestOnDisk();
     rb::SaveData userHalf;
     rb::SaveData progress;
     if (UserManager* u = user()) userHalf = u->GetSaveData();
@@ -277,7 +305,6 @@ bool SaveLoad::SaveData() {
     rb::SaveData v = userHalf;
     v.currentPlay = progress.currentPlay;
     v.maxS = progress.maxS;
-    std::string why;
     if (!write(dictionaryOf(v), &why)) {
         eng::Log::error("Save failed, progress not written: " + why);
         return false;
@@ -333,6 +360,7 @@ std::optional<SaveLoad::Stored> SaveLoad::Parse(std::span<const std::uint8_t> by
         else if (skipped("privacyPolicy"))
             s.note = strict.error;
     }
+    s.passedOver = lenient.note;
     s.idClient = *id;
     s.userStamp = *stamp;
     s.currentPlay = *current;
@@ -356,24 +384,59 @@ void SaveLoad::apply(const Stored& s) {
     }
 }
 
+bool SaveLoad::mayWrite(std::string* why) {
+    // Asked again each time: once the other copy has closed, this one may save after all.
+    const eng::FolderLock lock = DataFolderLock::take();
+    if (lock.state != eng::LockState::Busy) return true;
+    *why = DataFolderLock::describe(lock);
+    return false;
+}
+
+void SaveLoad::keepHighestOnDisk() {
+    Mission* m = mission();
+    std::string ignored;
+    std::optional<std::string> bytes;
+    if (!m || NewUser(_filePath) || !(bytes = readBounded(_filePath, &ignored))) return;
+    std::optional<Stored> onDisk =
+        Parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &ignored);
+    if (!onDisk) return;
+    const std::int32_t theirs = std::min(onDisk->maxSave, Mission::maxSceneSet);
+    if (theirs <= m->maxSave) return;
+    eng::Log::warning("Save file " + _filePath + " holds highest level " + std::to_string(theirs) +
+                      ", above this run's " + std::to_string(m->maxSave) +
+                      " (another run wrote it); the higher one is kept.");
+    m->maxSave = theirs;
+}
+
 bool SaveLoad::moveAside(std::string* keptAs, std::string* why) {
+    if (!mayWrite(why)) return false;
+    const fs::path dir = fs::path(_filePath).parent_path();
+    // 0 kept, 1 taken, -1 failed (in *why).
+    auto tryName = [&](const std::string& name) {
+        const int err = renameNoReplace(_filePath, (dir / name).string());
+        if (err == 0) *keptAs = name;
+        if (err != 0 && err != EEXIST) *why = std::strerror(err);
+        return err == 0 ? 0 : err == EEXIST ? 1 : -1;
+    };
     // An earlier bad file, or anything else under these names, is kept: the first free name is taken.
+    const std::string base = std::string(kFileName) + kBadSuffix;
     for (int n = 0; n <= kMaxBadFiles; ++n) {
-        std::string name = std::string(kFileName) + kBadSuffix;
-        if (n > 0) name += "." + std::to_string(n);
-        const std::string bad = (fs::path(_filePath).parent_path() / name).string();
-        const int err = renameNoReplace(_filePath, bad);
-        if (err == 0) {
-            *keptAs = name;
-            return true;
-        }
-        if (err != EEXIST) {
-            *why = std::strerror(err);
-            return false;
-        }
+        if (int r = tryName(n == 0 ? base : base + "." + std::to_string(n)); r != 1) return r == 0;
     }
-    *why = std::string("every name from ") + kFileName + kBadSuffix + " to " + kFileName + kBadSuffix + "." +
-           std::to_string(kMaxBadFiles) + " is taken";
+    // All of those are taken (a long line of damaged saves nobody looked at): a name no other has.
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = base + "." + stamp;
+        if (attempt > 0) name += "-" + std::to_string(rd() % 1000000);
+        if (int r = tryName(name); r != 1) return r == 0;
+    }
+    *why = "every name for it is taken, from " + base + " to " + base + "." + std::to_string(kMaxBadFiles) +
+           " and " + base + "." + stamp;
     return false;
 }
 
@@ -383,6 +446,10 @@ void SaveLoad::removeLeftovers() const {
 }
 
 bool SaveLoad::write(const nrbf::Dictionary& d, std::string* why) const {
+    if (const eng::FolderLock lock = DataFolderLock::take(); lock.state == eng::LockState::Busy) {
+        *why = DataFolderLock::describe(lock);
+        return false;
+    }
     std::vector<std::uint8_t> bytes;
     try {
         bytes = nrbf::writeDictionary(d);

@@ -4,9 +4,15 @@
 //
 // A damaged file (unreadable, a required key missing or of another kind, a text that is not UTF-8) is
 // never overwritten: it is moved aside as "game.data.bad" (".bad.1", ... when that name is taken, so an
-// earlier one is kept) and the player starts as new. Writes go to a new temporary file of a unique name
-// in the same directory, created exclusively (never through a link), flushed and then renamed over the
-// save, so a crash mid-write keeps the old file; one a killed run left is removed at the next start.
+// earlier one is kept; past ".bad.999" a name with the date and time) and the player starts as new; one
+// that cannot be moved aside at all stays where it is and this run saves nothing. Writes go to a new
+// temporary file of a unique name in the same directory, created exclusively (never through a link),
+// flushed and then renamed over the save, so a crash mid-write keeps the old file; one a killed run left
+// is removed at the next start.
+//
+// Only the copy of the game holding the data folder's lock (DataFolderLock) writes or cleans up there;
+// another one reads the save and writes nothing. And a save never lowers the highest level reached: the
+// file is read again before each write and a higher "maxSave" in it is kept.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,7 +55,8 @@ public:
         bool privacyPolicy = false;
         std::int32_t currentPlay = 0;
         std::int32_t maxSave = 0;
-        std::string note;  // a flaw that loses nothing (an optional key of another kind), for the log
+        std::string note;        // a flaw that loses nothing (an optional key of another kind), for the log
+        std::string passedOver;  // what the reading passed over as .NET does (bytes after the end)
     };
     // Checks a save's bytes: the four required keys with their kinds, every text valid UTF-8. Null with
     // the reason in *why otherwise. A "privacyPolicy" that is no Boolean reads as absent.
@@ -65,6 +72,11 @@ private:
     UserManager* user() const;
     Mission* mission() const;
     void apply(const Stored& s);
+    // Takes the data folder's lock, or says it is held; false (with the reason) while another copy of
+    // the game holds it. Without locks on this disk writes go on unguarded.
+    bool mayWrite(std::string* why);
+    // Raises Mission.maxSave to what the file on disk holds, should another run have gone further.
+    void keepHighestOnDisk();
     // Moves a damaged file aside under the first free bad-file name, put in *keptAs; false with the
     // reason otherwise.
     bool moveAside(std::string* keptAs, std::string* why);
@@ -73,6 +85,7 @@ private:
     bool write(const nrbf::Dictionary& d, std::string* why) const;
 
     std::optional<Stored> newUser_;  // the new player's values, in case the file never reaches disk
+    bool keepDamaged_ = false;       // a damaged save that could not be moved aside stays untouched
 };
 
 }  // namespace rb

@@ -383,8 +383,9 @@ public:
             }
             value(0, Where::top);
         }
-        if (pos_ != in_.size())
-            throw Failure{std::to_string(in_.size() - pos_) + " bytes after MessageEnd" + at(pos_)};
+        // .NET stops reading at MessageEnd too: what follows (an older, longer file written over in
+        // place) is not part of the stream.
+        trailing = in_.size() - pos_;
         for (const auto& [id, offset] : references_) {
             const auto it = ids_.find(id);
             if (it == ids_.end())
@@ -403,6 +404,7 @@ public:
     }
 
     std::int32_t rootId = 0;
+    std::size_t trailing = 0;  // bytes after MessageEnd
     std::vector<Object> objects;
     std::vector<Meta> metas;
 
@@ -457,7 +459,7 @@ private:
         const std::size_t start = pos_;
         if (p == kBoolean) {
             const std::uint8_t b = u8();
-            if (b > 1) throw Failure{"Boolean byte " + std::to_string(b) + " is neither 0 nor 1" + at(start)};
+            // Kept as it is: .NET reads any byte but 0 as true, and whoever asks decides what that means.
             v.number = b;
         } else if (p == kInt32) {
             v.number = i32();
@@ -758,21 +760,30 @@ private:
 
 // ---- 4. Resolver
 
-// Text from the stream as it may appear in a one-line message: control bytes escaped, long texts cut.
+// Text from the stream as it may appear in a one-line message: control bytes and bytes that are no
+// UTF-8 escaped, long texts cut between characters, so the message itself is always valid UTF-8.
 std::string printable(std::string_view s, std::size_t shown) {
+    constexpr char kHex[] = "0123456789abcdef";
     std::string q;
-    for (std::size_t i = 0; i < s.size() && i < shown; ++i) {
+    std::size_t i = 0;
+    while (i < s.size() && i < shown) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-            constexpr char kHex[] = "0123456789abcdef";
+        const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (c >= 0x80 && i + n <= s.size() && validUtf8(s.substr(i, n))) {
+            q.append(s.substr(i, n));
+            i += n;
+            continue;
+        }
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
             q += "\\x";
             q += kHex[c >> 4];
             q += kHex[c & 15];
         } else {
             q += static_cast<char>(c);
         }
+        ++i;
     }
-    if (s.size() > shown) q += "...";
+    if (s.size() > i) q += "...";
     return q;
 }
 
@@ -890,7 +901,13 @@ private:
     std::optional<Value> convert(const Val& v, std::string_view key) const {
         if (v.kind == Val::Kind::primitive && v.primitive == kInt32)
             return Value{static_cast<std::int32_t>(v.number)};
-        if (v.kind == Val::Kind::primitive && v.primitive == kBoolean) return Value{v.number != 0};
+        if (v.kind == Val::Kind::primitive && v.primitive == kBoolean) {
+            if (v.number <= 1) return Value{v.number != 0};
+            // .NET would read true; an answer of ours is 0 or 1, so this one is no answer at all.
+            if (options_.skipOtherKinds) return std::nullopt;
+            throw Failure{"value of key " + quoted(key) + " is a Boolean byte " + std::to_string(v.number) +
+                          ", neither 0 nor 1"};
+        }
         if (const Object* o = deref(v); o && o->kind == Object::Kind::string) {
             // Not a kind we skip: a damaged text under any key makes the whole file suspect.
             if (!validUtf8(o->text))
@@ -914,6 +931,8 @@ Result readDictionary(std::span<const std::uint8_t> bytes, const ReadOptions& op
         Parser parser(bytes);
         parser.run();
         result.dictionary = Resolver(parser, options).run();
+        if (parser.trailing > 0)
+            result.note = std::to_string(parser.trailing) + " bytes after MessageEnd, not part of the stream";
     } catch (const Failure& f) {
         result.error = f.text;
     } catch (const std::bad_alloc&) {

@@ -27,6 +27,7 @@ using Dictionary = std::vector<Entry>;
 struct Result {
     Dictionary dictionary;
     std::string error;  // empty on success; otherwise one line saying what is wrong and at which byte
+    std::string note;   // on success: something read past as .NET does (bytes after the end), for a log
     bool ok() const noexcept { return error.empty(); }
 };
 
@@ -47,7 +48,9 @@ inline constexpr int kMaxDepth = 64;
 std::vector<std::uint8_t> writeDictionary(const Dictionary& dictionary);
 
 // Reads any stream .NET writes for such a dictionary: any pair order, strings shared by reference,
-// typed or untyped member layouts, extra members and records it does not need.
+// typed or untyped member layouts, extra members and records it does not need; bytes after the end
+// record are passed over, as .NET does. A Boolean byte other than 0 or 1 (.NET reads it as true) is a
+// value of another kind here: no program of ours writes one, so it answers nothing.
 Result readDictionary(std::span<const std::uint8_t> bytes, const ReadOptions& options = {});
 
 // The bucket count .NET's Dictionary has after `count` Adds from empty (the stream's "HashSize").

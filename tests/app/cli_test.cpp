@@ -2,13 +2,18 @@
 #include "cli.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "log_file.h"
 
 namespace {
 using rb::app::parseCommandLine;
@@ -147,6 +152,27 @@ TEST(CommandLine, HelpAndVersionHaveTheUsualShape) {
     EXPECT_EQ(lines[0], "rollingbits (Rolling Bits) 1.2.3");
     EXPECT_EQ(lines[1], "Copyright (C) 2026 The Rolling Bits developers");
     EXPECT_EQ(lines[2].rfind("License MIT: ", 0), 0u) << lines[2];
+}
+
+// The --log file never holds more than its limit twice over: FILE, then FILE.1, the newest lines in FILE.
+TEST(LogFile, RotatesAtItsLimitKeepingTheNewestLines) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rb_logfile_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "game.log").string();
+    rb::app::LogFile log(path, 1000);
+    ASSERT_TRUE(log.open());
+    for (int i = 0; i < 1280; ++i) log.write("line " + std::to_string(i) + std::string(40, '.'));
+    EXPECT_LE(fs::file_size(path), 1000u);
+    EXPECT_LE(fs::file_size(path + ".1"), 1000u);
+    EXPECT_GT(fs::file_size(path + ".1"), 900u);
+    EXPECT_FALSE(fs::exists(path + ".2"));
+    std::ifstream in(path);
+    std::string last, line;
+    while (std::getline(in, line)) last = line;
+    EXPECT_EQ(last, "line 1279" + std::string(40, '.'));
+    fs::remove_all(dir);
 }
 
 }  // namespace

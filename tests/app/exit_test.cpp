@@ -1,5 +1,7 @@
 // [App][Exit] the program's exit codes and messages for bad input, run as a player would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,14 @@
 namespace {
 
 rbtest::GameRun runGame(const std::string& args) {
-    return rbtest::runGame(RB_GAME_BINARY, args);
+    // A hang (a script read that never ends) fails the case in seconds instead of stalling the suite.
+    return rbtest::runGame("timeout -k 5 60 " + std::string(RB_GAME_BINARY), args);
+}
+
+// A data folder of this test process's own: two copies of the game on one folder refuse each other.
+std::string dataDirArg() {
+    return " --data-dir " + std::filesystem::temp_directory_path().string() + "/rb_exit_data_" +
+           std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
 std::string tempFile(const std::string& name, const std::string& text) {
@@ -26,7 +35,7 @@ TEST(Exit, BadInputGivesOneClearMessageAndCodeTwo) {
         std::string args;
         std::string says;
     };
-    std::string dataDir = " --data-dir " + std::filesystem::temp_directory_path().string() + "/rb_exit_data";
+    std::string dataDir = dataDirArg();
     const auto scriptDir =
         (std::filesystem::path(tempFile("unused.txt", "")).parent_path() / "play.d").string();
     std::filesystem::create_directories(scriptDir);
@@ -59,8 +68,31 @@ TEST(Exit, BadInputGivesOneClearMessageAndCodeTwo) {
     }
 }
 
+// A script is read only from a plain file of a sensible size: a device or a pipe would never end or
+// never answer. The timeout only ends a hang the test would otherwise wait out.
+TEST(Exit, ADeviceAPipeOrAHugeFileAsScriptIsBadInput) {
+    const std::string fifo = tempFile("unused_fifo.txt", "");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = tempFile("huge.txt", std::string(3u << 20, '#'));
+    const struct {
+        std::string path, says;
+    } cases[] = {
+        {"/dev/zero", "script '/dev/zero' is not a regular file"},
+        {fifo, "is not a regular file"},
+        {huge, "huge.txt' is 3145728 bytes long; a script is at most 1048576"},
+    };
+    for (const auto& c : cases) {
+        rbtest::GameRun r = runGame("--headless" + dataDirArg() + " --script " + c.path);
+        EXPECT_EQ(r.code, 2) << c.path << "\n" << r.all();
+        EXPECT_TRUE(r.mentions(c.says)) << c.path << "\n" << r.all();
+    }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(huge);
+}
+
 TEST(Exit, AScriptStartingWithAByteOrderMarkRunsFromItsFirstLine) {
-    std::string dataDir = " --data-dir " + std::filesystem::temp_directory_path().string() + "/rb_exit_data";
+    std::string dataDir = dataDirArg();
     rbtest::GameRun r = runGame("--headless" + dataDir + " --script " +
                                 tempFile("bom_ok.txt",
                                          "\xEF\xBB\xBF"
@@ -70,7 +102,7 @@ TEST(Exit, AScriptStartingWithAByteOrderMarkRunsFromItsFirstLine) {
 }
 
 TEST(Exit, UntilLogTimeoutGivesCodeOne) {
-    std::string dataDir = " --data-dir " + std::filesystem::temp_directory_path().string() + "/rb_exit_data";
+    std::string dataDir = dataDirArg();
     rbtest::GameRun r =
         runGame("--headless" + dataDir + " --script " + tempFile("wait.txt", "until-log \"never said\" 2\n"));
     EXPECT_EQ(r.code, 1) << r.all();

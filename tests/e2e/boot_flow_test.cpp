@@ -1,7 +1,10 @@
 // [E2E][Boot] Scripted runs of the real program, headless, through the real buttons, each in a fresh data
 // directory: the consent dialog, the menu, a level and back, and what the save file says afterwards.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -280,7 +283,7 @@ TEST_F(BootFlow, TheSaveNeverWritesThroughOrDestroysWhatStandsAtItsSideNames) {
         for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"game.data", "game.data.bad", "game.data.bad.1",
-                                                   "game.data.tmp"}));
+                                                   "game.data.lock", "game.data.tmp"}));
     }
 }
 
@@ -353,6 +356,52 @@ TEST_F(BootFlow, APlayersSettingsLiveInTheConfigHomeAndOldOnesAreMovedThere) {
     GameRun again = rbtest::runGame(run, "--headless --script " + rbtest::shellQuote(script.string()));
     EXPECT_FALSE(again.mentions("Moved the settings")) << again.all();
     EXPECT_TRUE(again.has("Settings: music 100, sound 30, language en.")) << again.all();
+}
+
+// Two copies of the game on one data folder: the second says so and does not start, and the save
+// keeps what the first one reached.
+TEST_F(BootFlow, ASecondCopyOnTheSameFolderSaysSoAndTheFirstOnesProgressStays) {
+    const fs::path script = dir / "first.txt", out = dir / "first.log";
+    std::ofstream(script) << "frames 2\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[1]\n"
+                             "press MainUI.sclectBtn[5]\nwait 0.5\nuntil-log \"never said\" 86400\n";
+    const std::string first = "exec " + std::string(RB_GAME_BINARY) +
+                              " --headless --fixed-dt 0.001 --data-dir '" + data.string() + "' --script '" +
+                              script.string() + "' > '" + out.string() + "' 2>&1";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", first.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the first one has started level 5 and saved it (its log is not flushed that soon), or a
+    // minute. At the smallest time step its wait lasts far longer than this test.
+    bool playing = false;
+    for (int i = 0; i < 600 && !playing; ++i) {
+        std::ifstream in(data / "game.data", std::ios::binary);
+        const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+        const auto r = rb::nrbf::readDictionary(b);
+        const auto* max = rb::nrbf::find(r.dictionary, "maxSave");
+        playing = max && *max == rb::nrbf::Value{5};
+        if (!playing) ::usleep(100 * 1000);
+    }
+    std::ifstream savedBefore(data / "game.data", std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(savedBefore)), {});
+
+    GameRun second =
+        play("frames 2\nwait 0.5\npress MainUI.mainBtn[1]\npress MainUI.sclectBtn[2]\nwait 0.5\nquit\n");
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(playing) << "the first copy never reached level 5";
+    EXPECT_EQ(second.code, 1) << second.all();
+    EXPECT_TRUE(second.mentions("Another copy of the game (process " + std::to_string(pid) +
+                                ") is using the data folder " + data.string()))
+        << second.all();
+    EXPECT_FALSE(second.mentions("StartUp SaveLoad.")) << second.all();
+    std::ifstream savedAfter(data / "game.data", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(savedAfter)), {}), before);
+    EXPECT_EQ(saved<std::int32_t>("maxSave"), 5);
+    EXPECT_TRUE(saved<bool>("privacyPolicy"));
 }
 
 // The environment that selects a locale: as installed, or made with localedef in a folder of the test's

@@ -1,11 +1,13 @@
 #include "eng/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -159,6 +161,60 @@ std::vector<std::string> removeTempLeftovers(const std::string& path, const char
         if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
     }
     return removed;
+}
+
+FolderLock lockForLife(const std::string& lockPath) {
+    FolderLock r;
+#if defined(__EMSCRIPTEN__)
+    // One process per page; the page keeps its tabs apart itself.
+    (void)lockPath;
+    r.state = LockState::Held;
+    return r;
+#else
+    struct Held {
+        std::string path;
+        int fd = -1;
+    };
+    static Held held;
+    if (held.fd >= 0 && held.path == lockPath) {
+        r.state = LockState::Held;
+        return r;
+    }
+    int fd =
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        r.why = errnoText("cannot open", lockPath);
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.why = lockPath + " is not a regular file";
+        return r;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK) {
+            r.state = LockState::Busy;
+            char buf[32] = {};
+            const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            if (n > 0) r.holder = std::strtol(buf, nullptr, 10);
+        } else {
+            errno = err;
+            r.why = errnoText("cannot lock", lockPath);
+        }
+        ::close(fd);
+        return r;
+    }
+    if (held.fd >= 0) ::close(held.fd);
+    held = {lockPath, fd};
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    // Best effort: without it only the other copy's message lacks the number.
+    [[maybe_unused]] const bool written =
+        ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == ssize_t(pid.size());
+    r.state = LockState::Held;
+    return r;
+#endif
 }
 
 }  // namespace eng

@@ -350,6 +350,20 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsWithOneWarning) {
     }
 }
 
+// A file of junk as large as is read: the first few lines are named, the rest counted in one line.
+TEST_F(SettingsFileTest, AFileOfJunkGivesAFewWarningsNotOneALine) {
+    std::string junk;
+    while (junk.size() + 2 <= PlayerSettings::kMaxFileBytes) junk += "a\n";
+    write(junk);
+    settings->StartUp();
+    EXPECT_EQ(warnings(), int(PlayerSettings::kMaxWarnings) + 1);
+    EXPECT_TRUE(log.containsSubstring(file().string() + " line 10: \"a\" is not a setting"));
+    EXPECT_TRUE(log.contains(file().string() + ": " +
+                             std::to_string(junk.size() / 2 - PlayerSettings::kMaxWarnings) +
+                             " more lines like these; not listed."));
+    EXPECT_EQ(settings->values, SettingsValues{});
+}
+
 TEST_F(SettingsFileTest, AFailedWriteIsOneWarningAndTheSettingStillApplies) {
     settings->StartUp();
     fs::create_directory(file());  // nothing can be renamed over a directory

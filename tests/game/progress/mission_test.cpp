@@ -38,6 +38,8 @@ TEST_F(MissionTest, StartingALevelSavesTheLevelBeingStartedThenLoadsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.current << "/" << c.max << " to " << c.target);
+        // Each case from the values in memory alone: a higher level in the file would be kept.
+        std::filesystem::remove(saveFile());
         mis().currentPlay = c.current;
         mis().maxSave = c.max;
         std::string before = sceneName();

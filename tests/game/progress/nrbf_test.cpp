@@ -182,8 +182,6 @@ Bytes withEnd(Stream s) {
 
 TEST(NrbfRead, RejectsDamagedInputWithAMessage) {
     const Bytes good = smallDictionary();
-    Bytes trailing = good;
-    trailing.push_back(0);
     Bytes flippedHeader = good;
     flippedHeader[0] = 7;
     Bytes version = good;
@@ -207,7 +205,6 @@ TEST(NrbfRead, RejectsDamagedInputWithAMessage) {
         {"no header", flippedHeader, "stream header missing"},
         {"other version", version, "stream version 2.0 unsupported at byte 9"},
         {"missing MessageEnd", Bytes(good.begin(), good.end() - 1), "no MessageEnd"},
-        {"bytes after MessageEnd", trailing, "1 bytes after MessageEnd"},
         {"unknown record", withEnd(upToPairs().u8(99)), "record type 99 unknown at byte"},
         {"remoting record", withEnd(upToPairs().u8(21)), "(MethodCall) not supported"},
         {"reference at top level", withEnd(Stream().header().ref(1)), "not expected at the top level"},
@@ -298,6 +295,36 @@ TEST(NrbfRead, RejectsDamagedInputWithAMessage) {
         EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
         EXPECT_TRUE(r.dictionary.empty()) << c.name;
     }
+}
+
+// What .NET's own reader passes over is read here too: bytes after the end record, as when a longer
+// file was written over in place. A Boolean byte of 2 (.NET: true) is no answer of ours: a value of
+// another kind, named in the strict read and left out in the lenient one.
+TEST(NrbfRead, WhatTheRuntimePassesOverIsPassedOver) {
+    Bytes trailing = smallDictionary();
+    const auto clean = readDictionary(trailing);
+    trailing.insert(trailing.end(), {0, 0xFF, 7, 0, 0, 0, 0, 11});
+    const auto r = readDictionary(trailing);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.dictionary, clean.dictionary);
+    EXPECT_EQ(r.note, "8 bytes after MessageEnd, not part of the stream");
+    EXPECT_EQ(clean.note, "");
+
+    const Bytes two = withEnd(upToPairs().pair(-4).string(5, "a").u8(kPrimitiveTyped).u8(pBoolean).u8(2));
+    const auto strict = readDictionary(two);
+    EXPECT_NE(strict.error.find("value of key \"a\" is a Boolean byte 2, neither 0 nor 1"), std::string::npos)
+        << strict.error;
+    const auto lenient = readDictionary(two, {.skipOtherKinds = true});
+    EXPECT_TRUE(lenient.ok()) << lenient.error;
+    EXPECT_TRUE(lenient.dictionary.empty());
+}
+
+// A type name of bytes that are no UTF-8 is quoted escaped, so the message is always valid UTF-8.
+TEST(NrbfRead, DamagedNamesAreQuotedAsValidUtf8) {
+    const auto r = readDictionary(withEnd(Stream().header().typedClass(1, "Dict\xff\xc3ionary\xe4\xb8", {})));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(rb::nrbf::validUtf8(r.error)) << r.error;
+    EXPECT_NE(r.error.find("Dict\\xff\\xc3ionary\\xe4\\xb8"), std::string::npos) << r.error;
 }
 
 // Texts .NET cannot decode: the writer refuses them, and a stream holding one is damaged, even under a

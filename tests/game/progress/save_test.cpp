@@ -1,11 +1,14 @@
 // [Persist][Save] The save file: a new player's file, what is read back, damaged files moved aside with
 // nothing else lost, writes that fail without harming the file already there, and the side files
 // (temporary, bad) that must never be followed, reused or destroyed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "eng/application.h"
+#include "progress/nrbf.h"
 #include "save_fixture.h"
 
 namespace {
@@ -288,7 +291,7 @@ TEST_F(SaveTest, AFailedWriteIsReportedAndKeepsTheFileThatWasThere) {
     EXPECT_TRUE(log.lines()[0].text.starts_with("Save failed")) << log.lines()[0].text;
     EXPECT_NE(log.lines()[0].text.find("game.data.tmp."), std::string::npos);
     EXPECT_EQ(slurp(saveFile()), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);  // and the lock
 }
 
 TEST_F(SaveTest, ANewPlayerWhoseFileCannotBeWrittenStillPlays) {
@@ -346,7 +349,106 @@ TEST_F(SaveTest, TemporaryFilesAKilledRunLeftAreRemovedAtTheNextStart) {
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"game.data", "game.data.tmp.dir", "game.data.tmpfile"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"game.data", "game.data.lock", "game.data.tmp.dir",
+                                               "game.data.tmpfile"}));
+}
+
+// Files .NET reads are read: bytes after the end record are passed over (and gone at the next save);
+// a consent byte of 2, which .NET reads as true, is no answer: asked again, the progress kept.
+TEST_F(SaveTest, WhatTheRuntimeReadsIsReadAndAnOddConsentByteIsAskedAgain) {
+    Bytes trailing = rb::nrbf::writeDictionary(saveOf(true, 6, 8));
+    trailing.insert(trailing.end(), 8, 0xAB);
+    Bytes consent = rb::nrbf::writeDictionary(saveOf(true, 6, 8));
+    const std::string key = "privacyPolicy";
+    auto at = std::search(consent.begin(), consent.end(), key.begin(), key.end());
+    ASSERT_NE(at, consent.end());
+    const std::uint8_t booleanValue[] = {8, 1};  // PrimitiveTyped, Boolean
+    at = std::search(at, consent.end(), std::begin(booleanValue), std::end(booleanValue));
+    ASSERT_NE(at, consent.end());
+    at[2] = 2;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool privacy;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"8 bytes after the end", trailing, true, "8 bytes after MessageEnd"},
+        {"consent byte 2", consent, false, "Boolean byte 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spill(saveFile(), c.bytes);
+        log.clear();
+        save->StartUp();
+        EXPECT_EQ(user->privacyPolicy, c.privacy);
+        EXPECT_EQ(mis->currentPlay, 6);
+        EXPECT_EQ(mis->maxSave, 8);
+        EXPECT_FALSE(fs::exists(badFile()));
+        EXPECT_EQ(log.count(eng::LogLevel::Error), 0);
+        EXPECT_EQ(log.count(eng::LogLevel::Warning), 1);
+        EXPECT_TRUE(log.containsSubstring(c.says));
+        ASSERT_TRUE(save->SaveData());
+        EXPECT_EQ(slurp(saveFile()), rb::nrbf::writeDictionary(saveOf(c.privacy, 6, 8)));
+    }
+}
+
+// The damaged bytes a reason quotes reach the log escaped: every line stays valid UTF-8.
+TEST_F(DamagedSaveTest, TheReasonQuotesDamagedBytesEscaped) {
+    Bytes bytes = valid();
+    const std::string name = "System.Collections.Generic.Dictionary";
+    auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    at[7] = 0xFF;
+    at[8] = 0x1B;
+    EXPECT_TRUE(startOn(bytes));
+    for (auto& l : log.lines()) EXPECT_TRUE(rb::nrbf::validUtf8(l.text)) << l.text;
+    EXPECT_TRUE(log.containsSubstring("System.\\xff\\x1bllections")) << log.texts()[1];
+}
+
+// With every numbered name taken the damaged file still goes aside, under a name of its own.
+TEST_F(DamagedSaveTest, PastTheLastNumberedNameADamagedSaveIsStillKept) {
+    spill(badFile(), Bytes{'0'});
+    for (int n = 1; n <= rb::SaveLoad::kMaxBadFiles; ++n)
+        spill(dir / ("game.data.bad." + std::to_string(n)), Bytes{'o'});
+    spill(saveFile(), Bytes{'n', 'e', 'w'});
+    save->StartUp();
+    std::vector<fs::path> kept;
+    for (auto& e : fs::directory_iterator(dir))
+        if (slurp(e.path()) == Bytes{'n', 'e', 'w'}) kept.push_back(e.path().filename());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].string().starts_with("game.data.bad.20")) << kept[0];
+    EXPECT_TRUE(log.containsSubstring("it is kept as " + kept[0].string()));
+    EXPECT_EQ(slurp(dir / "game.data.bad.999"), Bytes{'o'});
+    EXPECT_EQ(valueIn<std::int32_t>(readSave(), "maxSave", -1), 0);
+}
+
+// Another process holding the folder's lock: this one reads, removes nothing and writes nothing until
+// the lock is free; then it saves, keeping the higher level the file holds.
+TEST_F(SaveTest, WhileAnotherCopyHoldsTheFolderNothingIsWrittenOrRemoved) {
+    writeSave(saveOf(true, 2, 4));
+    const Bytes before = slurp(saveFile());
+    spill(dir / "game.data.tmp.0therrun", Bytes{'h', 'a', 'l', 'f'});
+    const int other = ::open((dir / "game.data.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    save->StartUp();
+    EXPECT_TRUE(log.containsSubstring("Another copy of the game"));
+    EXPECT_EQ(mis->maxSave, 4);
+    EXPECT_TRUE(fs::exists(dir / "game.data.tmp.0therrun"));
+    mis->maxSave = 5;
+    EXPECT_FALSE(save->SaveData());
+    EXPECT_TRUE(log.containsSubstring("Save failed, progress not written: Another copy of the game"));
+    EXPECT_EQ(slurp(saveFile()), before);
+
+    // The other copy got further, then closed.
+    writeSave(saveOf(true, 7, 8));
+    ::close(other);
+    log.clear();
+    ASSERT_TRUE(save->SaveData());
+    EXPECT_EQ(mis->maxSave, 8);
+    EXPECT_EQ(valueIn<std::int32_t>(readSave(), "maxSave", -1), 8);
+    EXPECT_TRUE(log.containsSubstring("holds highest level 8, above this run's 5"));
 }
 
 }  // namespace

@@ -222,6 +222,12 @@ bool SdlPlatform::fullscreen() const {
     return impl_->fullscreen;
 }
 
+bool SdlPlatform::showMessage(const std::string& title, const std::string& text) {
+    // Out of full screen first, or the box may open behind the game.
+    setFullscreen(false);
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), impl_->window) == 0;
+}
+
 // ---- frame time
 
 float SdlPlatform::nextFrameTime() {

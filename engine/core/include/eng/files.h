@@ -44,4 +44,23 @@ struct FileRead {
 // refused before a byte is read: a pipe or device is never opened for a wait on a writer.
 FileRead readFileBounded(const std::string& path, std::uintmax_t maxBytes);
 
+// ---- One writer per folder
+// An exclusive lock on the file at `lockPath`, taken without waiting and kept until the process ends
+// (the system drops it when the process dies, so a killed run never leaves a stale lock). The file
+// holds the holder's process id, for the message another copy gives. One lock at a time: asking for
+// another path lets the earlier one go. Asking again for the held path is free.
+enum class LockState {
+    Held,
+    Busy,         // another process holds it
+    Unavailable,  // the file cannot be made or locked here (a read-only folder, no locks on this disk)
+};
+
+struct FolderLock {
+    LockState state = LockState::Unavailable;
+    long holder = 0;  // when Busy: the other process's id, if its file says it
+    std::string why;  // when Unavailable: what failed
+};
+
+FolderLock lockForLife(const std::string& lockPath);
+
 }  // namespace eng

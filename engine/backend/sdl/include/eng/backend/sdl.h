@@ -49,6 +49,9 @@ public:
 
     void setFullscreen(bool on);
     bool fullscreen() const;
+    // A message the player must see before the game goes on (or ends), in a box over the window; waits
+    // for it to be closed. False when no box could be shown.
+    bool showMessage(const std::string& title, const std::string& text);
     bool audioOpen() const;
     // Frame drawing only, without swapping or input (benchmarks): the scene and interface, or a clear.
     void drawFrame(Engine& engine);
