@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,36 @@ TEST(Fonts, FindsAFontWithChineseCharacters) {
     int ink = 0;
     for (std::size_t i = 3; i < one.rgba.size(); i += 4) ink += one.rgba[i] > 128;
     EXPECT_GT(ink, 100);  // real glyphs, not an empty raster
+}
+
+// What is drawn is what was measured: a line's ink starts at the raster's margin and ends within a
+// glyph's side bearing of the measured width, at every pixel size (the tail of an "f", a "J" reaching
+// left, a long line whose small roundings would add up).
+TEST(Fonts, TheDrawnLineIsAsWideAsItsMeasure) {
+    eng::sdl::TtfFonts fonts;
+    ASSERT_TRUE(fonts.open());
+    const std::string texts[] = {"Off", "Just", "watch the balls roll along the tracks to the output.",
+                                 "中文，关卡开始"};
+    for (const std::string& text : texts)
+        for (int px = 9; px <= 64; px += 5) {
+            SCOPED_TRACE(text + " at " + std::to_string(px) + " px");
+            const auto runs = parseMarkup(text);
+            const float width = fonts.measure(runs, px, 0).x;
+            auto bmp = fonts.render(runs, eng::Color::black(), px, 0, eng::TextAlign::MiddleLeft);
+            ASSERT_EQ(bmp.width, int(std::ceil(width)) + 4);
+            int left = bmp.width, right = -1;
+            for (int y = 0; y < bmp.height; ++y)
+                for (int x = 0; x < bmp.width; ++x)
+                    if (bmp.rgba[(std::size_t(y) * std::size_t(bmp.width) + std::size_t(x)) * 4 + 3] > 0) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+            EXPECT_GE(left, 2);
+            const int bearing = std::max(2, px / 6);  // a glyph's side bearing, at most
+            EXPECT_LE(left, 2 + bearing);
+            EXPECT_LE(right, 2 + int(std::ceil(width)));
+            EXPECT_GE(right, 2 + int(std::ceil(width)) - bearing);
+        }
 }
 
 // Without a CJK font the game says once what to install, and still draws what it can: with a Latin
