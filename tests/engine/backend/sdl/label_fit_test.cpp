@@ -1,9 +1,9 @@
 // [Backend][Text] Every label of every scene fits its rectangle, in both languages, in the window sizes
 // players have (800x600 up to 1920x1080): drawn with the game's own font at the pixel size the renderer
-// uses and placed where the renderer puts it, no drawn pixel lies outside its label, the laid-out size
-// fits too, and no English word is broken across lines. The texts that a
-// label takes only later (the narrator's lines, the end-of-table card, the settings' on and off) are put
-// in their labels too, the house banner is over every scene, and every text of the table must have been
+// uses, by the window's rasteriser and by the page's, and placed where the renderer puts it, no drawn pixel
+// lies outside its label, the laid-out size fits too, and no English word is broken across lines. The texts
+// that a label takes only later (the narrator's lines, the end-of-table card, the settings' on and off) are
+// put in their labels too, the house banner is over every scene, and every text of the table must have been
 // shown somewhere.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -36,6 +36,9 @@
 #include "temp_dir.h"
 #include "test_support.h"
 #include "ttf_fonts.h"
+#ifdef RB_WEB_FONT
+#include "stb_fonts.h"
+#endif
 
 namespace rb {
 // Test names and failure messages name the language.
@@ -97,43 +100,65 @@ std::vector<std::string> latinWords(const std::string& text) {
     return out;
 }
 
+// The fonts a label is drawn with: the window's, and the page's rasteriser (stb_truetype) with the font
+// the page's subset is cut from, where this build has it.
+struct Rasteriser {
+    std::string name;
+    std::unique_ptr<eng::gl::Fonts> fonts;
+};
+
 class LabelFit : public rbtest::EngineTest {
 protected:
-    static inline TtfFonts* fonts = nullptr;
+    static inline std::vector<Rasteriser>* rasterisers = nullptr;
+    static inline bool cjk = false;
     std::vector<std::string> misfits;
     std::set<std::string> shown;
     std::shared_ptr<rb::OfflineAdSdk> banner = std::make_shared<rb::OfflineAdSdk>();
 
     static void SetUpTestSuite() {
-        fonts = new TtfFonts;
-        fonts->open();
+        rasterisers = new std::vector<Rasteriser>;
+        auto window = std::make_unique<TtfFonts>();
+        window->open();
+        cjk = window->usable() && window->file().cjk;
+        rasterisers->push_back({"window", std::move(window)});
+#ifdef RB_WEB_FONT
+        auto page = std::make_unique<eng::web::StbFonts>();
+        if (page->open()) rasterisers->push_back({"page", std::move(page)});
+#endif
     }
     static void TearDownTestSuite() {
-        delete fonts;
-        fonts = nullptr;
+        delete rasterisers;
+        rasterisers = nullptr;
     }
     void SetUp() override {
-        if (!fonts->usable() || !fonts->file().cjk)
-            GTEST_SKIP() << "no font with Chinese characters; install " << eng::sdl::kCjkFontPackage;
+        if (!cjk) GTEST_SKIP() << "no font with Chinese characters; install " << eng::sdl::kCjkFontPackage;
+#ifdef RB_WEB_FONT
+        ASSERT_EQ(rasterisers->size(), 2u) << "the page's rasteriser cannot open " << RB_WEB_FONT;
+#endif
         engine.setBuildList(rb::buildList());
     }
-    void TearDown() override { rb::TextManager::UseLanguage(Language::Chinese); }
+    void TearDown() override {
+        rb::TextManager::UseLanguage(Language::Chinese);
+    }
 
     void check(const eng::Text& t) {
         eng::gl::UiItem item;
         if (!eng::gl::textItem(t, &item)) return;
         shown.insert(t.text);
-        const std::string where = pathOf(t.gameObject()) + " \"" + t.text + "\"";
+        for (const Rasteriser& r : *rasterisers)
+            check(*r.fonts, item, "(" + r.name + ") " + pathOf(t.gameObject()) + " \"" + t.text + "\"");
+    }
+    void check(eng::gl::Fonts& fonts, const eng::gl::UiItem& item, const std::string& where) {
         const eng::Rect r = item.rect;
         const std::string box = std::to_string(int(r.width())) + "x" + std::to_string(int(r.height()));
-        const auto runs = eng::gl::parseMarkup(t.text);
-        eng::Vec2 size = fonts->measure(runs, item.pixelSize, item.wrapWidth) * item.scale;
+        const auto runs = eng::gl::parseMarkup(item.text);
+        eng::Vec2 size = fonts.measure(runs, item.pixelSize, item.wrapWidth) * item.scale;
         if (size.x > r.width() + 1 || size.y > r.height() + 1)
             misfits.push_back(where + " needs " + std::to_string(int(std::ceil(size.x))) + "x" +
                               std::to_string(int(std::ceil(size.y))) + " px, its label is " + box);
         // What is drawn, where the renderer puts it: a pixel may spill by one (rounding), no more.
         eng::gl::Bitmap bmp =
-            fonts->render(runs, eng::Color::black(), item.pixelSize, item.wrapWidth, item.align);
+            fonts.render(runs, eng::Color::black(), item.pixelSize, item.wrapWidth, item.align);
         const eng::Rect ink = inkOf(bmp);
         // The raster has a margin all round; ink in its outermost pixels was cut off at its edge.
         if (ink.width() > 0 && (ink.min.x < 1 || ink.min.y < 1 || ink.max.x > float(bmp.width - 1) ||
@@ -157,8 +182,8 @@ protected:
             }
         }
         if (item.wrapWidth <= 0) return;
-        for (const std::string& w : latinWords(t.text)) {
-            float width = fonts->measure(eng::gl::parseMarkup(w), item.pixelSize, 0).x;
+        for (const std::string& w : latinWords(item.text)) {
+            float width = fonts.measure(eng::gl::parseMarkup(w), item.pixelSize, 0).x;
             if (width > item.wrapWidth + 0.5f) misfits.push_back(where + " breaks the word \"" + w + "\"");
         }
     }
