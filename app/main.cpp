@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
             wo.width = opt.windowWidth;
             wo.height = opt.windowHeight;
             wo.fullscreen = opt.fullscreen;
+            wo.icon = eng::Resources::root() + "/Icon/rollingbits.png";  // drawn by the build (tools/icon)
             std::string why;
             if (auto w = eng::SdlPlatform::create(wo, &why)) {
                 window = w.get();

@@ -136,17 +136,7 @@ void GlRenderer::drawUi(const std::vector<UiItem>& items, std::size_t first) {
             q.uv1 = t->uv1;
             q.kind = it.shadow ? QuadKind::Coverage : QuadKind::Picture;
             // The raster is laid out unscaled; the widget's scale (a pulse) scales it about the rectangle.
-            // Within a few percent of its raster's size, a label is drawn pixel for pixel: crisp.
-            bool exact = std::fabs(it.scale - 1) < 0.03f;
-            float scale = exact ? 1 : it.scale;
-            Vec2 size = Vec2(float(t->width), float(t->height)) * scale;
-            float kx = horizontalAlign(it.align), ky = verticalAlign(it.align);
-            constexpr float kPad = 2;  // the raster's margin, see Fonts::render
-            Vec2 pad(kPad * scale, kPad * scale);
-            Vec2 room = q.r.size() + pad * 2.0f - size;
-            Vec2 at = q.r.min - pad + Vec2(room.x * kx, room.y * ky);
-            if (exact) at = glm::round(at);
-            q.r = {at, at + size};
+            q.r = textRasterRect(it, Vec2(float(t->width), float(t->height)));
         } else if (it.kind == UiItem::Kind::Sprite) {
             const Texture* t = sprite(it.sprite);
             q.tex = t ? t->id : 0;

@@ -126,22 +126,52 @@ bool noLineEnd(char32_t c) {
 struct Glyph {
     char32_t c;
     std::size_t run;
-    float w;
+    GlyphBox box;
 };
+
+// The extent of a line's glyphs as drawn, built up glyph by glyph.
+struct Extent {
+    float pen = 0;    // from the first pen position
+    float left = 0;   // ink left of the first pen position (<= 0)
+    float right = 0;  // the rightmost ink or pen position
+
+    void add(const GlyphBox& b, bool ink) {
+        if (ink) {
+            left = std::min(left, pen + b.inkLeft);
+            right = std::max(right, pen + b.inkRight);
+        }
+        pen += b.advance;
+        right = std::max(right, pen);
+    }
+    float width() const { return right - left; }
+};
+
+bool hasInk(char32_t c) {
+    return c != U' ' && c != U'\n';
+}
 
 }  // namespace
 
 std::vector<TextLine> layoutText(const std::vector<TextRun>& runs, float wrapWidth,
                                  const std::function<float(char32_t)>& advance) {
+    return layoutText(runs, wrapWidth, [&](char32_t c) {
+        float a = advance(c);
+        return GlyphBox{a, 0, a};
+    });
+}
+
+std::vector<TextLine> layoutText(const std::vector<TextRun>& runs, float wrapWidth,
+                                 const std::function<GlyphBox(char32_t)>& box) {
     std::vector<Glyph> glyphs;
     for (std::size_t r = 0; r < runs.size(); ++r)
-        for (char32_t c : decodeUtf8(runs[r].text)) glyphs.push_back({c, r, c == U'\n' ? 0 : advance(c)});
+        for (char32_t c : decodeUtf8(runs[r].text))
+            glyphs.push_back({c, r, c == U'\n' ? GlyphBox{} : box(c)});
 
     // Split into lines of glyph ranges [begin, end).
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     std::size_t start = 0;
     while (start <= glyphs.size()) {
-        float width = 0;
+        Extent extent;
         std::size_t i = start, lastBreak = std::string::npos;
         bool hard = false;
         for (; i < glyphs.size(); ++i) {
@@ -157,11 +187,13 @@ std::vector<TextLine> layoutText(const std::vector<TextRun>& runs, float wrapWid
                 if (noLineStart(g.c) || noLineEnd(prev)) opportunity = false;
                 if (opportunity) lastBreak = i;
             }
-            if (wrapWidth > 0 && g.c != U' ' && width + g.w > wrapWidth && i > start) {
+            Extent with = extent;
+            with.add(g.box, hasInk(g.c));
+            if (wrapWidth > 0 && g.c != U' ' && with.width() > wrapWidth && i > start) {
                 if (lastBreak == std::string::npos || lastBreak <= start) lastBreak = i;  // break the word
                 break;
             }
-            width += g.w;
+            extent = with;
         }
         if (hard || i >= glyphs.size()) {
             ranges.emplace_back(start, i);
@@ -183,10 +215,14 @@ std::vector<TextLine> layoutText(const std::vector<TextRun>& runs, float wrapWid
     for (auto [b, e] : ranges) {
         // Wrapped lines drop their trailing spaces.
         while (e > b && glyphs[e - 1].c == U' ' && wrapWidth > 0) --e;
+        Extent extent;
+        for (std::size_t i = b; i < e; ++i) extent.add(glyphs[i].box, hasInk(glyphs[i].c));
+        // Ink reaching left of the first pen position moves the whole line right by as much.
+        const float lead = -extent.left;
         TextLine line;
         std::u32string piece;
         std::size_t run = b < e ? glyphs[b].run : 0;
-        float x = 0, pieceX = 0;
+        float x = lead, pieceX = lead;
         for (std::size_t i = b; i < e; ++i) {
             if (glyphs[i].run != run && !piece.empty()) {
                 line.pieces.push_back({run, encodeUtf8(piece), pieceX});
@@ -195,10 +231,10 @@ std::vector<TextLine> layoutText(const std::vector<TextRun>& runs, float wrapWid
             }
             run = glyphs[i].run;
             piece += glyphs[i].c;
-            x += glyphs[i].w;
+            x += glyphs[i].box.advance;
         }
         if (!piece.empty()) line.pieces.push_back({run, encodeUtf8(piece), pieceX});
-        line.width = x;
+        line.width = extent.width();
         lines.push_back(std::move(line));
     }
     return lines;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "eng/backend/gl/fonts.h"
 #include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/ui/canvas.h"
@@ -41,6 +42,19 @@ bool textItem(const Text& text, const RectTransform::Rects& rects, UiItem* out) 
     }
     item.align = text.alignment;
     return true;
+}
+
+Rect textRasterRect(const UiItem& item, Vec2 rasterSize) {
+    bool exact = std::fabs(item.scale - 1) < 0.03f;
+    float scale = exact ? 1 : item.scale;
+    Vec2 size = rasterSize * scale;
+    constexpr float kPad = 2;  // the raster's margin
+    Vec2 pad(kPad * scale, kPad * scale);
+    Vec2 room = item.rect.size() + pad * 2.0f - size;
+    Vec2 at =
+        item.rect.min - pad + Vec2(room.x * horizontalAlign(item.align), room.y * verticalAlign(item.align));
+    if (exact) at = glm::round(at);
+    return {at, at + size};
 }
 
 void collectUi(std::vector<UiItem>& out) {

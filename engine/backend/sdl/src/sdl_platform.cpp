@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "audio_device.h"
 #include "eng/application.h"
@@ -16,6 +17,7 @@
 #include "eng/backend/gl/camera_view.h"
 #include "eng/backend/gl/frame_clock.h"
 #include "eng/backend/gl/frame_presenter.h"
+#include "eng/backend/gl/png.h"
 #include "eng/backend/sdl.h"
 #include "eng/engine.h"
 #include "eng/log.h"
@@ -77,6 +79,27 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlPlatform::~SdlPlatform() = default;
 
+namespace {
+
+void setIcon(SDL_Window* window, const std::string& path) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!gl::readPng(path, rgba, &w, &h)) {
+        Log::info("No window icon: " + path + " is missing or unreadable.");
+        return;
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        Log::info(std::string("No window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);  // SDL keeps a copy
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, std::string* why) {
     auto fail = [&](const std::string& w) -> std::unique_ptr<SdlPlatform> {
         if (why) *why = w;
@@ -117,6 +140,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
     if (!impl->window) return fail(std::string("no window (") + SDL_GetError() + ")");
     impl->fullscreen = full;
     SDL_SetWindowMinimumSize(impl->window, 320, 180);
+    if (!options.icon.empty()) setIcon(impl->window, options.icon);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail(std::string("no OpenGL 3.3 (") + SDL_GetError() + ")");
     if (int version = gl::glVersion(); version < 33)

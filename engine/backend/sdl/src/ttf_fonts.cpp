@@ -10,6 +10,8 @@
 namespace eng::sdl {
 
 using gl::Bitmap;
+using gl::blendCoverage;
+using gl::decodeUtf8;
 using gl::horizontalAlign;
 using gl::layoutText;
 using gl::LinePiece;
@@ -96,14 +98,24 @@ TTF_Font* TtfFonts::font(int pixelSize, int outline) {
     return f;
 }
 
-float TtfFonts::advance(TTF_Font* f, char32_t c) {
+gl::GlyphBox TtfFonts::box(TTF_Font* f, char32_t c) {
     auto key = std::make_pair(f, c);
-    if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+    if (auto it = boxes_.find(key); it != boxes_.end()) return it->second;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-    float a = 0;
-    if (TTF_GlyphMetrics32(f, Uint32(c), &minx, &maxx, &miny, &maxy, &adv) == 0) a = float(adv);
-    advances_[key] = a;
-    return a;
+    gl::GlyphBox b;
+    if (TTF_GlyphMetrics32(f, Uint32(c), &minx, &maxx, &miny, &maxy, &adv) == 0) {
+        b.advance = float(adv);
+        if (maxx > minx) {
+            b.inkLeft = float(minx);
+            b.inkRight = float(maxx);
+        }
+    }
+    boxes_[key] = b;
+    return b;
+}
+
+float TtfFonts::advance(TTF_Font* f, char32_t c) {
+    return box(f, c).advance;
 }
 
 int TtfFonts::lineSkip(int pixelSize) {
@@ -111,53 +123,46 @@ int TtfFonts::lineSkip(int pixelSize) {
     return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
-namespace {
-
-SDL_Color sdlColor(const Color& c) {
-    auto b = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    return {b(c.r), b(c.g), b(c.b), 255};
-}
-
-// Source-over of a rendered piece onto the bitmap.
-void blend(Bitmap& dst, SDL_Surface* src, int ox, int oy, float alpha) {
-    SDL_Surface* s = src;
-    if (src->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (!s) return;
-    }
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        int dy = oy + y;
-        if (dy < 0 || dy >= dst.height) continue;
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            int dx = ox + x;
-            if (dx < 0 || dx >= dst.width) continue;
-            Uint32 p = row[x];
-            float a = float(p >> 24) / 255.0f * alpha;
-            if (a <= 0) continue;
-            std::uint8_t* d = &dst.rgba[(std::size_t(dy) * std::size_t(dst.width) + std::size_t(dx)) * 4];
-            float da = float(d[3]) / 255.0f, oa = a + da * (1 - a);
-            const float src3[3] = {float((p >> 16) & 255), float((p >> 8) & 255), float(p & 255)};
-            for (int k = 0; k < 3; ++k)
-                d[k] = std::uint8_t(
-                    std::lround((src3[k] * a + float(d[k]) * da * (1 - a)) / std::max(oa, 1e-6f)));
-            d[3] = std::uint8_t(std::lround(oa * 255));
-        }
-    }
-    SDL_UnlockSurface(s);
-    if (s != src) SDL_FreeSurface(s);
-}
-
-}  // namespace
-
 Vec2 TtfFonts::measure(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth) {
     TTF_Font* f = usable_ ? font(pixelSize, 0) : nullptr;
     if (!f) return {0, 0};
-    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return advance(f, c); });
+    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return box(f, c); });
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, l.width);
     return {widest, float(TTF_FontLineSkip(f) * int(lines.size()))};
+}
+
+const TtfFonts::Glyph& TtfFonts::glyph(TTF_Font* f, int outline, char32_t c) {
+    auto key = std::make_pair(f, c);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    // Every pixel size a window has been resized to keeps its glyphs; a long session starts afresh.
+    if (glyphs_.size() > 20000) glyphs_.clear();
+    Glyph& g = glyphs_[key];
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    if (c == U' ' || TTF_GlyphMetrics32(f, Uint32(c), &minx, &maxx, &miny, &maxy, &adv) != 0) return g;
+    SDL_Surface* drawn = TTF_RenderGlyph32_Blended(f, Uint32(c), SDL_Color{255, 255, 255, 255});
+    if (!drawn) return g;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(drawn);
+    if (!s) return g;
+    // A glyph drawn alone has the pen at the top left of its surface, moved right by whatever of it
+    // lies left of the pen and down by whatever rises above the ascent; a rim adds its width to both.
+    // (The metrics' top includes the rim twice.)
+    const int top = maxy - 2 * outline;
+    g.x = -(std::max(0, -minx) + outline);
+    g.y = -(std::max(0, top - TTF_FontAscent(f)) + outline);
+    g.width = s->w;
+    g.height = s->h;
+    g.cover.resize(std::size_t(s->w) * std::size_t(s->h));
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            g.cover[std::size_t(y) * std::size_t(s->w) + std::size_t(x)] = Uint8(row[x] >> 24);
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return g;
 }
 
 Bitmap TtfFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixelSize, float wrapWidth,
@@ -166,7 +171,7 @@ Bitmap TtfFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixe
     TTF_Font* f = usable_ ? font(pixelSize, 0) : nullptr;
     TTF_Font* rim = f && outline > 0 ? font(pixelSize, outline) : nullptr;
     if (!f) return bmp;
-    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return advance(f, c); });
+    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return box(f, c); });
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, l.width);
     int skip = TTF_FontLineSkip(f);
@@ -178,17 +183,21 @@ Bitmap TtfFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixe
     float k = horizontalAlign(align);
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const TextLine& line = lines[li];
-        float x0 = float(pad) + (widest - line.width) * k;
-        int y = pad + int(li) * skip;
+        const int x0 = pad + int(std::lround((widest - line.width) * k));
+        const int y = pad + int(li) * skip;
         for (int pass = rim ? 0 : 1; pass < 2; ++pass) {
+            TTF_Font* use = pass == 0 ? rim : f;
             for (const LinePiece& p : line.pieces) {
                 Color c = pass == 0 ? outlineColor : runs[p.run].color.value_or(ink);
-                TTF_Font* use = pass == 0 ? rim : f;
-                SDL_Surface* s = TTF_RenderUTF8_Blended(use, p.text.c_str(), sdlColor(c));
-                if (!s) continue;
-                int shift = pass == 0 ? -outline : 0;
-                blend(bmp, s, int(std::lround(x0 + p.x)) + shift, y + shift, c.a);
-                SDL_FreeSurface(s);
+                // The pen moves by the main font's advances in both passes, so the rim lies under its glyph.
+                float pen = float(x0) + p.x;
+                for (char32_t cp : decodeUtf8(p.text)) {
+                    const Glyph& g = glyph(use, pass == 0 ? outline : 0, cp);
+                    if (!g.cover.empty())
+                        blendCoverage(bmp, g.cover.data(), g.width, g.height, int(std::lround(pen)) + g.x,
+                                      y + g.y, c);
+                    pen += advance(f, cp);
+                }
             }
         }
     }

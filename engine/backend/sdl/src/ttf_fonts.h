@@ -1,12 +1,16 @@
 #pragma once
 // The window's fonts: the file found with fontconfig (a CJK-capable one when there is any), opened
-// with SDL2_ttf at the pixel sizes asked for, and text rasterised from a layout.
+// with SDL2_ttf at the pixel sizes asked for, and text rasterised from a layout. Lines are drawn glyph
+// by glyph at the advances they were measured and wrapped with: SDL2_ttf's own line drawing places
+// glyphs by its shaper and comes out wider than the advances say.
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "eng/backend/gl/fonts.h"
 
@@ -42,15 +46,24 @@ public:
 private:
     gl::Bitmap rasterise(const std::vector<gl::TextRun>& runs, Color ink, int pixelSize, float wrapWidth,
                          TextAlign align, int outline, Color outlineColor) override;
+    // A glyph's coverage and where its top left corner sits from the pen at the top of the line.
+    struct Glyph {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<std::uint8_t> cover;
+    };
+
     TTF_Font* font(int pixelSize, int outline);
     float advance(TTF_Font* f, char32_t c);
+    gl::GlyphBox box(TTF_Font* f, char32_t c);
+    const Glyph& glyph(TTF_Font* f, int outline, char32_t c);
 
     FontFile file_;
     bool usable_ = false;
     bool ttfInit_ = false;
     bool fontconfig_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
-    std::map<std::pair<TTF_Font*, char32_t>, float> advances_;
+    std::map<std::pair<TTF_Font*, char32_t>, gl::GlyphBox> boxes_;
+    std::map<std::pair<TTF_Font*, char32_t>, Glyph> glyphs_;
 };
 
 }  // namespace eng::sdl

@@ -19,6 +19,7 @@
 namespace eng::web {
 
 using gl::Bitmap;
+using gl::blendCoverage;
 using gl::decodeUtf8;
 using gl::horizontalAlign;
 using gl::layoutText;
@@ -30,18 +31,28 @@ struct StbFonts::Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
-    std::map<std::pair<int, char32_t>, float> advances;
+    std::map<std::pair<int, char32_t>, gl::GlyphBox> boxes;
 
     float scale(int pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info, float(pixelSize)); }
-    float advance(int pixelSize, char32_t c) {
+    // Whole-pixel advances, as the glyphs are drawn at whole pixels.
+    gl::GlyphBox box(int pixelSize, char32_t c) {
         auto key = std::make_pair(pixelSize, c);
-        if (auto it = advances.find(key); it != advances.end()) return it->second;
+        if (auto it = boxes.find(key); it != boxes.end()) return it->second;
         int adv = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(&info, int(c), &adv, &lsb);
-        float a = std::round(float(adv) * scale(pixelSize));
-        advances[key] = a;
-        return a;
+        const float s = scale(pixelSize);
+        gl::GlyphBox b;
+        b.advance = std::round(float(adv) * s);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetCodepointBitmapBox(&info, int(c), s, s, &x0, &y0, &x1, &y1);
+        if (x1 > x0) {
+            b.inkLeft = float(x0);
+            b.inkRight = float(x1);
+        }
+        boxes[key] = b;
+        return b;
     }
+    float advance(int pixelSize, char32_t c) { return box(pixelSize, c).advance; }
 };
 
 StbFonts::StbFonts() = default;
@@ -74,35 +85,13 @@ int StbFonts::lineSkip(int pixelSize) {
 
 Vec2 StbFonts::measure(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth) {
     if (!usable() || pixelSize <= 0) return {0, 0};
-    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return face_->advance(pixelSize, c); });
+    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return face_->box(pixelSize, c); });
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, l.width);
     return {widest, float(lineSkip(pixelSize) * int(lines.size()))};
 }
 
 namespace {
-
-// Source-over of a glyph's coverage, in one colour, onto the bitmap.
-void blend(Bitmap& dst, const std::vector<std::uint8_t>& cover, int w, int h, int ox, int oy, Color c) {
-    const float src3[3] = {std::clamp(c.r, 0.0f, 1.0f) * 255, std::clamp(c.g, 0.0f, 1.0f) * 255,
-                           std::clamp(c.b, 0.0f, 1.0f) * 255};
-    for (int y = 0; y < h; ++y) {
-        int dy = oy + y;
-        if (dy < 0 || dy >= dst.height) continue;
-        for (int x = 0; x < w; ++x) {
-            int dx = ox + x;
-            if (dx < 0 || dx >= dst.width) continue;
-            float a = float(cover[std::size_t(y) * std::size_t(w) + std::size_t(x)]) / 255.0f * c.a;
-            if (a <= 0) continue;
-            std::uint8_t* d = &dst.rgba[(std::size_t(dy) * std::size_t(dst.width) + std::size_t(dx)) * 4];
-            float da = float(d[3]) / 255.0f, oa = a + da * (1 - a);
-            for (int k = 0; k < 3; ++k)
-                d[k] = std::uint8_t(
-                    std::lround((src3[k] * a + float(d[k]) * da * (1 - a)) / std::max(oa, 1e-6f)));
-            d[3] = std::uint8_t(std::lround(oa * 255));
-        }
-    }
-}
 
 // The coverage grown by r pixels in every direction (a rim around the glyph), r pixels of margin added.
 std::vector<std::uint8_t> dilate(const std::vector<std::uint8_t>& cover, int w, int h, int r, int* ow,
@@ -133,7 +122,7 @@ Bitmap StbFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixe
     if (!usable() || pixelSize <= 0) return bmp;
     Face& f = *face_;
     const float scale = f.scale(pixelSize);
-    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return f.advance(pixelSize, c); });
+    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return f.box(pixelSize, c); });
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, l.width);
     int skip = lineSkip(pixelSize);
@@ -147,12 +136,12 @@ Bitmap StbFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixe
     std::vector<std::uint8_t> cover;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const TextLine& line = lines[li];
-        float x0 = float(pad) + (widest - line.width) * k;
+        const int x0 = pad + int(std::lround((widest - line.width) * k));
         int y = pad + int(li) * skip + baseline;
         for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
             for (const LinePiece& p : line.pieces) {
                 Color c = pass == 0 ? outlineColor : runs[p.run].color.value_or(ink);
-                float x = x0 + p.x;
+                float x = float(x0) + p.x;
                 for (char32_t cp : decodeUtf8(p.text)) {
                     int gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
                     stbtt_GetCodepointBitmapBox(&f.info, int(cp), scale, scale, &gx0, &gy0, &gx1, &gy1);
@@ -165,9 +154,9 @@ Bitmap StbFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixe
                     if (pass == 0) {
                         int ow = 0, oh = 0;
                         auto rim = dilate(cover, w, h, outline, &ow, &oh);
-                        blend(bmp, rim, ow, oh, gx + gx0 - outline, y + gy0 - outline, c);
+                        blendCoverage(bmp, rim.data(), ow, oh, gx + gx0 - outline, y + gy0 - outline, c);
                     } else {
-                        blend(bmp, cover, w, h, gx + gx0, y + gy0, c);
+                        blendCoverage(bmp, cover.data(), w, h, gx + gx0, y + gy0, c);
                     }
                 }
             }

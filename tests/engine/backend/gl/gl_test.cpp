@@ -1,12 +1,13 @@
 // [Backend][GL] a fixture scene drawn by the real window backend (a virtual display and Mesa's software
 // renderer in CI): lit balls in their colours, a rail, a glowing lamp, a labelled gate, a button with a
-// Chinese label; instancing, the player's drag moving the view, screenshots, and a silent start
-// without a sound device.
+// Chinese label; instancing, the player's drag moving the view, screenshots, a silent start without a
+// sound device, and the window's icon.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,46 @@ TEST(GlAudio, WithoutASoundDeviceOneInformationLineAndTheGameRunsSilent) {
     EXPECT_NE(log.lines()[0].text.find("the game runs silent."), std::string::npos);
     engine.frame(0.016f);
     w->present(engine);
+}
+
+// The window takes the build's icon; a missing or damaged icon file is one information line and the
+// window opens all the same.
+TEST(GlIcon, TheWindowTakesTheBuildsIconAndOpensWithoutOne) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("rb_icon_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/damaged.png") << "not a picture";
+    struct Case {
+        const char* what;
+        std::string icon;
+        bool said;
+    };
+    const Case cases[] = {{"the build's icon", std::string(RB_ASSET_DIR) + "/Icon/rollingbits.png", false},
+                          {"a missing file", dir + "/missing.png", true},
+                          {"a damaged file", dir + "/damaged.png", true}};
+    for (const Case& c : cases) {
+        if (!c.said && !std::filesystem::exists(c.icon)) continue;  // a build without stb draws no icon
+        eng::WindowOptions o;
+        o.width = 320;
+        o.height = 180;
+        o.audio = false;
+        o.icon = c.icon;
+        eng::LogCapture log;
+        std::string why;
+        auto w = eng::SdlPlatform::create(o, &why);
+        EXPECT_TRUE(w) << c.what << ": " << why;
+        std::vector<eng::LogLine> lines;
+        for (const auto& l : log.lines())
+            if (l.text.find("icon") != std::string::npos) lines.push_back(l);
+        if (c.said) {
+            ASSERT_EQ(lines.size(), 1u) << c.what;
+            EXPECT_EQ(lines[0].level, eng::LogLevel::Info) << c.what;
+            EXPECT_EQ(lines[0].text, "No window icon: " + c.icon + " is missing or unreadable.") << c.what;
+        } else {
+            EXPECT_TRUE(lines.empty()) << c.what << ": " << lines.front().text;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

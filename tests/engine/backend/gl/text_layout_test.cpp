@@ -61,6 +61,42 @@ TEST(TextLayout, ColourMarkupSplitsRunsAndKeepsPositions) {
     EXPECT_EQ(laid[0].pieces[2].run, 2u);
 }
 
+// Lines are as wide as they are drawn: a glyph's ink reaching past its advance (an "f" at the end) or
+// left of the pen (a "J" at the start) counts, in the width, in wrapping and in where the pieces start.
+TEST(TextLayout, InkReachingOutsideTheAdvancesCountsInWidthAndWrapping) {
+    auto box = [](char32_t c) {
+        if (c == U'f') return eng::gl::GlyphBox{10, 1, 13};  // 3 past its advance
+        if (c == U'J') return eng::gl::GlyphBox{10, -2, 9};  // 2 left of the pen
+        if (c == U' ') return eng::gl::GlyphBox{10, 0, 0};
+        return eng::gl::GlyphBox{10, 0, 10};
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        float wrap;
+        std::vector<float> widths;
+        float firstX;  // where the first line's pen starts
+    };
+    const Case cases[] = {
+        {"advances only", "ab", 0, {20}, 0},
+        {"a tail at the end", "of", 0, {23}, 0},
+        {"a tail inside the line is covered by what follows", "fa", 0, {20}, 0},
+        {"a J at the start moves the line right", "Ja", 0, {22}, 2},
+        {"both", "Jf", 0, {25}, 2},
+        {"the tail does not fit: the word goes down", "ab of", 45, {20, 23}, 0},
+        {"it fits", "ab of", 53, {53}, 0},
+    };
+    for (const auto& c : cases) {
+        auto laid = layoutText({{c.text, std::nullopt}}, c.wrap, box);
+        std::vector<float> widths;
+        for (const auto& l : laid) widths.push_back(l.width);
+        EXPECT_EQ(widths, c.widths) << c.what;
+        ASSERT_FALSE(laid.empty());
+        ASSERT_FALSE(laid[0].pieces.empty());
+        EXPECT_EQ(laid[0].pieces[0].x, c.firstX) << c.what;
+    }
+}
+
 TEST(TextLayout, BrokenUtf8BecomesReplacementCharacters) {
     using eng::gl::decodeUtf8;
     EXPECT_EQ(decodeUtf8("a\xE4\xB8\xADz"), U"a中z");

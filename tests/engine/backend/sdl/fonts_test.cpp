@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,65 @@ TEST(Fonts, FindsAFontWithChineseCharacters) {
     int ink = 0;
     for (std::size_t i = 3; i < one.rgba.size(); i += 4) ink += one.rgba[i] > 128;
     EXPECT_GT(ink, 100);  // real glyphs, not an empty raster
+}
+
+struct Ink {
+    int x0, y0, x1, y1;  // the drawn pixels' bounds, [x0, x1) x [y0, y1)
+};
+
+Ink inkOf(const eng::gl::Bitmap& b) {
+    Ink ink{b.width, b.height, -1, -1};
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (b.rgba[(std::size_t(y) * std::size_t(b.width) + std::size_t(x)) * 4 + 3] > 0) {
+                ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1),
+                       std::max(ink.y1, y + 1)};
+            }
+    return ink;
+}
+
+// What is drawn is what was measured: a line's ink starts at the raster's margin and ends within a
+// glyph's side bearing of the measured width, at every pixel size (the tail of an "f", a "J" reaching
+// left, a long line whose small roundings would add up).
+TEST(Fonts, TheDrawnLineIsAsWideAsItsMeasure) {
+    eng::sdl::TtfFonts fonts;
+    ASSERT_TRUE(fonts.open());
+    const std::string texts[] = {"Off", "Just", "watch the balls roll along the tracks to the output.",
+                                 "中文，关卡开始"};
+    for (const std::string& text : texts)
+        for (int px = 9; px <= 64; px += 5) {
+            SCOPED_TRACE(text + " at " + std::to_string(px) + " px");
+            const auto runs = parseMarkup(text);
+            const float width = fonts.measure(runs, px, 0).x;
+            auto bmp = fonts.render(runs, eng::Color::black(), px, 0, eng::TextAlign::MiddleLeft);
+            ASSERT_EQ(bmp.width, int(std::ceil(width)) + 4);
+            const Ink ink = inkOf(bmp);
+            const int left = ink.x0, right = ink.x1;
+            EXPECT_GE(left, 2);
+            const int bearing = std::max(2, px / 6);  // a glyph's side bearing, at most
+            EXPECT_LE(left, 2 + bearing);
+            EXPECT_LE(right, 2 + int(std::ceil(width)));
+            EXPECT_GE(right, 2 + int(std::ceil(width)) - bearing);
+        }
+}
+
+// A rim (the labels over the machine) lies evenly round its glyphs.
+TEST(Fonts, ARimSurroundsItsGlyphsEvenly) {
+    eng::sdl::TtfFonts fonts;
+    ASSERT_TRUE(fonts.open());
+    constexpr int kRim = 3;
+    for (const char* text : {"Out", "Reader", "输入"}) {
+        SCOPED_TRACE(text);
+        const auto runs = parseMarkup(text);
+        const Ink plain = inkOf(fonts.render(runs, eng::Color::white(), 48, 0, eng::TextAlign::MiddleCenter));
+        const Ink rim =
+            inkOf(fonts.render(runs, eng::Color::white(), 48, 0, eng::TextAlign::MiddleCenter, kRim));
+        // The rimmed raster's margin is kRim wider, so its glyphs sit kRim further in.
+        EXPECT_NEAR(rim.x0, plain.x0, 1);
+        EXPECT_NEAR(rim.y0, plain.y0, 1);
+        EXPECT_NEAR(rim.x1, plain.x1 + 2 * kRim, 1);
+        EXPECT_NEAR(rim.y1, plain.y1 + 2 * kRim, 1);
+    }
 }
 
 // Without a CJK font the game says once what to install, and still draws what it can: with a Latin

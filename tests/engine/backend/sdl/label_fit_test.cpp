@@ -1,12 +1,14 @@
-// [Backend][Text] Every label of every scene fits its rectangle, in both languages, in a 1280x720 and a
-// 1920x1080 window: laid out with the game's own font at the pixel size the renderer uses, no text
-// runs past its label's width or height and no English word is broken across lines. The texts that a
-// label takes only later (the narrator's lines, the end-of-table card, the settings' on and off) are put
-// in their labels too, the house banner is over every scene, and every text of the table must have been
+// [Backend][Text] Every label of every scene fits its rectangle, in both languages, in the window sizes
+// players have (800x600 up to 1920x1080): drawn with the game's own font at the pixel size the renderer
+// uses, by the window's rasteriser and by the page's, and placed where the renderer puts it, no drawn pixel
+// lies outside its label, the laid-out size fits too, and no English word is broken across lines. The texts
+// that a label takes only later (the narrator's lines, the end-of-table card, the settings' on and off) are
+// put in their labels too, the house banner is over every scene, and every text of the table must have been
 // shown somewhere.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -34,6 +36,9 @@
 #include "temp_dir.h"
 #include "test_support.h"
 #include "ttf_fonts.h"
+#ifdef RB_WEB_FONT
+#include "stb_fonts.h"
+#endif
 
 namespace rb {
 // Test names and failure messages name the language.
@@ -45,6 +50,29 @@ void PrintTo(Language l, std::ostream* os) {
 namespace {
 
 using eng::sdl::TtfFonts;
+
+// Common desktop windows, the smallest the game supports first; 1160x652 is what it opens on a
+// 1366x768 laptop.
+const eng::Vec2 kScreens[] = {{800, 600}, {1024, 768}, {1160, 652}, {1280, 720}, {1366, 768}, {1920, 1080}};
+
+std::string sizeName(eng::Vec2 s) {
+    return std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
+}
+
+// The smallest rectangle holding every pixel of the raster that is not transparent; empty when none is.
+eng::Rect inkOf(const eng::gl::Bitmap& b) {
+    int x0 = b.width, y0 = b.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (b.rgba[(std::size_t(y) * std::size_t(b.width) + std::size_t(x)) * 4 + 3] > 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {};
+    return {eng::Vec2(float(x0), float(y0)), eng::Vec2(float(x1 + 1), float(y1 + 1))};
+}
 using rb::Language;
 
 std::string pathOf(const eng::GameObject& go) {
@@ -72,43 +100,90 @@ std::vector<std::string> latinWords(const std::string& text) {
     return out;
 }
 
+// The fonts a label is drawn with: the window's, and the page's rasteriser (stb_truetype) with the font
+// the page's subset is cut from, where this build has it.
+struct Rasteriser {
+    std::string name;
+    std::unique_ptr<eng::gl::Fonts> fonts;
+};
+
 class LabelFit : public rbtest::EngineTest {
 protected:
-    static inline TtfFonts* fonts = nullptr;
+    static inline std::vector<Rasteriser>* rasterisers = nullptr;
+    static inline bool cjk = false;
     std::vector<std::string> misfits;
     std::set<std::string> shown;
     std::shared_ptr<rb::OfflineAdSdk> banner = std::make_shared<rb::OfflineAdSdk>();
 
     static void SetUpTestSuite() {
-        fonts = new TtfFonts;
-        fonts->open();
+        rasterisers = new std::vector<Rasteriser>;
+        auto window = std::make_unique<TtfFonts>();
+        window->open();
+        cjk = window->usable() && window->file().cjk;
+        rasterisers->push_back({"window", std::move(window)});
+#ifdef RB_WEB_FONT
+        auto page = std::make_unique<eng::web::StbFonts>();
+        if (page->open()) rasterisers->push_back({"page", std::move(page)});
+#endif
     }
     static void TearDownTestSuite() {
-        delete fonts;
-        fonts = nullptr;
+        delete rasterisers;
+        rasterisers = nullptr;
     }
     void SetUp() override {
-        if (!fonts->usable() || !fonts->file().cjk)
-            GTEST_SKIP() << "no font with Chinese characters; install " << eng::sdl::kCjkFontPackage;
+        if (!cjk) GTEST_SKIP() << "no font with Chinese characters; install " << eng::sdl::kCjkFontPackage;
+#ifdef RB_WEB_FONT
+        ASSERT_EQ(rasterisers->size(), 2u) << "the page's rasteriser cannot open " << RB_WEB_FONT;
+#endif
         engine.setBuildList(rb::buildList());
     }
-    void TearDown() override { rb::TextManager::UseLanguage(Language::Chinese); }
+    void TearDown() override {
+        rb::TextManager::UseLanguage(Language::Chinese);
+    }
 
     void check(const eng::Text& t) {
         eng::gl::UiItem item;
         if (!eng::gl::textItem(t, &item)) return;
         shown.insert(t.text);
-        const std::string where = pathOf(t.gameObject()) + " \"" + t.text + "\"";
-        eng::Vec2 size = fonts->measure(eng::gl::parseMarkup(t.text), item.pixelSize, item.wrapWidth);
-        size = size * item.scale;
+        for (const Rasteriser& r : *rasterisers)
+            check(*r.fonts, item, "(" + r.name + ") " + pathOf(t.gameObject()) + " \"" + t.text + "\"");
+    }
+    void check(eng::gl::Fonts& fonts, const eng::gl::UiItem& item, const std::string& where) {
         const eng::Rect r = item.rect;
+        const std::string box = std::to_string(int(r.width())) + "x" + std::to_string(int(r.height()));
+        const auto runs = eng::gl::parseMarkup(item.text);
+        eng::Vec2 size = fonts.measure(runs, item.pixelSize, item.wrapWidth) * item.scale;
         if (size.x > r.width() + 1 || size.y > r.height() + 1)
             misfits.push_back(where + " needs " + std::to_string(int(std::ceil(size.x))) + "x" +
-                              std::to_string(int(std::ceil(size.y))) + " px, its label is " +
-                              std::to_string(int(r.width())) + "x" + std::to_string(int(r.height())));
+                              std::to_string(int(std::ceil(size.y))) + " px, its label is " + box);
+        // What is drawn, where the renderer puts it: a pixel may spill by one (rounding), no more.
+        eng::gl::Bitmap bmp =
+            fonts.render(runs, eng::Color::black(), item.pixelSize, item.wrapWidth, item.align);
+        const eng::Rect ink = inkOf(bmp);
+        // The raster has a margin all round; ink in its outermost pixels was cut off at its edge.
+        if (ink.width() > 0 && (ink.min.x < 1 || ink.min.y < 1 || ink.max.x > float(bmp.width - 1) ||
+                                ink.max.y > float(bmp.height - 1)))
+            misfits.push_back(where + " is cut off at the edge of its " + std::to_string(bmp.width) + "x" +
+                              std::to_string(bmp.height) + " raster (ink " + std::to_string(int(ink.min.x)) +
+                              ".." + std::to_string(int(ink.max.x)) + ", " + std::to_string(int(ink.min.y)) +
+                              ".." + std::to_string(int(ink.max.y)) + ")");
+        if (ink.width() > 0) {
+            const eng::Rect at =
+                eng::gl::textRasterRect(item, eng::Vec2(float(bmp.width), float(bmp.height)));
+            const float k = at.width() / float(bmp.width);
+            const eng::Rect drawn{at.min + ink.min * k, at.min + ink.max * k};
+            const float left = r.min.x - drawn.min.x, right = drawn.max.x - r.max.x;
+            const float top = r.min.y - drawn.min.y, bottom = drawn.max.y - r.max.y;
+            if (std::max({left, right, top, bottom}) > 1) {
+                auto px = [](float v) { return std::to_string(int(std::ceil(v))); };
+                misfits.push_back(where + " is drawn past its " + box + " label by " + px(left) +
+                                  " px left, " + px(right) + " right, " + px(top) + " above, " + px(bottom) +
+                                  " below");
+            }
+        }
         if (item.wrapWidth <= 0) return;
-        for (const std::string& w : latinWords(t.text)) {
-            float width = fonts->measure(eng::gl::parseMarkup(w), item.pixelSize, 0).x;
+        for (const std::string& w : latinWords(item.text)) {
+            float width = fonts.measure(eng::gl::parseMarkup(w), item.pixelSize, 0).x;
             if (width > item.wrapWidth + 0.5f) misfits.push_back(where + " breaks the word \"" + w + "\"");
         }
     }
@@ -151,18 +226,18 @@ protected:
     }
 };
 
-TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
+TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
     eng::LogCapture quiet;  // scenes opened without the boot scene say so; not this test's business
     const int scenes = rb::kNullScene;  // every scene but "Null"
     for (Language lang : rb::kLanguages) {
         shown.clear();
         std::set<std::string> machineKeys;
-        for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1920, 1080}}) {
+        for (eng::Vec2 screen : kScreens) {
             rb::TextManager::UseLanguage(lang);
             engine.setScreenSize(screen);
             for (int s = rb::kMainMenuScene; s < scenes; ++s) {
-                SCOPED_TRACE(std::string(rb::languageTable(lang)) + " " + std::to_string(int(screen.x)) +
-                             "x" + std::to_string(int(screen.y)) + " scene " + std::to_string(s));
+                SCOPED_TRACE(std::string(rb::languageTable(lang)) + " " + sizeName(screen) + " scene " +
+                             std::to_string(s));
                 misfits.clear();
                 ASSERT_TRUE(engine.openScene(s));
                 frames(2);
@@ -188,7 +263,7 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtBothWindowSizes) {
 // reads the table itself), in the language the player chose.
 class PrivacyFit : public LabelFit, public ::testing::WithParamInterface<Language> {};
 
-TEST_P(PrivacyFit, ThePrivacyDialogFitsAtBothWindowSizes) {
+TEST_P(PrivacyFit, ThePrivacyDialogFitsAtEveryWindowSize) {
     eng::LogCapture quiet;
     const Language lang = GetParam();
     const std::string dir = rbtest::freshTempDir("rb_fit_").string();
@@ -203,14 +278,16 @@ TEST_P(PrivacyFit, ThePrivacyDialogFitsAtBothWindowSizes) {
     auto labels = dialog->getComponentsInChildren<eng::Text>(true);
     ASSERT_EQ(labels.size(), 6u);  // title, notice, the two answers, the language switch
     EXPECT_EQ(labels.at(0)->text, lang == Language::English ? "Your Privacy" : "隐私说明");
-    for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1920, 1080}}) {
+    for (eng::Vec2 screen : kScreens) {
+        SCOPED_TRACE(sizeName(screen));
         engine.setScreenSize(screen);
         for (auto* t : labels) {
             EXPECT_FALSE(t->text.empty());
             check(*t);
         }
+        for (const auto& m : misfits) ADD_FAILURE() << m;
+        misfits.clear();
     }
-    for (const auto& m : misfits) ADD_FAILURE() << m;
     std::filesystem::remove_all(dir);
 }
 

@@ -16,6 +16,9 @@ struct WindowOptions {
     int width = 0, height = 0;  // 0: a size that fits the display
     bool fullscreen = false;
     std::string title = "Rolling Bits";
+    // A PNG for the window's own icon (empty: the desktop's default). A missing or unreadable file is
+    // one information line.
+    std::string icon;
     bool vsync = true;
     // Upper bound on frames a second when the display does not pace swaps (0: none).
     int maxFps = 120;

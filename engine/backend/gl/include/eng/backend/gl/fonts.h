@@ -20,6 +20,10 @@ struct Bitmap {
     std::vector<std::uint8_t> rgba;  // straight alpha, rows top to bottom
 };
 
+// Source-over of a glyph's coverage (one byte a pixel, rows `width` long) in one colour onto the
+// bitmap with its top left corner at (x, y); what falls outside the bitmap is dropped.
+void blendCoverage(Bitmap& dst, const std::uint8_t* cover, int width, int height, int x, int y, Color c);
+
 class Fonts {
 public:
     Fonts() = default;

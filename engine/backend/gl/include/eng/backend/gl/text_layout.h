@@ -30,16 +30,29 @@ std::string encodeUtf8(std::u32string_view s);
 struct LinePiece {
     std::size_t run;
     std::string text;  // UTF-8
-    float x = 0;       // offset within its line
+    float x = 0;       // where its pen starts within its line
 };
 
 struct TextLine {
     std::vector<LinePiece> pieces;
+    // What the line covers as drawn: from the leftmost ink (a glyph reaching left of the line's first
+    // pen position moves the pieces right) to the last pen position or the rightmost ink, whichever
+    // lies further.
     float width = 0;
 };
 
-// Lines of the runs, each no wider than wrapWidth (<= 0: break only at '\n'); `advance` gives a code
-// point's width. Spaces at the end of a wrapped line are dropped.
+// A code point as drawn: how far it moves the pen, and the span its ink covers from the pen (a glyph
+// may reach out on either side, like the tail of an "f" or a "J").
+struct GlyphBox {
+    float advance = 0;
+    float inkLeft = 0, inkRight = 0;
+};
+
+// Lines of the runs, each no wider than wrapWidth as drawn (<= 0: break only at '\n'); `box` gives a
+// code point's advance and ink. Spaces at the end of a wrapped line are dropped.
+std::vector<TextLine> layoutText(const std::vector<TextRun>& runs, float wrapWidth,
+                                 const std::function<GlyphBox(char32_t)>& box);
+// The same for glyphs whose ink stays within their advance.
 std::vector<TextLine> layoutText(const std::vector<TextRun>& runs, float wrapWidth,
                                  const std::function<float(char32_t)>& advance);
 

@@ -38,6 +38,11 @@ bool textItem(const Text& text, UiItem* out);
 // The same from rectangles already worked out.
 bool textItem(const Text& text, const RectTransform::Rects& rects, UiItem* out);
 
+// Where a text item's raster of this size (with the fonts' margin, see Fonts::render) is drawn on
+// screen: aligned in the item's rectangle at the item's scale, pixel for pixel when that is within a few
+// percent of 1.
+Rect textRasterRect(const UiItem& item, Vec2 rasterSize);
+
 // Where drawing may start: the last plain opaque fill that covers the whole screen hides the scene and
 // everything drawn before it, so the frame is cleared to its colour (in *clear) and drawn from the
 // item after it. 0 (and *clear untouched) when nothing covers the screen.
