@@ -156,7 +156,7 @@ public:
 class ScriptRun : public ::testing::Test {
 protected:
     eng::Engine engine;
-    eng::HeadlessPlatform platform{1.0f / 60.0f};
+    eng::HeadlessPlatform platform;
     NullPress press;
     Panel* panel = nullptr;
 
