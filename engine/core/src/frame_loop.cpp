@@ -49,8 +49,9 @@ void FrameLoop::runStep() {
 bool FrameLoop::frame(const std::function<bool()>& beforeStep) {
     int n = begin();
     ran_ = 0;
-    // A scene opened by the last step is started by one more before anything of it is shown.
-    while (ran_ < n || engine_.sceneStartPending()) {
+    // A scene opened by the last step is started by one more before anything of it is shown (a few
+    // at most: a game that changed scenes every step would still be drawn).
+    while (ran_ < n || (engine_.sceneStartPending() && ran_ < n + kMaxStartUpSteps)) {
         if (beforeStep && !beforeStep()) return false;
         runStep();
     }
@@ -68,11 +69,13 @@ void FrameLoop::step() {
     }
     runStep();
     if (--left_ > 0) return;
-    if (engine_.sceneStartPending()) {
+    if (engine_.sceneStartPending() && extra_ < kMaxStartUpSteps) {
+        ++extra_;
         left_ = 1;
         clock_.borrow(1);
         return;
     }
+    extra_ = 0;
     lastSteps_ = ran_;
     platform_.present(engine_);
 }

@@ -34,6 +34,8 @@ private:
 
 class FrameLoop {
 public:
+    static constexpr int kMaxStartUpSteps = 4;
+
     FrameLoop(Engine& engine, Platform& platform, float step);
 
     // One shown frame: wait for it, take input, run the steps due, draw. beforeStep (a script) runs
@@ -58,6 +60,7 @@ private:
     StepClock clock_;
     int left_ = 0;  // steps of the shown frame still to run (step())
     int ran_ = 0, lastSteps_ = 0;
+    int extra_ = 0;  // steps run ahead for start-ups in this shown frame (step())
 };
 
 }  // namespace eng
