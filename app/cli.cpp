@@ -15,11 +15,12 @@ std::string usage() {
            "  --scene N          open scene N of the build list instead of the boot scene\n"
            "  --script FILE      play the commands of FILE (press, tap, key, wait, frames, until-log, ...), "
            "then quit\n"
-           "  --fixed-dt S       frame step in seconds for headless runs, 0.001 to 0.05 (default 0.0166667)\n"
+           "  --fixed-dt S       the game's step in seconds, 0.001 to 0.05 (default 0.0166667)\n"
            "  --data-dir DIR     keep the save and the settings in DIR (default: the save in\n"
            "                     $XDG_DATA_HOME/rollingbits, the settings in $XDG_CONFIG_HOME/rollingbits)\n"
            "  --window WxH       window size, such as 1280x720\n"
            "  --fullscreen       full screen instead of a window\n"
+           "  --max-fps N        hold the window at N frames a second at most, 1 to 1000 (tests)\n"
            "  --screenshot FILE  write the last frame as PNG when the script ends\n"
            "  --log FILE         also write the game's log to FILE\n"
            "  --dev              start with the developer overlays open (F3 or a three-finger tap toggles "
@@ -106,6 +107,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!parseFloat(v, o.fixedDt) || o.fixedDt < kMinFixedDt || o.fixedDt > kMaxFixedDt)
                 return fail("option --fixed-dt: '" + v +
                             "' is not a time step between 0.001 and 0.05 seconds");
+        } else if (arg == "--max-fps") {
+            std::string v;
+            if (!needValue(v)) return fail("option --max-fps needs a number of frames a second");
+            if (!parseInt(v, o.maxFps) || o.maxFps < 1 || o.maxFps > kMaxFps)
+                return fail("option --max-fps: '" + v + "' is not a frame rate from 1 to 1000");
         } else if (arg == "--data-dir") {
             if (!needValue(o.dataDir) || o.dataDir.empty())
                 return fail("option --data-dir needs a directory");

@@ -6,11 +6,12 @@
 
 namespace rb::app {
 
-// The headless frame step every machine is right with. Longer steps let a later ball overtake an
-// earlier one between contacts (the half adder's carry beats its sum from about 0.18 s); the window
-// caps its frames at the same 0.05 s. Far shorter ones stop game time from advancing.
+// The game's step, the same in every build (a window or page runs as many a frame as real time
+// holds). Longer steps let a later ball overtake an earlier one between contacts (the half adder's
+// carry beats its sum from about 0.18 s); far shorter ones stop game time from advancing.
 constexpr float kMinFixedDt = 0.001f;
 constexpr float kMaxFixedDt = 0.05f;
+constexpr int kMaxFps = 1000;
 
 struct Options {
     bool headless = false;
@@ -20,6 +21,7 @@ struct Options {
     std::string dataDir;
     int windowWidth = 0, windowHeight = 0;
     bool fullscreen = false;
+    int maxFps = 0;    // 0: the window's own limit
     bool dev = false;  // developer overlays open from the start
     std::string screenshot;
     std::string logFile;

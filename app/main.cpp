@@ -15,6 +15,7 @@
 #include "eng/application.h"
 #include "eng/backend/headless.h"
 #include "eng/engine.h"
+#include "eng/frame_loop.h"
 #include "eng/log.h"
 #include "eng/printable.h"
 #include "eng/resources.h"
@@ -146,9 +147,9 @@ bool startGame(eng::Engine& engine, int first, bool devOpen) {
 struct PageGame {
     eng::Engine engine;
     std::unique_ptr<eng::WebPlatform> platform;
+    std::unique_ptr<eng::FrameLoop> loop;
     UiPressDriver press;
     std::unique_ptr<rb::app::ScriptRunner> runner;
-    bool frameDue = false;
 };
 
 int runInPage(const Options& opt, const std::string& scriptName, const std::string& scriptText) {
@@ -162,28 +163,28 @@ int runInPage(const Options& opt, const std::string& scriptName, const std::stri
     }
     auto* game = new PageGame;  // for the page's lifetime
     game->platform = std::move(platform);
+    game->loop = std::make_unique<eng::FrameLoop>(game->engine, *game->platform, opt.fixedDt);
     int first = opt.scene.value_or(rb::kBootScene);
     if (!startGame(game->engine, first, opt.dev))
         return usageError("option --scene: there is no scene " + std::to_string(first));
     game->platform->attach(game->engine);
     game->engine.openScene(first);
-    auto frame = [game] {
-        game->platform->pollEvents(game->engine);
-        game->engine.frame(game->platform->nextFrameTime());
-        game->platform->present(game->engine);
-    };
     if (!scriptName.empty())
         game->runner = std::make_unique<rb::app::ScriptRunner>(std::move(script), scriptName, game->engine,
-                                                               *game->platform, game->press, frame);
+                                                               *game->platform, game->press,
+                                                               [game] { game->loop->step(); });
     eng::WebPlatform::runFrames(
-        [game, frame] {
+        [game] {
             if (!game->runner) {
-                frame();
+                game->loop->frame();
                 return !game->engine.quitRequested();
             }
-            if (game->frameDue) frame();
-            auto end = game->runner->advance();
-            game->frameDue = !end;
+            // The script runs between the steps, exactly as run() would step it.
+            std::optional<rb::app::ScriptOutcome> end;
+            game->loop->frame([game, &end] {
+                end = game->runner->advance();
+                return !end;
+            });
             if (end) eng::WebPlatform::reportExit(end->gameQuit ? game->engine.exitCode() : end->exitCode);
             return !end;
         },
@@ -265,6 +266,7 @@ int main(int argc, char** argv) {
             wo.height = opt.windowHeight;
             wo.fullscreen = opt.fullscreen;
             wo.icon = eng::Resources::root() + "/Icon/rollingbits.png";  // drawn by the build (tools/icon)
+            if (opt.maxFps > 0) wo.maxFps = opt.maxFps;
             std::string why;
             if (auto w = eng::SdlPlatform::create(wo, &why)) {
                 window = w.get();
@@ -284,7 +286,7 @@ int main(int argc, char** argv) {
                                              : ": running the script headless instead.")
                       << std::endl;
     }
-    if (!platform) platform = std::make_unique<eng::HeadlessPlatform>(opt.fixedDt);
+    if (!platform) platform = std::make_unique<eng::HeadlessPlatform>();
     bool windowed = !platform->headless();
 
     // Declared before the engine, so the folder outlives everything that may write into it.
@@ -350,19 +352,16 @@ int main(int argc, char** argv) {
 #endif
     engine.openScene(first);
 
-    auto runFrame = [&] {
-        platform->pollEvents(engine);
-        engine.frame(platform->nextFrameTime());
-        platform->present(engine);
-    };
+    eng::FrameLoop loop(engine, *platform, opt.fixedDt);
     UiPressDriver press;
     rb::app::ScriptOutcome outcome;
     if (windowed && scriptName.empty()) {
         // A player: frames until the game quits or the window closes.
-        while (!engine.quitRequested()) runFrame();
+        while (!engine.quitRequested()) loop.frame();
         outcome.gameQuit = true;
     } else {
-        rb::app::ScriptRunner runner(std::move(script), scriptName, engine, *platform, press, runFrame);
+        rb::app::ScriptRunner runner(std::move(script), scriptName, engine, *platform, press,
+                                     [&loop] { loop.step(); });
         outcome = runner.run();
     }
     if (!opt.screenshot.empty() && windowed) {

@@ -228,6 +228,11 @@ std::optional<ScriptOutcome> ScriptRunner::advance() {
 // needs a frame always gets at least one.
 bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& end) {
     using K = ScriptCommand::Kind;
+    // A command that looks at the scene sees it started, as the player sees it: a scene opened by the
+    // last frame is shown only after its start-up.
+    if (c.kind == K::Press || c.kind == K::Text || c.kind == K::Rect || c.kind == K::Count ||
+        c.kind == K::Screenshot)
+        engine_.startPendingScene();
     switch (c.kind) {
         case K::Press: {
             std::string why;

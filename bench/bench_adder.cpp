@@ -7,14 +7,20 @@
 // frames a pass takes.
 // BM_AdderPass: one whole pass in turbo at speed 4, from the start button to the fifth bit.
 // BM_AdderBusiestStage: the frame of the busiest stage in play. BM_AdderAllPairs: all 256 additions.
+// BM_AdderTurboX4Frame/fps: one shown frame with the developer overlays' turbo x4 on top of turbo at
+// speed 4, as the window runs it at that frame rate: 4 x 60 / fps steps of 1/60 s; the worst frame
+// of the run and its share of a 60 Hz display's 16.7 ms are the figures to hold against the budget.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
 #include "adder/StepIndex.h"
 #include "adder_driver.h"
 #include "eng/engine.h"
+#include "eng/frame_loop.h"
+#include "eng/platform.h"
 #include "eng/resources.h"
 
 namespace {
@@ -91,6 +97,44 @@ void BM_AdderAllPairs(benchmark::State& state) {
     state.counters["wrong"] = double(wrong);
 }
 BENCHMARK(BM_AdderAllPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A window's frames at a set rate, drawing nothing: the simulation's share of a frame.
+class PacedFrames : public eng::Platform {
+public:
+    explicit PacedFrames(double interval) : interval_(interval) {}
+    bool headless() const override { return false; }
+    void pollEvents(eng::Engine&) override {}
+    double waitForFrame() override { return interval_; }
+    void present(eng::Engine&) override {}
+
+private:
+    double interval_;
+};
+
+void BM_AdderTurboX4Frame(benchmark::State& state) {
+    Level level;
+    rbbench::AdderDriver adder(level.engine, true, 4);
+    PacedFrames window(1.0 / double(state.range(0)));
+    eng::FrameLoop loop(level.engine, window, kDt);
+    level.engine.setTimeScale(4);  // what the overlays' turbo sets
+    double worst = 0;
+    long long steps = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        loop.frame([&] {
+            adder.afterFrame();
+            return true;
+        });
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        worst = std::max(worst, ms);
+        steps += loop.lastFrameSteps();
+    }
+    state.counters["steps/frame"] = double(steps) / double(state.iterations());
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_of_16.7ms"] = worst / (1000.0 / 60.0);
+    state.counters["wrong"] = double(adder.wrongSums());
+}
+BENCHMARK(BM_AdderTurboX4Frame)->ArgName("fps")->Arg(60)->Arg(30)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

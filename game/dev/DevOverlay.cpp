@@ -10,6 +10,7 @@
 #include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
+#include "eng/reflect.h"
 #include "eng/render.h"
 #include "eng/ui/ui.h"
 #include "levels/ControlSolo.h"
@@ -135,6 +136,10 @@ void DevOverlay::awake() {
 void DevOverlay::onDestroy() {
     if (eng::engine().inputHook() == this) eng::engine().setInputHook(nullptr);
     if (turbo_) eng::engine().setTimeScale(scaleBeforeTurbo_);
+}
+
+void DevOverlay::reflect(eng::Reflector& r) {
+    RB_REF(r, turboBtu);
 }
 
 void DevOverlay::setOpen(bool open) {
@@ -315,9 +320,9 @@ void DevOverlay::buildTests(eng::GameObject& canvas) {
             .onClick.subscribe(this, "speed", [this, s] { setSpeed(s); });
     speedText_ = &label(p, "SpeedNow", 370, 110, {210, 56}, "", 22);
     eng::Text* turbo = nullptr;
-    keyButton(p, "Turbo", 14, 176, {250, 56}, "", &turbo).onClick.subscribe(this, "turbo", [this] {
-        toggleTurbo();
-    });
+    auto& turboKey = keyButton(p, "Turbo", 14, 176, {250, 56}, "", &turbo);
+    turboKey.onClick.subscribe(this, "turbo", [this] { toggleTurbo(); });
+    turboBtu = &turboKey;
     turboLabel_ = turbo;
     keyButton(p, "AutoPlay", 280, 176, {306, 56}, "auto-play open rows")
         .onClick.subscribe(this, "auto", [this] { autoPlay(); });

@@ -53,6 +53,7 @@ public:
     void awake() override;
     void onDestroy() override;
     void update() override;
+    void reflect(eng::Reflector& r) override;
 
     bool isOpen() const { return static_cast<bool>(root_); }
     void setOpen(bool open);
@@ -83,7 +84,7 @@ public:
     // Through the scene flow when the boot scene ran (the level-leaving event is raised), else directly.
     void jumpToLevel(int level);
     void setSpeed(int speed);
-    // A developer's fast-forward: every game second runs kTurbo times as fast.
+    // A developer's fast-forward: kTurbo steps of the game for every one of real time.
     void toggleTurbo();
     bool turbo() const { return turbo_; }
     // Plays the current table's open rows through the panel's real buttons, one run a row, and stops
@@ -145,6 +146,7 @@ private:
     float dragCarry_ = 0;
 
     eng::Ref<eng::Text> speedText_, turboLabel_, autoText_;
+    eng::Ref<eng::Button> turboBtu;  // while open; a script presses it as DevOverlay.turboBtu
     std::array<eng::Ref<eng::Text>, 2> countsText_;
     std::string autoStatus_ = "idle";
     struct AutoPlayer {

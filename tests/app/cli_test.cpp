@@ -21,7 +21,7 @@ using rb::app::parseCommandLine;
 TEST(CommandLine, ReadsEveryOption) {
     auto r = parseCommandLine({"--headless", "--scene", "3", "--script=play.txt", "--fixed-dt", "0.025",
                                "--data-dir", "/tmp/d", "--window", "1280x720", "--screenshot", "s.png",
-                               "--log", "game.log", "--lang=en"});
+                               "--log", "game.log", "--lang=en", "--max-fps", "30"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -33,6 +33,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.windowHeight, 720);
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_EQ(o.logFile, "game.log");
+    EXPECT_EQ(o.maxFps, 30);
     EXPECT_EQ(o.lang, "en");
     EXPECT_EQ(parseCommandLine({"--lang", "zh"}).options.lang, "zh");
 }
@@ -54,6 +55,10 @@ TEST(CommandLine, BadInputNamesTheOption) {
         {{"--fixed-dt", "0.06"}, "--fixed-dt: '0.06'"},
         {{"--fixed-dt", "1"}, "--fixed-dt: '1'"},
         {{"--window", "big"}, "--window"},
+        {{"--max-fps"}, "--max-fps needs"},
+        {{"--max-fps", "0"}, "--max-fps: '0' is not a frame rate from 1 to 1000"},
+        {{"--max-fps", "1001"}, "--max-fps: '1001'"},
+        {{"--max-fps", "30x"}, "--max-fps: '30x'"},
         {{"--window", "1280x720", "--fullscreen"}, "exclude"},
         {{"--headless=yes"}, "takes no value"},
         {{"--script"}, "--script needs"},
@@ -136,8 +141,9 @@ TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
         auto r = parseCommandLine(args);
         EXPECT_EQ(r.error.find("unknown option"), std::string::npos) << line << ": " << r.error;
     }
-    for (const char* known : {"--headless", "--scene", "--script", "--fixed-dt", "--data-dir", "--window",
-                              "--fullscreen", "--screenshot", "--log", "--lang", "--help", "--version"})
+    for (const char* known :
+         {"--headless", "--scene", "--script", "--fixed-dt", "--max-fps", "--data-dir", "--window",
+          "--fullscreen", "--screenshot", "--log", "--lang", "--help", "--version"})
         EXPECT_EQ(listed[known], 1) << known << " is not on exactly one line of --help";
     EXPECT_LT(rb::app::usage().find("-h, --help"), std::string::npos);
 }

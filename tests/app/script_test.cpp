@@ -156,7 +156,7 @@ public:
 class ScriptRun : public ::testing::Test {
 protected:
     eng::Engine engine;
-    eng::HeadlessPlatform platform{1.0f / 60.0f};
+    eng::HeadlessPlatform platform;
     NullPress press;
     Panel* panel = nullptr;
 
@@ -314,3 +314,57 @@ TEST_F(ScriptRun, AdvanceStepsTheSameFramesAsRun) {
 }
 
 }  // namespace
+
+// A scene whose start-up uncovers its button (a menu hides its panels there): a press on the very
+// first frame after the change must reach the button, not the cover as the scene was built.
+class Uncover : public eng::Component {
+    RB_COMPONENT(Uncover)
+public:
+    eng::Ref<eng::GameObject> cover;
+    eng::Ref<eng::Button> playBtu;
+    int clicks = 0;
+    void reflect(eng::Reflector& r) override { r.ref("playBtu", playBtu); }
+    void start() override { cover->setActive(false); }
+};
+
+TEST(ScriptSceneChange, APressOnTheFirstFrameOfANewSceneReachesItsButton) {
+    eng::Engine engine;
+    eng::HeadlessPlatform platform;
+    NullPress press;
+    auto canvasWithButton = [](eng::Scene& s, const char* name) -> eng::Button& {
+        auto& canvas = s.createObject("Canvas");
+        canvas.addComponent<eng::Canvas>();
+        canvas.addComponent<eng::RectTransform>();
+        auto& go = s.createObject(name, &canvas);
+        go.addComponent<eng::RectTransform>().sizeDelta = {200, 100};
+        go.addComponent<eng::Image>();
+        return go.addComponent<eng::Button>();
+    };
+    Uncover* menu = nullptr;
+    engine.setBuildList({{"Boot",
+                          [&](eng::Scene& s) {
+                              auto& panel = s.createObject("Panel").addComponent<Panel>();
+                              auto& go = canvasWithButton(s, "Go");
+                              go.onClick.subscribe(&panel, "go", [&engine] { engine.loadScene(1); });
+                              panel.startBtu = &go;
+                          }},
+                         {"Menu", [&](eng::Scene& s) {
+                              auto& play = canvasWithButton(s, "Play");
+                              auto& cover = s.createObject("Box", play.gameObject().parent());
+                              cover.addComponent<eng::RectTransform>().sizeDelta = {400, 300};
+                              cover.addComponent<eng::Image>();
+                              menu = &s.createObject("Menu").addComponent<Uncover>();
+                              menu->cover = &cover;
+                              menu->playBtu = &play;
+                              play.onClick.subscribe(menu, "play", [&menu] { ++menu->clicks; });
+                          }}});
+    engine.openScene(0);
+    eng::LogCapture log;
+    auto s = parseScript("frames 1\npress Panel.startBtu\npress Uncover.playBtu\nframes 1\n", "t.txt");
+    ASSERT_TRUE(s.ok()) << s.error;
+    rb::app::ScriptRunner r(std::move(s), "t.txt", engine, platform, press, [&] { engine.frame(1.0f / 60); });
+    EXPECT_EQ(r.run().exitCode, 0);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->clicks, 1);
+    EXPECT_FALSE(log.containsSubstring("refused")) << "the press landed on the scene as built";
+}

@@ -12,7 +12,8 @@
 // 3b. The view and the keys: the wheel and a pinch zoom over the machine, a double tap resets it;
 //    F3 opens and closes the developer overlays, A, B and Space play a row. An upright phone is asked
 //    to turn sideways.
-// 4. The gate levels' scripted play-throughs log in the browser what they log headless.
+// 4. The gate levels' scripted play-throughs log in the browser what they log headless; the full
+//    adder's three additions with the overlays' turbo x4 log exactly the headless lines, in order.
 // 5. With --figures: download size, page load to the first menu frame, frame times.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
@@ -296,6 +297,35 @@ await check('a phone held upright is asked to turn sideways; lying down, or at a
   }
 });
 
+// One simulation everywhere: the page steps the game as a headless run does, so the full adder's log
+// (contact sounds, slots and balls interleaved) is the headless one line for line, date stamps aside.
+const replay = check('the full adder in the browser logs the headless lines, line for line', async () => {
+  const script = 'tests/e2e/replay/full_turbo.txt';
+  const data = mkdtempSync(path.join(tmpdir(), 'rb-replay-'));
+  const stamp = l => l.replace(/[0-9]{1,2}\/[0-9]{1,2}\/[0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2}/g, 'STAMP');
+  let want;
+  try {
+    want = execFileSync(opt.game, ['--headless', '--data-dir', data, '--script', path.join(repo, script)],
+      { encoding: 'utf8' }).split('\n').filter(l => l !== '').map(stamp);
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.goto(`${origin}/index.html?script=/${script}`);
+    const code = await ended(p, 600);
+    // The page's own lines (no sound in a headless browser) are no part of the game's.
+    const got = (await log(p)).filter(l => !l.startsWith('No sound in this browser')).map(stamp);
+    expect(code === 0, `exit ${code}`);
+    const first = want.findIndex((l, i) => got[i] !== l);
+    expect(first < 0 && got.length === want.length,
+      `line ${first + 1} of ${want.length}: headless "${want[first]}", the page "${got[first]}"`);
+  } finally {
+    await context.close();
+  }
+});
+
 // The gate levels, each in fresh storage, side by side: the "#>" lines of each script in order.
 const levels = process.env.RB_WEB_LEVELS ? process.env.RB_WEB_LEVELS.split(',') : ['level1_and.txt', 'level2_or.txt', 'level3_not.txt', 'level4_nand.txt', 'level5_xor.txt'];
 await Promise.all(levels.map(name => check(`gate level play-through in the browser: ${name}`, async () => {
@@ -318,6 +348,7 @@ await Promise.all(levels.map(name => check(`gate level play-through in the brows
     await context.close();
   }
 })));
+await replay;
 
 if (opt.figures) {
   await check('figures: download size, first menu frame, frame times', async () => {

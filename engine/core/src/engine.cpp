@@ -167,6 +167,13 @@ void Engine::replaceScene(std::unique_ptr<Scene> next, const SceneBuilder* build
     std::vector<GameObject*> roots;
     for (auto& r : active_->roots_) roots.push_back(r.get());
     handOver(roots);
+    sceneStartPending_ = true;
+}
+
+void Engine::startPendingScene() {
+    if (!sceneStartPending_) return;
+    sceneStartPending_ = false;
+    runStarts();
 }
 
 void Engine::dontDestroyOnLoad(GameObject& go) {
@@ -338,7 +345,7 @@ void Engine::frame(float unscaledDt) {
     dt_ = unscaledDt < 0 ? 0 : unscaledDt;
     ++frame_;
     unscaledTime_ += dt_;
-    time_ += double(dt_ * timeScale_);
+    time_ += double(deltaTime());
 
     keysDown_.clear();
     for (auto& [k, down] : queuedKeys_) {
@@ -353,6 +360,7 @@ void Engine::frame(float unscaledDt) {
     pointer_ = std::move(queuedPointer_);
     queuedPointer_.clear();
 
+    sceneStartPending_ = false;
     runStarts();
 
     fixedAccumulator_ += deltaTime();

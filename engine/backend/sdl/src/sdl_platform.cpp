@@ -3,7 +3,7 @@
 //
 // A frame is drawn only when it would look different from the one on screen, or when input, a window
 // event or Engine::requestRedraw asks; otherwise nothing is drawn or swapped and the next frame's wait
-// wakes early for input. The game's frames run on at the same pace either way.
+// wakes early for input. The game's steps run on at the same pace either way.
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "eng/application.h"
 #include "eng/audio/audio_system.h"
 #include "eng/backend/gl/camera_view.h"
-#include "eng/backend/gl/frame_clock.h"
 #include "eng/backend/gl/frame_presenter.h"
 #include "eng/backend/gl/png.h"
 #include "eng/backend/sdl.h"
@@ -39,7 +38,6 @@ struct SdlPlatform::Impl {
     sdl::TtfFonts fonts;  // before the frames, which draw with them
     std::unique_ptr<FramePresenter> frames;
     InputMapper input;
-    gl::FrameClock clock{SdlPlatform::kMaxFrameStep};
     AudioDevice audio;
     bool drewLast = true;
     bool drawEveryFrame = false;
@@ -254,11 +252,12 @@ bool SdlPlatform::showMessage(const std::string& title, const std::string& text)
 
 // ---- frame time
 
-float SdlPlatform::nextFrameTime() {
+double SdlPlatform::waitForFrame() {
     Impl& m = *impl_;
     const double freq = double(SDL_GetPerformanceFrequency());
     if (m.options.maxFps > 0) {
-        // Where swaps are not paced by the display (a virtual one), do not spin faster than needed.
+        // Where swaps are not paced by the display (a virtual one), do not spin faster than needed;
+        // a test holds the window at a slow rate the same way.
         double budget = 1.0 / m.options.maxFps;
         double spent = double(SDL_GetPerformanceCounter() - m.frameStart) / freq;
         if (spent < budget) {
@@ -270,8 +269,10 @@ float SdlPlatform::nextFrameTime() {
                 SDL_Delay(Uint32(ms));
         }
     }
-    m.frameStart = SDL_GetPerformanceCounter();
-    return m.clock.step(double(m.frameStart) / freq);
+    Uint64 now = SDL_GetPerformanceCounter();
+    double elapsed = double(now - m.frameStart) / freq;
+    m.frameStart = now;
+    return elapsed;
 }
 
 // ---- drawing and screenshots

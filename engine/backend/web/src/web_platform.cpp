@@ -11,7 +11,6 @@
 
 #include "eng/application.h"
 #include "eng/audio/audio_system.h"
-#include "eng/backend/gl/frame_clock.h"
 #include "eng/backend/gl/frame_presenter.h"
 #include "eng/backend/web.h"
 #include "eng/engine.h"
@@ -160,9 +159,9 @@ struct WebPlatform::Impl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     web::StbFonts fonts;  // before the frames, which draw with them
     std::unique_ptr<FramePresenter> frames;
-    gl::FrameClock clock{WebPlatform::kMaxFrameStep};
-    Vec2 size{1, 1};  // canvas pixels
-    float ratio = 1;  // canvas pixels per CSS pixel
+    double lastFrame = -1;  // ms on the page's clock
+    Vec2 size{1, 1};        // canvas pixels
+    float ratio = 1;        // canvas pixels per CSS pixel
     bool audio = false;
     bool deviceClock = false;
     int logSink = -1;
@@ -394,8 +393,12 @@ float WebPlatform::pixelsPerWindowUnit() const {
 
 // ---- frame time
 
-float WebPlatform::nextFrameTime() {
-    return impl_->clock.step(rb_page_now() / 1000.0);
+// The browser calls back once a display frame; the steps follow the time between its calls.
+double WebPlatform::waitForFrame() {
+    double now = rb_page_now();
+    double elapsed = impl_->lastFrame < 0 ? 0 : (now - impl_->lastFrame) / 1000.0;
+    impl_->lastFrame = now;
+    return elapsed;
 }
 
 // ---- drawing and screenshots

@@ -57,6 +57,11 @@ public:
     void loadScene(std::string_view name);
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    // A scene has been opened and its start-up (the next frame's start phase) has not run yet: the
+    // scene as built, before start-up hides and fills things. Loops run the next frame before they
+    // show it; startPendingScene() runs that start-up now, for a look at the scene between frames.
+    bool sceneStartPending() const { return sceneStartPending_; }
+    void startPendingScene();
     // A load has been asked for and the active scene is still standing.
     bool sceneChangePending() const { return hasPendingLoad_; }
     // The object belongs to the active scene and a load will replace that scene.
@@ -76,13 +81,16 @@ public:
     void runFor(float seconds, float dt);
 
     // ---- time
-    float deltaTime() const { return dt_ * timeScale_; }
+    // A scale below 1 shortens the steps (slow motion); above 1 it never lengthens them: the loop runs
+    // speedUp() steps for each one of real time instead, so a fast game moves as a normal one does.
+    float deltaTime() const { return dt_ * stepScale(); }
     float unscaledDeltaTime() const { return dt_; }
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
     unsigned long long frameCount() const { return frame_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    float speedUp() const { return timeScale_ > 1 ? timeScale_ : 1.0f; }
     float fixedDeltaTime() const { return fixedDt_; }
 
     // ---- input (fed by the platform or a script; applied at the next frame)
@@ -183,6 +191,7 @@ private:
         std::shared_ptr<AsyncLoad> op;
     };
 
+    float stepScale() const { return timeScale_ < 1 ? timeScale_ : 1.0f; }
     void addSubsystem(std::type_index t, std::unique_ptr<Subsystem> s);
     void replaceScene(std::unique_ptr<Scene> next, const SceneBuilder* build);
     void handOver(std::vector<GameObject*> roots);
@@ -222,6 +231,7 @@ private:
 
     PendingLoad pendingLoad_;
     bool hasPendingLoad_ = false;
+    bool sceneStartPending_ = false;
 
     float dt_ = 0;
     double time_ = 0, unscaledTime_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Platform: what the program's main loop needs of a backend (headless, or a window with sound).
-// Backends feed input into the engine, give the next frame's time step and show the frame.
+// Backends feed input into the engine, pace the frames and show them.
 #include <string>
 
 namespace eng {
@@ -13,8 +13,9 @@ public:
     virtual bool headless() const = 0;
     // Feeds this moment's input to the engine; may request quit (window closed).
     virtual void pollEvents(Engine& engine) = 0;
-    // The step of the next frame in seconds (fixed when headless, clamped real time in a window).
-    virtual float nextFrameTime() = 0;
+    // Waits until the next frame is due (a window held to a frame rate) and gives the real seconds
+    // since the last one; headless gives 0 and runs one step a frame (see FrameLoop).
+    virtual double waitForFrame() = 0;
     // Shows the frame just simulated.
     virtual void present(Engine& engine) = 0;
     // Screen pixels per window unit: 1 headless; a high-DPI window's points or a page's CSS pixels

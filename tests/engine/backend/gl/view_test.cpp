@@ -1,24 +1,13 @@
-// [Backend][Input] the frame clock and the player's view control.
+// [Backend][Input] the player's view control.
 #include <gtest/gtest.h>
 
-#include "eng/backend/gl/frame_clock.h"
 #include "eng/backend/gl/view_control.h"
 
 namespace {
 
 using eng::Vec2;
-using eng::gl::FrameClock;
 using eng::gl::ViewControl;
 using K = eng::PointerEvent::Kind;
-
-TEST(FrameClock, RealTimeStepsAreClampedSoAStallNeverJumps) {
-    FrameClock c(0.05f);
-    EXPECT_FLOAT_EQ(c.step(100.0), 1.0f / 60.0f);  // the first frame has no previous one
-    EXPECT_NEAR(c.step(100.016), 0.016f, 1e-5f);
-    EXPECT_FLOAT_EQ(c.step(103.0), 0.05f);      // a three-second stall
-    EXPECT_FLOAT_EQ(c.step(102.0), 0.0f);       // a clock that went back
-    EXPECT_NEAR(c.step(103.01), 0.01f, 1e-5f);  // measured from the latest time seen
-}
 
 // The view: drags pan, pinches and the wheel zoom, a double tap resets; presses on widgets do nothing.
 class View : public ::testing::Test {

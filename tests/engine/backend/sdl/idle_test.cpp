@@ -9,6 +9,7 @@
 #include "build_list.h"
 #include "eng/backend/sdl.h"
 #include "eng/engine.h"
+#include "eng/frame_loop.h"
 #include "eng/log.h"
 #include "levels/SoloLogicUI.h"
 #include "ui_press.h"
@@ -21,6 +22,8 @@ class Idle : public ::testing::Test {
 protected:
     std::unique_ptr<eng::SdlPlatform> window;
     eng::Engine engine;
+    std::unique_ptr<eng::FrameLoop> loop;
+    unsigned long long framesStepped = 0;  // shown frames that ran at least one step
 
     void SetUp() override {
         eng::WindowOptions o;
@@ -34,13 +37,13 @@ protected:
         ASSERT_TRUE(window) << why;
         engine.setBuildList(rb::buildList());
         window->attach(engine);
+        loop = std::make_unique<eng::FrameLoop>(engine, *window, 1.0f / 60.0f);
     }
 
     // One frame of the program's own loop.
     void frame() {
-        window->pollEvents(engine);
-        engine.frame(window->nextFrameTime());
-        window->present(engine);
+        loop->frame();
+        if (loop->lastFrameSteps() > 0) ++framesStepped;
     }
     // Frames for this much real time; returns the frames drawn meanwhile.
     unsigned long long runFor(double seconds) {
@@ -72,7 +75,7 @@ TEST_F(Idle, ALevelWaitingForInputDrawsNoFrameWhileItsClockAdvances) {
     auto f0 = engine.frameCount();
     EXPECT_EQ(runFor(1.0), 0u);
     EXPECT_NEAR(engine.time() - t0, 1.0, 0.1);
-    EXPECT_GE(engine.frameCount() - f0, 45u);  // about 60 frames a second, as when drawing
+    EXPECT_GE(engine.frameCount() - f0, 45u);  // about 60 steps a second, as when drawing
     EXPECT_NEAR(firedAt - t0, 0.5, 0.05);
 
     // The redraw entry point draws exactly one frame.
@@ -81,9 +84,9 @@ TEST_F(Idle, ALevelWaitingForInputDrawsNoFrameWhileItsClockAdvances) {
 
     // Start: the balls roll, and every frame while they do is drawn.
     ASSERT_TRUE(rbtest::queueTap(engine, panel->startBtu.get()));
-    auto framesBefore = engine.frameCount();
+    auto framesBefore = framesStepped;
     auto drawn = runFor(1.0);
-    auto ran = engine.frameCount() - framesBefore;
+    auto ran = framesStepped - framesBefore;
     EXPECT_GE(drawn, ran * 9 / 10) << drawn << " of " << ran << " frames drawn while the balls roll";
 }
 

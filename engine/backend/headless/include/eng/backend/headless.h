@@ -1,5 +1,5 @@
 #pragma once
-// The headless backend: no window, no sound card, a fixed time step, as fast as the CPU allows.
+// The headless backend: no window, no sound card, one step a frame, as fast as the CPU allows.
 // Audio sources still keep their playing state (the audio system advances by the frame step).
 #include "eng/platform.h"
 
@@ -7,14 +7,10 @@ namespace eng {
 
 class HeadlessPlatform : public Platform {
 public:
-    explicit HeadlessPlatform(float fixedDt) : dt_(fixedDt) {}
     bool headless() const override { return true; }
     void pollEvents(Engine&) override {}
-    float nextFrameTime() override { return dt_; }
+    double waitForFrame() override { return 0; }
     void present(Engine&) override {}
-
-private:
-    float dt_;
 };
 
 }  // namespace eng

@@ -2,9 +2,8 @@
 // The window backend: an SDL window with an OpenGL renderer, pointer/touch/key input and the sound
 // device. Nothing of SDL or OpenGL shows here.
 //
-// Frames are drawn only when something changed (see present); frame time is real time, clamped to
-// kMaxFrameStep so a stall (a dragged window, a slow disk) slows the game for a moment instead of moving the
-// balls a long way in one step.
+// Frames are drawn only when something changed (see present); the game runs in fixed steps, as many a
+// frame as the real time since the last one holds (FrameLoop).
 #include <memory>
 #include <string>
 
@@ -20,7 +19,8 @@ struct WindowOptions {
     // one information line.
     std::string icon;
     bool vsync = true;
-    // Upper bound on frames a second when the display does not pace swaps (0: none).
+    // Upper bound on frames a second when the display does not pace swaps (0: none); below the
+    // display's rate it holds the window at that rate (--max-fps).
     int maxFps = 120;
     bool audio = true;  // open the sound device
     // Draw and swap every frame, changed or not (the reference for the idle cost; also set by the
@@ -30,8 +30,6 @@ struct WindowOptions {
 
 class SdlPlatform : public Platform {
 public:
-    static constexpr float kMaxFrameStep = 0.05f;
-
     // A window, or null with the reason (no display, no OpenGL 3.3, ...).
     static std::unique_ptr<SdlPlatform> create(const WindowOptions& options, std::string* why);
     ~SdlPlatform() override;
@@ -42,7 +40,7 @@ public:
 
     bool headless() const override { return false; }
     void pollEvents(Engine& engine) override;
-    float nextFrameTime() override;
+    double waitForFrame() override;
     // Draws and swaps only when the frame differs from the one on screen or a redraw was asked for.
     void present(Engine& engine) override;
     // Frames drawn and swapped by present() so far.

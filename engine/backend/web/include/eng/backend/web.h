@@ -14,8 +14,6 @@ namespace eng {
 
 class WebPlatform : public Platform {
 public:
-    static constexpr float kMaxFrameStep = 0.05f;
-
     // The canvas, or null with the reason (no WebGL 2, the renderer did not start).
     static std::unique_ptr<WebPlatform> create(std::string* why);
     ~WebPlatform() override;
@@ -26,7 +24,7 @@ public:
 
     bool headless() const override { return false; }
     void pollEvents(Engine& engine) override;
-    float nextFrameTime() override;
+    double waitForFrame() override;
     void present(Engine& engine) override;
     bool screenshot(const std::string& path, std::string* why) override;
     float pixelsPerWindowUnit() const override;

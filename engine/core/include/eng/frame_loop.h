@@ -1,0 +1,66 @@
+#pragma once
+// The program's loop, the same over every platform: the game advances in whole steps of one size, and
+// a shown frame runs as many as the real time since the last one holds (one a frame headless), then
+// draws once. A speed-up (a time scale above 1) runs more steps, never longer ones, so a script
+// replays step for step alike headless, in a window and in a page.
+#include <functional>
+
+namespace eng {
+
+class Engine;
+class Platform;
+
+// Real time into whole steps: what is left over waits for the next frame, and a stalled frame catches
+// up at most kMaxCatchUp seconds (the rest is dropped) so a slow machine slows the game instead of
+// falling ever further behind.
+class StepClock {
+public:
+    static constexpr double kMaxCatchUp = 0.1;
+    static constexpr int kMaxSteps = 240;
+
+    explicit StepClock(double step) : step_(step) {}
+    // The steps due after `elapsed` real seconds at `speedUp` game steps per step of real time. The
+    // first frame runs one step.
+    int due(double elapsed, double speedUp);
+    // Steps run ahead of time (a scene's start-up before its first drawn frame), paid back later.
+    void borrow(int steps) { acc_ -= steps * step_; }
+    double step() const { return step_; }
+
+private:
+    double step_;
+    double acc_ = 0;
+    bool started_ = false;
+};
+
+class FrameLoop {
+public:
+    static constexpr int kMaxStartUpSteps = 4;
+
+    FrameLoop(Engine& engine, Platform& platform, float step);
+
+    // One shown frame: wait for it, take input, run the steps due, draw. beforeStep (a script) runs
+    // before every step and may end the frame early by returning false; then nothing is drawn and
+    // frame() returns false.
+    bool frame(const std::function<bool()>& beforeStep = {});
+    // One step, for a caller that steps the game itself (a script): the shown frames go on around the
+    // steps, input taken before a frame's first step and the frame drawn after its last.
+    void step();
+
+    float stepSize() const { return step_; }
+    // Steps run in the last shown frame (benchmarks, tests).
+    int lastFrameSteps() const { return lastSteps_; }
+
+private:
+    int begin();
+    void runStep();
+
+    Engine& engine_;
+    Platform& platform_;
+    float step_;
+    StepClock clock_;
+    int left_ = 0;  // steps of the shown frame still to run (step())
+    int ran_ = 0, lastSteps_ = 0;
+    int extra_ = 0;  // steps run ahead for start-ups in this shown frame (step())
+};
+
+}  // namespace eng

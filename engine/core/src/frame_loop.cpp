@@ -1,0 +1,83 @@
+#include "eng/frame_loop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "eng/engine.h"
+#include "eng/platform.h"
+
+namespace eng {
+
+// ---- steps from real time
+
+int StepClock::due(double elapsed, double speedUp) {
+    if (!started_) {
+        started_ = true;
+        return 1;
+    }
+    if (!(elapsed > 0)) elapsed = 0;  // a clock that went backwards, or nothing
+    acc_ += std::min(elapsed, kMaxCatchUp) * std::max(speedUp, 1.0);
+    // A display's frames come a hair early or late; a step nearly due now is run now rather than next
+    // frame with another, which would show as a stutter.
+    int n = int(std::floor(acc_ / step_ + 0.02));
+    if (n <= 0) return 0;
+    if (n > kMaxSteps) {
+        acc_ = 0;
+        return kMaxSteps;
+    }
+    acc_ -= n * step_;
+    return n;
+}
+
+// ---- the loop
+
+FrameLoop::FrameLoop(Engine& engine, Platform& platform, float step)
+    : engine_(engine), platform_(platform), step_(step), clock_(step) {}
+
+int FrameLoop::begin() {
+    double elapsed = platform_.waitForFrame();
+    platform_.pollEvents(engine_);
+    if (platform_.headless()) return 1;
+    return clock_.due(elapsed, engine_.speedUp());
+}
+
+void FrameLoop::runStep() {
+    engine_.frame(step_);
+    ++ran_;
+}
+
+bool FrameLoop::frame(const std::function<bool()>& beforeStep) {
+    int n = begin();
+    ran_ = 0;
+    // A scene opened by the last step is started by one more before anything of it is shown (a few
+    // at most: a game that changed scenes every step would still be drawn).
+    while (ran_ < n || (engine_.sceneStartPending() && ran_ < n + kMaxStartUpSteps)) {
+        if (beforeStep && !beforeStep()) return false;
+        runStep();
+    }
+    if (ran_ > n) clock_.borrow(ran_ - n);
+    lastSteps_ = ran_;
+    platform_.present(engine_);
+    return true;
+}
+
+void FrameLoop::step() {
+    while (left_ == 0) {
+        left_ = begin();
+        ran_ = 0;
+        if (left_ == 0) platform_.present(engine_);  // nothing due yet: the window still answers
+    }
+    runStep();
+    if (--left_ > 0) return;
+    if (engine_.sceneStartPending() && extra_ < kMaxStartUpSteps) {
+        ++extra_;
+        left_ = 1;
+        clock_.borrow(1);
+        return;
+    }
+    extra_ = 0;
+    lastSteps_ = ran_;
+    platform_.present(engine_);
+}
+
+}  // namespace eng

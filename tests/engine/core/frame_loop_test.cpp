@@ -1,0 +1,135 @@
+// [Loop] real time into whole steps of one size, speed-ups as more steps, and no frame shown of a
+// scene before its start-up.
+#include "eng/frame_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "eng/engine.h"
+#include "eng/game_object.h"
+#include "eng/platform.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+TEST(StepClock, RealTimeBecomesWholeStepsAndAStallIsDropped) {
+    struct Case {
+        const char* what;
+        double elapsed, speedUp;
+        int steps;
+    };
+    const Case cases[] = {
+        {"the first frame", 5.0, 1, 1},
+        {"a 60 Hz frame", kStep, 1, 1},
+        {"a 30 Hz frame", 1.0 / 30, 1, 2},
+        {"a 20 Hz frame", 1.0 / 20, 1, 3},
+        {"a 20 Hz frame at x4", 1.0 / 20, 4, 12},
+        {"half a step waits", kStep / 2, 1, 0},
+        {"... for the next half", kStep / 2, 1, 1},
+        {"a hair early still counts", kStep * 0.99, 1, 1},
+        {"a three-second stall catches up 0.1 s", 3.0, 1, 6},
+        {"and drops the rest", kStep, 1, 1},
+        {"a clock that went back", -1.0, 1, 0},
+        {"slow motion is no fewer steps", kStep, 0.1, 1},
+        {"a stall at a huge speed-up is capped", 1.0, 1000, eng::StepClock::kMaxSteps},
+        {"and what it could not run is dropped", kStep, 1, 1},
+    };
+    eng::StepClock clock(kStep);
+    for (const Case& c : cases) EXPECT_EQ(clock.due(c.elapsed, c.speedUp), c.steps) << c.what;
+}
+
+// A window whose frames come at a set interval; it notes, at every present, what would be drawn.
+class FakeWindow : public eng::Platform {
+public:
+    double interval = kStep;
+    std::vector<bool> shownBeforeStartUp;  // one per present
+    int polls = 0;
+    bool headless() const override { return false; }
+    void pollEvents(eng::Engine&) override { ++polls; }
+    double waitForFrame() override { return interval; }
+    void present(eng::Engine& e) override { shownBeforeStartUp.push_back(e.sceneStartPending()); }
+};
+
+class Started : public eng::Component {
+    RB_COMPONENT(Started)
+public:
+    int frameStarted = -1;
+    void start() override { frameStarted = int(eng::Engine::current().frameCount()); }
+};
+
+class FrameLoopTest : public ::testing::Test {
+protected:
+    eng::Engine engine;
+    FakeWindow window;
+    eng::FrameLoop loop{engine, window, float(kStep)};
+    Started* started = nullptr;
+
+    void SetUp() override {
+        engine.setBuildList(
+            {{"One", [](eng::Scene& s) { s.createObject("A"); }},
+             {"Two", [this](eng::Scene& s) { started = &s.createObject("B").addComponent<Started>(); }}});
+        engine.openScene(0);
+        loop.frame();  // the first frame: one step
+    }
+};
+
+TEST_F(FrameLoopTest, ASpeedUpRunsMoreStepsOfTheSameSize) {
+    window.interval = 1.0 / 20;
+    struct Case {
+        float scale;
+        int steps;
+        double gameSeconds;
+    };
+    for (Case c : {Case{1, 3, 3 * kStep}, Case{4, 12, 12 * kStep}, Case{0.5f, 3, 1.5 * kStep}}) {
+        engine.setTimeScale(c.scale);
+        double t0 = engine.time();
+        auto f0 = engine.frameCount();
+        ASSERT_TRUE(loop.frame());
+        EXPECT_EQ(engine.frameCount() - f0, unsigned(c.steps)) << "scale " << c.scale;
+        EXPECT_EQ(loop.lastFrameSteps(), c.steps);
+        EXPECT_NEAR(engine.time() - t0, c.gameSeconds, 1e-6) << "scale " << c.scale;
+        EXPECT_LE(engine.deltaTime(), float(kStep) * 1.0001f);
+    }
+}
+
+TEST_F(FrameLoopTest, ANewSceneIsShownOnlyAfterItsStartUp) {
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way ? "stepped by a script" : "whole frames");
+        window.shownBeforeStartUp.clear();
+        engine.loadScene(1);  // switches at the end of the next step
+        for (int i = 0; i < 6; ++i) way ? loop.step() : (void)loop.frame();
+        ASSERT_TRUE(started);
+        EXPECT_GE(started->frameStarted, 0);
+        ASSERT_FALSE(window.shownBeforeStartUp.empty());
+        for (bool early : window.shownBeforeStartUp) EXPECT_FALSE(early);
+        engine.openScene(0);
+        started = nullptr;
+        loop.frame();
+    }
+}
+
+TEST_F(FrameLoopTest, TheStepRunAheadForAStartUpIsPaidBack) {
+    // One step due a frame; the frame that loads a scene runs one more, the next frame none.
+    engine.loadScene(1);
+    loop.frame();
+    EXPECT_EQ(loop.lastFrameSteps(), 2);
+    loop.frame();
+    EXPECT_EQ(loop.lastFrameSteps(), 0);
+    loop.frame();
+    EXPECT_EQ(loop.lastFrameSteps(), 1);
+}
+
+TEST_F(FrameLoopTest, AScriptStepsOneStepAtATimeAndInputComesAtFrameStarts) {
+    window.interval = 1.0 / 20;  // three steps a shown frame
+    int polls = window.polls;
+    auto presents = window.shownBeforeStartUp.size();
+    auto f0 = engine.frameCount();
+    for (int i = 0; i < 9; ++i) loop.step();
+    EXPECT_EQ(engine.frameCount() - f0, 9u);
+    EXPECT_EQ(window.polls - polls, 3);
+    EXPECT_EQ(window.shownBeforeStartUp.size() - presents, 3u);
+}
+
+}  // namespace
