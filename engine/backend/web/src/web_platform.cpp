@@ -21,6 +21,8 @@
 // ---- the page
 
 // Each log line into the console and window.rbLog, where a test reads it.
+// The page's JavaScript, which the formatter would break.
+// clang-format off
 EM_JS(void, rb_page_log, (const char* line, int level), {
     const text = UTF8ToString(line);
     (window.rbLog = window.rbLog || []).push(text);
@@ -36,19 +38,16 @@ EM_JS(void, rb_page_sync_save, (), {
         return;
     }
     Module.rbSyncBusy = true;
-    const run = () = > FS.syncfs(
-                           false, err = > {
-                               if (err)
-                                   Module.ccall('rb_save_sync_failed', null, ['string'],
-                                                [String(err.message || err.errno || err)]);
-                               if (Module.rbSyncAgain) {
-                                   Module.rbSyncAgain = false;
-                                   run();
-                               } else {
-                                   Module.rbSyncBusy = false;
-                                   Module.rbSyncCount = (Module.rbSyncCount || 0) + 1;
-                               }
-                           });
+    const run = () => FS.syncfs(false, err => {
+        if (err) Module.ccall('rb_save_sync_failed', null, ['string'], [String(err.message || err.errno || err)]);
+        if (Module.rbSyncAgain) {
+            Module.rbSyncAgain = false;
+            run();
+        } else {
+            Module.rbSyncBusy = false;
+            Module.rbSyncCount = (Module.rbSyncCount || 0) + 1;
+        }
+    });
     run();
 });
 
@@ -61,7 +60,7 @@ EM_JS(int, rb_page_audio_open, (int frames), {
         const ctx = new Ctx();
         const node = ctx.createScriptProcessor(frames, 0, 2);
         let buf = 0;
-        node.onaudioprocess = e = > {
+        node.onaudioprocess = e => {
             const out = e.outputBuffer, n = out.length;
             if (!buf) buf = Module._malloc(n * 8);
             Module._rb_audio_mix(buf, n, ctx.sampleRate);
@@ -73,11 +72,9 @@ EM_JS(int, rb_page_audio_open, (int frames), {
             }
         };
         node.connect(ctx.destination);
-        const resume = () = > {
-            if (ctx.state != 'running') ctx.resume();
-        };
-        for (const ev of['touchend', 'pointerup', 'mousedown', 'keydown'])
-            window.addEventListener(ev, resume, {capture : true});
+        const resume = () => { if (ctx.state != 'running') ctx.resume(); };
+        for (const ev of ['touchend', 'pointerup', 'mousedown', 'keydown'])
+            window.addEventListener(ev, resume, {capture: true});
         Module.rbAudio = ctx;
         return ctx.sampleRate | 0;
     } catch (e) {
@@ -85,16 +82,15 @@ EM_JS(int, rb_page_audio_open, (int frames), {
         return 0;
     }
 });
-EM_JS(int, rb_page_audio_running, (),
-      { return Module.rbAudio && Module.rbAudio.state == 'running' ? 1 : 0; });
+EM_JS(int, rb_page_audio_running, (), { return Module.rbAudio && Module.rbAudio.state == 'running' ? 1 : 0; });
 
 EM_JS(void, rb_page_exit, (int code), { window.rbExit = code; });
 
 // Full screen is the page's: browsers grant it shortly after a touch or click, as a settings press is.
 EM_JS(void, rb_page_set_fullscreen, (int on), {
     const el = document.documentElement;
-    if (on && !document.fullscreenElement && el.requestFullscreen) el.requestFullscreen().catch(() = > {});
-    if (!on && document.fullscreenElement) document.exitFullscreen().catch(() = > {});
+    if (on && !document.fullscreenElement && el.requestFullscreen) el.requestFullscreen().catch(() => {});
+    if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
 });
 EM_JS(int, rb_page_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 
@@ -106,6 +102,7 @@ EM_JS(void, rb_page_frame_ms, (double ms), {
     a.push(ms);
     if (a.length > 600) a.splice(0, a.length - 600);
 });
+// clang-format on
 
 namespace {
 
