@@ -166,10 +166,14 @@ int runInPage(const Options& opt, const std::string& scriptName, const std::stri
     // The browser's storage keeps the save and the settings; another tab's newer save is merged in.
     eng::WebPlatform::keepFile(rb::SaveLoad::kFileName,
                                [](std::string_view stored, std::string_view written) {
-                                   auto merged = rb::MergeSaves(stored, written);
-                                   if (!merged) return std::optional<std::string>();
-                                   rb::AdoptSave(merged->values);
-                                   return std::optional<std::string>(std::move(merged->bytes));
+                                   eng::WebPlatform::Merged out;
+                                   if (auto merged = rb::MergeSaves(stored, written)) {
+                                       rb::AdoptSave(merged->values);
+                                       out.bytes = std::move(merged->bytes);
+                                   } else {
+                                       out.storedDamaged = !rb::IsSave(stored);
+                                   }
+                                   return out;
                                });
     eng::WebPlatform::keepFile(rb::PlayerSettings::kFileName);
     int first = opt.scene.value_or(rb::kBootScene);

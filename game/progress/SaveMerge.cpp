@@ -31,6 +31,11 @@ void set(nrbf::Dictionary& d, std::string_view key, nrbf::Value v) {
 
 }  // namespace
 
+bool IsSave(std::string_view bytes) {
+    std::string why;
+    return SaveLoad::Parse(bytesOf(bytes), &why).has_value();
+}
+
 std::optional<MergedSave> MergeSaves(std::string_view stored, std::string_view written) {
     std::string why;
     auto theirs = SaveLoad::Parse(bytesOf(stored), &why);

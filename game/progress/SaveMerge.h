@@ -20,6 +20,9 @@ struct MergedSave {
 // save (a damaged stored copy is the storage's to keep aside).
 std::optional<MergedSave> MergeSaves(std::string_view stored, std::string_view written);
 
+// True when the bytes are a save the game reads.
+bool IsSave(std::string_view bytes);
+
 // The running game takes what the merged save holds beyond its own: the higher level, the first
 // player's identity and consent. One log line when anything changes.
 void AdoptSave(const SaveLoad::Stored& merged);

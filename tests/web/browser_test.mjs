@@ -308,6 +308,26 @@ await check('damaged records in the storage: kept aside, one error line each, a 
     expect(aside.some(k => k.startsWith('damaged/game.data/')) && aside.some(k => k.startsWith('damaged/settings.ini/')),
            `the damaged records were not kept aside: ${Object.keys(keys)}`);
     expect(/^bytes \d+$/.test(keys['/save/game.data']), `the new save was not stored: ${keys['/save/game.data']}`);
+    // A record of the right shape whose bytes are no save: the game says so, and the bytes are kept aside.
+    await p.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/save');
+      req.onsuccess = () => {
+        const t = req.result.transaction(['FILE_DATA'], 'readwrite');
+        t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array([1, 2, 3, 4, 5, 6, 7]) }, '/save/game.data');
+        t.oncomplete = () => { req.result.close(); resolve(); };
+        t.onerror = () => reject(t.error);
+      };
+    }));
+    await p.goto(`${origin}/index.html?script=/tests/web/third_visit.txt`);
+    expect(await ended(p) === 0, 'the run over unreadable bytes failed');
+    await settled(p);
+    const after = await log(p);
+    expect(after.some(l => l.startsWith('error: Save file /save/game.data cannot be used')), 'the unreadable save was not reported');
+    expect(after.some(l => l.startsWith('The unreadable game.data of the browser\'s storage is kept aside as "damaged/game.data/')),
+           'the unreadable save was not kept aside');
+    const kept = await records(p);
+    expect(Object.entries(kept).some(([k, v]) => k.startsWith('damaged/game.data/') && v === 'bytes 7'), `the bytes are gone: ${JSON.stringify(kept)}`);
+    expect(!p.errors.length, `page errors: ${p.errors}`);
   } finally {
     await context.close();
   }
@@ -373,11 +393,12 @@ await Promise.all(Object.entries(noStorage).map(([what, [setUp, reason]]) => che
   }
 })));
 
-await check('a script refused, missing, too large or endless ends with exit 2 and leaves the tab answering', async () => {
+await check('a script refused, missing, too large, endless or malformed ends with exit 2 and leaves the tab answering', async () => {
   const context = await browser.createBrowserContext();
   try {
     const cases = ['javascript:alert(1)', 'data:text/plain,frames%202', `blob:${origin}/0b5e1c2d`, 'file:///etc/passwd',
-                   'http://example.com/script.txt', '/tests/web/no_such_script.txt', '/rollingbits.data', '/dev/urandom'];
+                   'http://example.com/script.txt', '/tests/web/no_such_script.txt', '/rollingbits.data', '/dev/urandom',
+                   '/tests/web/CMakeLists.txt'];  // the last read, but no script: the program refuses it
     await Promise.all(cases.map(async script => {
       const p = await pageWithErrors(context);
       // /dev/urandom as a server would send it: bytes without end.
@@ -390,7 +411,8 @@ await check('a script refused, missing, too large or endless ends with exit 2 an
       const code = await ended(p, 20);
       expect(code === 2, `${script}: exit ${code}`);
       const lines = await log(p);
-      expect(lines.some(l => l.startsWith(`error: ?script=${script}: `)), `${script}: no error line: ${lines.slice(-3)}`);
+      if (!script.endsWith('CMakeLists.txt'))
+        expect(lines.some(l => l.startsWith(`error: ?script=${script}: `)), `${script}: no error line: ${lines.slice(-3)}`);
       expect(!p.errors.length, `${script}: page errors: ${p.errors}`);
       await p.close();
     }));

@@ -203,7 +203,8 @@ var rbStore = (function () {
     });
   }
 
-  // The stored copy and this tab's written one through the program's merge: the bytes to store.
+  // The stored copy and this tab's written one through the program's merge: the bytes to store, null
+  // for the written ones, or 'damaged' when the stored bytes are no file the program reads.
   function merged(name, stored, written) {
     var f = Module['_rb_page_merge'];
     if (!f) return null;
@@ -213,6 +214,7 @@ var rbStore = (function () {
       HEAPU8.set(stored, p + n);
       HEAPU8.set(written, p + n + stored.length);
       var kind = f(p, p + n, stored.length, p + n + stored.length, written.length);
+      if (kind === 2) return 'damaged';
       if (kind !== 1) return null;
       var out = Module['_rb_page_merged_data'](), size = Module['_rb_page_merged_size']();
       return HEAPU8.slice(out, out + size);
@@ -229,7 +231,7 @@ var rbStore = (function () {
       return Promise.resolve();  // removed since: nothing to keep
     }
     return open().then(function (d) {
-      var aside = null;
+      var aside = null, unreadable = null;
       return within(WRITE_MS, 'writing to the storage', function (resolve, reject) {
         var t = transaction(d, 'readwrite'), key = DIR + name, out = written;
         var req = t.store.get(key);
@@ -238,11 +240,12 @@ var rbStore = (function () {
             var r = req.result === undefined ? {} : check(req.result);
             if (r.bytes) {
               var m = merged(name, r.bytes, written);
-              if (m) out = m;
+              if (m === 'damaged') unreadable = asideKey(name);
+              else if (m) out = m;
             } else if (r.damaged) {
               aside = [asideKey(name), r.damaged];
-              t.store.put(req.result, aside[0]);
             }
+            if (aside || unreadable) t.store.put(req.result, aside ? aside[0] : unreadable);
             t.store.put(record(out), key);
           } catch (e) {
             t.tx.abort();
@@ -250,7 +253,9 @@ var rbStore = (function () {
           }
         };
         t.tx.oncomplete = function () {
-          if (out !== written) FS.writeFile(DIR + name, out);
+          try {
+            if (out !== written) FS.writeFile(DIR + name, out);
+          } catch (e) {}  // this tab's copy only: the stored one is right
           resolve();
         };
         t.tx.onabort = function () { reject(t.tx.error || new Error('the write was aborted')); };
@@ -258,6 +263,8 @@ var rbStore = (function () {
         if (aside)
           log(2, 'The browser\'s storage held a damaged record for ' + name + ' (' + aside[1] + '); it is kept aside as "' +
                  aside[0] + '" and this game\'s ' + name + ' is stored in its place.');
+        // The game itself said what it could not read in it when it started.
+        if (unreadable) log(0, 'The unreadable ' + name + ' of the browser\'s storage is kept aside as "' + unreadable + '".');
       });
     });
   }

@@ -146,15 +146,15 @@ EMSCRIPTEN_KEEPALIVE void rb_page_note(int level, const char* text) {
 }
 
 // What to store when `name` is written over the stored copy: 0 the written bytes as they are, 1 the
-// merged bytes (rb_page_merged_data/size).
+// merged bytes (rb_page_merged_data/size), 2 the written bytes with the damaged stored copy kept aside.
 EMSCRIPTEN_KEEPALIVE int rb_page_merge(const char* name, const char* stored, int storedSize,
                                        const char* written, int writtenSize) {
     auto it = keptFiles().find(std::string_view(name));
     if (it == keptFiles().end() || !it->second) return 0;
     auto out = it->second(std::string_view(stored, std::size_t(storedSize)),
                           std::string_view(written, std::size_t(writtenSize)));
-    if (!out) return 0;
-    mergedBytes() = std::move(*out);
+    if (!out.bytes) return out.storedDamaged ? 2 : 0;
+    mergedBytes() = std::move(*out.bytes);
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE const char* rb_page_merged_data() {

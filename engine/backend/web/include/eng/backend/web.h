@@ -46,9 +46,12 @@ public:
 
     // What to store when a file is written over the copy in the browser's storage, which another tab
     // of the game may have written since this one read it: the bytes to store instead of `written`,
-    // or none to store `written` as it is.
-    using FileMerge =
-        std::function<std::optional<std::string>(std::string_view stored, std::string_view written)>;
+    // or none to store `written` as it is; a stored copy that is damaged is kept aside first.
+    struct Merged {
+        std::optional<std::string> bytes;
+        bool storedDamaged = false;
+    };
+    using FileMerge = std::function<Merged(std::string_view stored, std::string_view written)>;
     // A file of the save directory (a plain name) the browser's storage keeps, each file on its own
     // record, after every write of it; other files stay in this page only.
     static void keepFile(const std::string& name, FileMerge merge = nullptr);
