@@ -289,7 +289,6 @@ var rbStore = (function () {
       Module.ccall('rb_save_sync_failed', null, ['string'], [text(e)]);
       show('游戏进度未能保存到浏览器存储，游戏照常继续。', 'Progress could not be kept in the browser\'s storage; play goes on.');
     }).then(function () {
-      Module.rbSyncCount = (Module.rbSyncCount || 0) + 1;
       if (again[name]) {
         again[name] = false;
         busy[name] = false;
