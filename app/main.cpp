@@ -33,6 +33,7 @@
 #endif
 #ifdef RB_HAVE_WEB
 #include "eng/backend/web.h"
+#include "progress/SaveMerge.h"
 #endif
 
 namespace {
@@ -164,6 +165,19 @@ int runInPage(const Options& opt, const std::string& scriptName, const std::stri
     auto* game = new PageGame;  // for the page's lifetime
     game->platform = std::move(platform);
     game->loop = std::make_unique<eng::FrameLoop>(game->engine, *game->platform, opt.fixedDt);
+    // The browser's storage keeps the save and the settings; another tab's newer save is merged in.
+    eng::WebPlatform::keepFile(rb::SaveLoad::kFileName,
+                               [](std::string_view stored, std::string_view written) {
+                                   eng::WebPlatform::Merged out;
+                                   if (auto merged = rb::MergeSaves(stored, written)) {
+                                       rb::AdoptSave(merged->values);
+                                       out.bytes = std::move(merged->bytes);
+                                   } else {
+                                       out.storedDamaged = !rb::IsSave(stored);
+                                   }
+                                   return out;
+                               });
+    eng::WebPlatform::keepFile(rb::PlayerSettings::kFileName);
     int first = opt.scene.value_or(rb::kBootScene);
     if (!startGame(game->engine, first, opt.dev))
         return usageError("option --scene: there is no scene " + std::to_string(first));
@@ -197,7 +211,18 @@ int runInPage(const Options& opt, const std::string& scriptName, const std::stri
 
 }  // namespace
 
+#ifdef RB_HAVE_WEB
+// A page reads how its run ended from window.rbExit, also when the program stops before its loop.
+int programMain(int argc, char** argv);
 int main(int argc, char** argv) {
+    const int code = programMain(argc, argv);
+    if (code != 0) eng::WebPlatform::reportExit(code);
+    return code;
+}
+int programMain(int argc, char** argv) {
+#else
+int main(int argc, char** argv) {
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = rb::app::parseCommandLine(args);
     if (!parsed.ok()) return usageError(parsed.error);

@@ -7,8 +7,11 @@
 //    list and level 1, set A and B and start, until a table row is marked; a screenshot shows the scene.
 // 2. Reload: no dialog; the start button continues as the desktop game does; the save read back
 //    from the page decodes to the dictionary the desktop game writes for the same play.
-// 3. A save the browser's storage refuses: logged, and play goes on. An English browser's first visit
-//    shows the consent dialog in English; its language switch relabels it and is kept.
+// 3. The browser's storage: two tabs on one store, in both orders, then a third visit (the furthest
+//    level and the settings kept); damaged records; a full storage (a failed save logged, a later one
+//    kept); no IndexedDB at all; scripts refused, missing, too large or endless (exit 2).
+//    An English browser's first visit shows the consent dialog in English; its language switch
+//    relabels it and is kept.
 // 3b. The view and the keys: the wheel and a pinch zoom over the machine, a double tap resets it;
 //    F3 opens and closes the developer overlays, A, B and Space play a row. An upright phone is asked
 //    to turn sideways.
@@ -219,18 +222,234 @@ await check('an English browser\'s first visit: the consent dialog in English, i
   }
 });
 
-await check('a save the browser\'s storage refuses is logged and play goes on', async () => {
+// ---- the browser's storage
+
+// A log line into the page's program, for a script waiting on "go on".
+const goOn = page => page.evaluate(() => Module.ccall('rb_page_note', null, ['number', 'string'], [0, 'go on']));
+// "go on" until the line the next step logs is there (a script may not be waiting yet).
+async function goOnUntil(page, what, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    await goOn(page);
+    await sleep(300);
+    if ((await log(page)).some(l => l.includes(what))) return;
+    if (Date.now() > end) throw new Error(`no "${what}" after "go on"`);
+  }
+}
+async function settled(page) {
+  const end = Date.now() + 20000;
+  while (!(await page.evaluate(() => Module.rbStore.idle()))) {
+    if (Date.now() > end) throw new Error('a write to the storage never ended');
+    await sleep(100);
+  }
+}
+// The records of the page's store, read in the page: key -> the record's shape in a few words.
+const records = page => page.evaluate(() => new Promise((resolve, reject) => {
+  const req = indexedDB.open('/save');
+  req.onerror = () => reject(req.error);
+  req.onsuccess = () => {
+    const out = {}, t = req.result.transaction(['FILE_DATA'], 'readonly');
+    t.objectStore('FILE_DATA').openCursor().onsuccess = e => {
+      const c = e.target.result;
+      if (!c) return;
+      const v = c.value;
+      out[c.key] = v && v.contents instanceof Uint8Array ? `bytes ${v.contents.length}` : JSON.stringify(v);
+      c.continue();
+    };
+    t.oncomplete = () => { req.result.close(); resolve(out); };
+  };
+}));
+const saveOf = async page => {
+  const file = path.join(opt.out, `save-${Date.now()}.data`);
+  writeFileSync(file, Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/save/game.data')))));
+  return Object.fromEntries(dump(file).map(([k, , v]) => [k, v]));
+};
+async function pageWithErrors(context) {
+  const p = await openPage(context);
+  p.errors = [];
+  p.on('pageerror', e => p.errors.push(e.message));
+  return p;
+}
+
+for (const order of [['ahead', 'behind'], ['behind', 'ahead']]) {
+  await check(`two tabs on one storage, the one ${order[0]} writing first: the next visit has the furthest level and the settings`, async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      // Both open (and read the storage) before either plays.
+      const tabs = {};
+      for (const name of ['ahead', 'behind']) {
+        tabs[name] = await pageWithErrors(context);
+        await tabs[name].goto(`${origin}/index.html?script=/tests/web/tab_${name}.txt`);
+        await waitFor(tabs[name], 'the consent dialog', l => l.includes('新用户打开隐私政䇿询问'));
+        await settled(tabs[name]);
+      }
+      for (const name of order) {
+        await tabs[name].bringToFront();  // a tab behind gets no frames
+        await goOn(tabs[name]);
+        expect(await ended(tabs[name]) === 0, `the ${name} tab's script failed`);
+        await settled(tabs[name]);
+      }
+      const behind = await log(tabs.behind);
+      if (order[0] === 'ahead')
+        expect(behind.includes('The stored save was further on (another copy of the game played on it): highest level 8 kept.'),
+               'the tab behind did not take the stored level');
+      const third = await pageWithErrors(context);
+      await third.bringToFront();
+      await third.goto(`${origin}/index.html?script=/tests/web/third_visit.txt`);
+      expect(await ended(third) === 0, 'the third visit failed');
+      const lines = await log(third);
+      expect(lines.includes('保存值同意过隐私政䇿'), 'the consent was not kept');
+      expect(lines.some(l => l.startsWith('Settings: ') && l.endsWith(', language en.')), `the settings were not kept: ${lines.filter(l => l.startsWith('Settings'))}`);
+      const save = await saveOf(third);
+      expect(save.maxSave === '8', `highest level ${save.maxSave}, not 8`);
+      expect(save.currentPlay === (order[1] === 'ahead' ? '8' : '3'), `last level ${save.currentPlay}, not the last tab's`);
+      for (const p of [tabs.ahead, tabs.behind, third]) expect(!p.errors.length, `page errors: ${p.errors}`);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+await check('damaged records in the storage: kept aside, one error line each, a new game', async () => {
   const context = await browser.createBrowserContext();
   try {
-    const p = await openPage(context);
-    await p.goto(`${origin}/index.html?script=/tests/web/sync_fails.txt`);
+    const p = await pageWithErrors(context);
+    // Any page of the site gives the store; the game's own shape, with the damage in it.
+    await p.goto(`${origin}/tests/web/third_visit.txt`);
+    await p.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/save', 21);
+      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const t = req.result.transaction(['FILE_DATA'], 'readwrite'), s = t.objectStore('FILE_DATA');
+        s.put({ timestamp: 'yesterday', mode: 33188, contents: 'not bytes' }, '/save/game.data');
+        s.put(42, '/save/settings.ini');
+        t.oncomplete = () => { req.result.close(); resolve(); };
+        t.onerror = () => reject(t.error);
+      };
+    }));
+    await p.goto(`${origin}/index.html?script=/tests/web/third_visit.txt`);
+    expect(await ended(p) === 0, 'the run failed');
+    await settled(p);
+    const lines = await log(p);
+    const damaged = lines.filter(l => l.includes('damaged record'));
+    expect(damaged.length === 2 && damaged.every(l => l.startsWith('error: ')), `damaged-record lines: ${damaged.join(' | ')}`);
+    expect(damaged.some(l => l.includes('for game.data (its contents are string, not bytes)')), `no line for game.data: ${damaged}`);
+    expect(lines.includes('新用户打开隐私政䇿询问') && lines.includes('No saved game'), 'no new game');
+    expect(!p.errors.length, `page errors: ${p.errors}`);
+    const keys = await records(p);
+    const aside = Object.keys(keys).filter(k => k.startsWith('damaged/'));
+    expect(aside.some(k => k.startsWith('damaged/game.data/')) && aside.some(k => k.startsWith('damaged/settings.ini/')),
+           `the damaged records were not kept aside: ${Object.keys(keys)}`);
+    expect(/^bytes \d+$/.test(keys['/save/game.data']), `the new save was not stored: ${keys['/save/game.data']}`);
+    // A record of the right shape whose bytes are no save: the game says so, and the bytes are kept aside.
+    await p.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/save');
+      req.onsuccess = () => {
+        const t = req.result.transaction(['FILE_DATA'], 'readwrite');
+        t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array([1, 2, 3, 4, 5, 6, 7]) }, '/save/game.data');
+        t.oncomplete = () => { req.result.close(); resolve(); };
+        t.onerror = () => reject(t.error);
+      };
+    }));
+    await p.goto(`${origin}/index.html?script=/tests/web/third_visit.txt`);
+    expect(await ended(p) === 0, 'the run over unreadable bytes failed');
+    await settled(p);
+    const after = await log(p);
+    expect(after.some(l => l.startsWith('error: Save file /save/game.data cannot be used')), 'the unreadable save was not reported');
+    expect(after.some(l => l.startsWith('The unreadable game.data of the browser\'s storage is kept aside as "damaged/game.data/')),
+           'the unreadable save was not kept aside');
+    const kept = await records(p);
+    expect(Object.entries(kept).some(([k, v]) => k.startsWith('damaged/game.data/') && v === 'bytes 7'), `the bytes are gone: ${JSON.stringify(kept)}`);
+    expect(!p.errors.length, `page errors: ${p.errors}`);
+  } finally {
+    await context.close();
+  }
+});
+
+await check('a full storage: the first save fails and is logged, one after space is freed is kept', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await pageWithErrors(context);
+    // Chromium weighs the quota when the store is opened: a tiny one from the start.
+    const cdp = await p.target().createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+    await p.goto(`${origin}/index.html?script=/tests/web/storage_steps.txt`);
     await waitFor(p, 'the consent dialog', l => l.includes('新用户打开隐私政䇿询问'));
-    await p.evaluate(() => { Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error('quota exceeded')), 0); });
+    const failure = 'warning: The save could not be kept in the browser\'s storage (QuotaExceededError';
+    await waitFor(p, 'the new player\'s save failing', l => l.some(x => x.startsWith(failure)), 30);
+    expect((await p.evaluate(() => window.rbNote || '')).includes('游戏进度未能保存'), 'no line on the page');
+    await goOnUntil(p, 'To main.');
+    await waitFor(p, 'the consent\'s save failing', l => l.filter(x => x.startsWith(failure)).length >= 2, 30);
+    await settled(p);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+    await goOnUntil(p, 'Select menu.');
+    expect(await ended(p) === 0, 'the script failed');
+    await settled(p);
+    const lines = await log(p);
+    expect(lines.includes('The browser\'s storage answers again: progress is kept from here on.'), 'the later save was not kept');
+    expect(!(await p.evaluate(() => window.rbNote)), 'the line stayed on the page');
+    expect(!p.errors.length, `page errors: ${p.errors}`);
+    const again = await pageWithErrors(context);
+    await again.goto(`${origin}/index.html?script=/tests/web/third_visit.txt`);
+    expect(await ended(again) === 0, 'the next visit failed');
+    expect((await log(again)).includes('保存值同意过隐私政䇿'), 'the save after the freed space was not kept');
+  } finally {
+    await context.close();
+  }
+});
+
+// No IndexedDB at all, and one whose opening never answers: the game starts all the same.
+const noStorage = {
+  'no IndexedDB': [() => { delete window.indexedDB; Object.defineProperty(window, 'indexedDB', { value: undefined }); },
+                   'Error: this browser gives the page no IndexedDB'],
+  'a storage that never answers': [() => { IDBFactory.prototype.open = () => ({}); },
+                                   'Error: opening the storage did not answer within 5 s'],
+};
+await Promise.all(Object.entries(noStorage).map(([what, [setUp, reason]]) => check(`${what}: the game starts, says progress is not kept, and plays`, async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await pageWithErrors(context);
+    await p.evaluateOnNewDocument(setUp);
+    await p.goto(`${origin}/index.html?script=/tests/web/storage_steps.txt`);
+    await waitFor(p, 'the consent dialog', l => l.includes('新用户打开隐私政䇿询问'));
+    await goOnUntil(p, 'To main.');
+    await goOnUntil(p, 'Select menu.');
     expect(await ended(p) === 0, 'the script failed');
     const lines = await log(p);
-    expect(lines.includes('warning: The save could not be kept in the browser\'s storage (quota exceeded); play goes on.'),
-           'no warning about the failed sync');
+    expect(lines.includes(`warning: The browser's storage cannot be used (${reason}): progress will not be kept this visit.`),
+           `no warning: ${lines.filter(l => l.includes('storage'))}`);
     expect(lines.includes('count SoloLogicUI = 1'), 'the level did not open');
+    expect((await p.evaluate(() => window.rbNote || '')).includes('progress will not be kept this visit'), 'no line on the page');
+    expect(!p.errors.length, `page errors: ${p.errors}`);
+  } finally {
+    await context.close();
+  }
+})));
+
+await check('a script refused, missing, too large, endless or malformed ends with exit 2 and leaves the tab answering', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const cases = ['javascript:alert(1)', 'data:text/plain,frames%202', `blob:${origin}/0b5e1c2d`, 'file:///etc/passwd',
+                   'http://example.com/script.txt', '/tests/web/no_such_script.txt', '/rollingbits.data', '/dev/urandom',
+                   '/tests/web/CMakeLists.txt'];  // the last read, but no script: the program refuses it
+    await Promise.all(cases.map(async script => {
+      const p = await pageWithErrors(context);
+      // /dev/urandom as a server would send it: bytes without end.
+      await p.evaluateOnNewDocument(() => {
+        const real = window.fetch;
+        window.fetch = (url, init) => !String(url).endsWith('/dev/urandom') ? real(url, init) : Promise.resolve(new Response(
+          new ReadableStream({ pull(c) { c.enqueue(crypto.getRandomValues(new Uint8Array(65536))); } })));
+      });
+      await p.goto(`${origin}/index.html?script=${encodeURIComponent(script)}`);
+      const code = await ended(p, 20);
+      expect(code === 2, `${script}: exit ${code}`);
+      const lines = await log(p);
+      if (!script.endsWith('CMakeLists.txt'))
+        expect(lines.some(l => l.startsWith(`error: ?script=${script}: `)), `${script}: no error line: ${lines.slice(-3)}`);
+      expect(!p.errors.length, `${script}: page errors: ${p.errors}`);
+      await p.close();
+    }));
   } finally {
     await context.close();
   }

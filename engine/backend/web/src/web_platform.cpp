@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string_view>
 
@@ -29,26 +30,11 @@ EM_JS(void, rb_page_log, (const char* line, int level), {
     (level == 0 ? console.log : level == 1 ? console.warn : console.error)(text);
 });
 
-// IndexedDB gets the save directory after every write. Writes during a sync start one more after it,
-// so the last write always lands; a failure is reported back and play goes on.
-EM_JS(void, rb_page_sync_save, (), {
-    if (Module.rbSyncBusy) {
-        Module.rbSyncAgain = true;
-        return;
-    }
-    Module.rbSyncBusy = true;
-    const run = () => FS.syncfs(false, err => {
-        if (err) Module.ccall('rb_save_sync_failed', null, ['string'], [String(err.message || err.errno || err)]);
-        if (Module.rbSyncAgain) {
-            Module.rbSyncAgain = false;
-            run();
-        } else {
-            Module.rbSyncBusy = false;
-            Module.rbSyncCount = (Module.rbSyncCount || 0) + 1;
-        }
-    });
-    run();
-});
+// The browser's storage (shell/storage.js) keeps each of the program's files after it is written.
+EM_JS(void, rb_page_store_write, (const char* name), { Module.rbStore.write(UTF8ToString(name)); });
+EM_JS(void, rb_page_store_keep, (const char* name), { Module.rbStore.keep(UTF8ToString(name)); });
+// The storage's lines waited for the program's log; from here on they go straight into it.
+EM_JS(void, rb_page_store_log_ready, (), { Module.rbStore.logReady(); });
 
 // Sound: a script processor node pulls the mixer's samples. Browsers keep audio suspended until the
 // player first touches, clicks or types; the first of those resumes it.
@@ -125,6 +111,16 @@ std::function<void()>& doneFn() {
     return f;
 }
 
+// The files of the save directory the browser's storage keeps, each with its merge (or none).
+std::map<std::string, eng::WebPlatform::FileMerge, std::less<>>& keptFiles() {
+    static std::map<std::string, eng::WebPlatform::FileMerge, std::less<>> files;
+    return files;
+}
+std::string& mergedBytes() {
+    static std::string bytes;
+    return bytes;
+}
+
 void onAnimationFrame() {
     double start = rb_page_now();
     bool more = frameFn() && frameFn()();
@@ -142,6 +138,35 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void rb_save_sync_failed(const char* why) {
     eng::Log::warning(std::string("The save could not be kept in the browser's storage (") + why +
                       "); play goes on.");
+}
+
+// A line of the page's storage into the log: 0 information, 1 warning, 2 error.
+EMSCRIPTEN_KEEPALIVE void rb_page_note(int level, const char* text) {
+    if (level >= 2)
+        eng::Log::error(text);
+    else if (level == 1)
+        eng::Log::warning(text);
+    else
+        eng::Log::info(text);
+}
+
+// What to store when `name` is written over the stored copy: 0 the written bytes as they are, 1 the
+// merged bytes (rb_page_merged_data/size), 2 the written bytes with the damaged stored copy kept aside.
+EMSCRIPTEN_KEEPALIVE int rb_page_merge(const char* name, const char* stored, int storedSize,
+                                       const char* written, int writtenSize) {
+    auto it = keptFiles().find(std::string_view(name));
+    if (it == keptFiles().end() || !it->second) return 0;
+    auto out = it->second(std::string_view(stored, std::size_t(storedSize)),
+                          std::string_view(written, std::size_t(writtenSize)));
+    if (!out.bytes) return out.storedDamaged ? 2 : 0;
+    mergedBytes() = std::move(*out.bytes);
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE const char* rb_page_merged_data() {
+    return mergedBytes().data();
+}
+EMSCRIPTEN_KEEPALIVE int rb_page_merged_size() {
+    return int(mergedBytes().size());
 }
 
 EMSCRIPTEN_KEEPALIVE void rb_audio_mix(float* out, int frames, int rate) {
@@ -291,6 +316,11 @@ void WebPlatform::reportExit(int code) {
     rb_page_exit(code);
 }
 
+void WebPlatform::keepFile(const std::string& name, FileMerge merge) {
+    keptFiles()[name] = std::move(merge);
+    rb_page_store_keep(name.c_str());
+}
+
 const char* WebPlatform::dataDir() {
     return "/save";
 }
@@ -360,7 +390,12 @@ void WebPlatform::attach(Engine& engine) {
                                                : l.level == LogLevel::Warning ? 1
                                                                               : 2);
     });
-    Application::setDataWrittenHook([](const std::string&) { rb_page_sync_save(); });
+    Application::setDataWrittenHook([](const std::string& path) {
+        // Only the files named to keep: a temporary or lock file of this tab's never reaches the storage.
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (keptFiles().count(name)) rb_page_store_write(name.c_str());
+    });
+    rb_page_store_log_ready();
     Application::setFullscreenControl([](bool on) { rb_page_set_fullscreen(on ? 1 : 0); },
                                       [] { return rb_page_fullscreen() != 0; });
     pageMixer() = engine.subsystem<AudioSystem>().mixerHandle();

@@ -1,12 +1,15 @@
 #pragma once
 // The browser backend: a WebGL 2 canvas (#canvas) drawn by the shared GL renderer, the page's
-// mouse, touch and keys, sound on the page's audio once the player first touches it, and the save
-// directory kept in the browser's IndexedDB. Nothing of the browser toolchain shows here.
+// mouse, touch and keys, sound on the page's audio once the player first touches it, and the files of
+// the save directory kept in the browser's IndexedDB, one record each.
+// Nothing of the browser toolchain shows here.
 //
 // The program's loop runs from the browser's frame callback: runFrames() hands it over and returns.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "eng/platform.h"
 
@@ -19,7 +22,7 @@ public:
     ~WebPlatform() override;
 
     // Connects an engine: screen size, the sound output, the log lines into the page (window.rbLog),
-    // the save directory's sync after every write, and full screen for the settings.
+    // each kept file stored after its writes, and full screen for the settings.
     void attach(Engine& engine);
 
     bool headless() const override { return false; }
@@ -36,10 +39,22 @@ public:
     // The program's end as the page sees it: window.rbExit holds the exit code.
     static void reportExit(int code);
 
-    // The save directory the page mounted and filled from IndexedDB before the program started.
+    // The save directory, filled from the browser's storage before the program started.
     static const char* dataDir();
     // The browser's language (navigator.language), as "zh-CN", "en-US", ...; empty when it gives none.
     static std::string pageLanguage();
+
+    // What to store when a file is written over the copy in the browser's storage, which another tab
+    // of the game may have written since this one read it: the bytes to store instead of `written`,
+    // or none to store `written` as it is; a stored copy that is damaged is kept aside first.
+    struct Merged {
+        std::optional<std::string> bytes;
+        bool storedDamaged = false;
+    };
+    using FileMerge = std::function<Merged(std::string_view stored, std::string_view written)>;
+    // A file of the save directory (a plain name) the browser's storage keeps, each file on its own
+    // record, after every write of it; other files stay in this page only.
+    static void keepFile(const std::string& name, FileMerge merge = nullptr);
 
     struct Impl;
 
