@@ -61,6 +61,7 @@ void Manager::PrivacyPolicy(const std::function<void()>& continuation) {
     try {
         if (User->privacyPolicy) {
             eng::Log::info("保存值同意过隐私政䇿");
+            eng::Application::storageConsented();
             if (privacyObj) privacyObj->setActive(false);
             continuation();
             return;
@@ -87,6 +88,7 @@ void Manager::PrivacyPolicy(const std::function<void()>& continuation) {
                 if (privacyObj) privacyObj->setActive(false);
                 if (User) User->privacyPolicy = true;
                 if (Save) Save->SaveData();
+                eng::Application::storageConsented();
                 continuation();
             });
         }

@@ -13,6 +13,10 @@ inline constexpr Language kLanguages[] = {Language::Chinese, Language::English};
 constexpr std::string_view languageCode(Language l) {
     return l == Language::English ? "en" : "zh";
 }
+// The language tag a document in it carries: "zh-CN", "en".
+constexpr std::string_view languageTag(Language l) {
+    return l == Language::English ? "en" : "zh-CN";
+}
 // The table's name under "Languages/".
 constexpr std::string_view languageTable(Language l) {
     return l == Language::English ? "English" : "Chinese";

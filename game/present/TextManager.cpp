@@ -1,5 +1,6 @@
 #include "present/TextManager.h"
 
+#include "eng/application.h"
 #include "eng/engine.h"
 #include "eng/log.h"
 #include "eng/resources.h"
@@ -14,6 +15,7 @@ std::string TextManager::TablePath() {
 
 void TextManager::SwitchLanguage(Language l) {
     UseLanguage(l);
+    eng::Application::languageShown(std::string(languageTag(l)));
     if (!eng::Engine::exists()) return;
     auto& engine = eng::Engine::current();
     for (TextManager* t : engine.findAll<TextManager>(true)) t->ReadTxtFirst();

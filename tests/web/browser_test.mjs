@@ -15,12 +15,18 @@
 // 3b. The view and the keys: the wheel and a pinch zoom over the machine, a double tap resets it;
 //    F3 opens and closes the developer overlays, A, B and Space play a row. An upright phone is asked
 //    to turn sideways.
+// 3c. The page as an app, on a server of its own over a copy of the build: the manifest and its icons;
+//    persistent storage asked at the consent; the service worker keeps the whole set, so with the
+//    server stopped a reload starts the game with its save; a new build replaces the set as a whole
+//    at the next start. The server's caching, compression and types; the page at a phone's size with
+//    its toolbar showing; the page's own messages in the browser's language.
 // 4. The gate levels' scripted play-throughs log in the browser what they log headless; the full
 //    adder's three additions with the overlays' turbo x4 log exactly the headless lines, in order.
 // 5. With --figures: download size, page load to the first menu frame, frame times.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, mkdirSync, readdirSync } from 'node:fs';
+import { request } from 'node:http';
+import { appendFileSync, copyFileSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync, mkdirSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -205,8 +211,16 @@ await check('an English browser\'s first visit: the consent dialog in English, i
   const context = await browser.createBrowserContext();
   try {
     const p = await openPage(context, 'en-US');
+    // Every language the document is marked with, in order.
+    await p.evaluateOnNewDocument(() => {
+      window.rbLangs = [];
+      new MutationObserver(records => { for (const r of records) window.rbLangs.push(r.oldValue); })
+        .observe(document, { attributes: true, subtree: true, attributeFilter: ['lang'], attributeOldValue: true });
+    });
     await p.goto(`${origin}/index.html?script=/tests/web/language_switch.txt`);
     expect(await ended(p) === 0, 'the script failed');
+    const langs = await p.evaluate(() => [...window.rbLangs, document.documentElement.lang].filter((l, i, a) => l !== a[i - 1]));
+    expect(langs.join() === 'zh-CN,en,zh-CN', `the document's language went ${langs.join(' -> ')}, not zh-CN -> en -> zh-CN`);
     let lines = await log(p);
     expect(lines.includes('Settings: music 100, sound 100, language en.'), 'the page did not start in English');
     expect(lines.includes('text PrivacyTexts.title = "Your Privacy"'), 'the dialog is not in English');
@@ -542,6 +556,236 @@ const replay = check('the full adder in the browser logs the headless lines, lin
       `line ${first + 1} of ${want.length}: headless "${want[first]}", the page "${got[first]}"`);
   } finally {
     await context.close();
+  }
+});
+
+// ---- the page as an app
+// The build's set as its service worker names it, copied (page files only) to a folder of its own.
+const swText = readFileSync(path.join(opt.page, 'sw.js'), 'utf8');
+const setOf = text => ({ files: JSON.parse(text.match(/const FILES = (\{[\s\S]*?\});/)[1]),
+                         versioned: JSON.parse(text.match(/const VERSIONED = (\[.*?\]);/)[1]),
+                         build: text.match(/const BUILD = '(\w+)';/)[1] });
+const built = setOf(swText);
+const appDir = mkdtempSync(path.join(tmpdir(), 'rb-app-'));
+for (const name of [...Object.keys(built.files), 'sw.js']) copyFileSync(path.join(opt.page, name), path.join(appDir, name));
+let appServer = await serve(appDir, path.join(repo, 'tests'));
+const appPort = appServer.address().port, appOrigin = `http://127.0.0.1:${appPort}`;
+const stopApp = () => new Promise(r => { appServer.close(r); appServer.closeAllConnections(); });
+// page.evaluate until it returns something, riding over the page's own reloads.
+async function settle(p, what, fn, arg, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  let last;
+  for (;;) {
+    try { last = await p.evaluate(fn, arg); if (last && !last.wait) return last; } catch (e) { last = e.message; }
+    if (Date.now() > end) throw new Error(`no ${what} within ${seconds} s (${JSON.stringify(last)})`);
+    await sleep(200);
+  }
+}
+// This page's caches and, for each, the files it holds with their SHA-256.
+const cachesOf = p => p.evaluate(async () => {
+  const hex = b => Array.from(new Uint8Array(b), x => x.toString(16).padStart(2, '0')).join('');
+  const out = {};
+  for (const key of await caches.keys()) {
+    const c = await caches.open(key);
+    out[key] = {};
+    for (const req of await c.keys())
+      out[key][new URL(req.url).pathname.slice(1)] = hex(await crypto.subtle.digest('SHA-256', await (await c.match(req)).arrayBuffer()));
+  }
+  return out;
+});
+const sameSet = (held, files) => JSON.stringify(Object.entries(held || {}).sort()) === JSON.stringify(Object.entries(files).sort());
+
+const appContext = await browser.createBrowserContext();
+const app = await openPage(appContext);
+
+await check('installable: the manifest parses and names icons that exist; the page links icons and the home-screen tags', async () => {
+  await app.goto(`${appOrigin}/index.html?script=/tests/web/offline_consent.txt`);
+  const r = await app.evaluate(async () => {
+    const sizeOf = async url => {
+      const res = await fetch(url);
+      const b = new DataView(await res.arrayBuffer());
+      return { ok: res.ok, type: res.headers.get('content-type'), w: b.getUint32(16), h: b.getUint32(20) };
+    };
+    const href = sel => document.querySelector(sel)?.href;
+    const manifestUrl = href('link[rel=manifest]');
+    const m = JSON.parse(await (await fetch(manifestUrl)).text());
+    const icons = [];
+    for (const i of m.icons) {
+      const url = new URL(i.src, manifestUrl).href;
+      icons.push({ ...i, got: i.type === 'image/png' ? await sizeOf(url) : { ok: (await fetch(url)).ok } });
+    }
+    const links = [];
+    for (const sel of ['link[rel=icon]', 'link[rel=apple-touch-icon]'])
+      for (const l of document.querySelectorAll(sel)) links.push([sel, (await fetch(l.href)).ok]);
+    const meta = n => document.querySelector(`meta[name="${n}"]`)?.content;
+    return { m, icons, links, theme: meta('theme-color'), apple: meta('apple-mobile-web-app-capable'),
+             android: meta('mobile-web-app-capable'), viewport: meta('viewport') };
+  });
+  const { m } = r;
+  expect(m.name === 'Rolling Bits' && m.short_name, `name ${m.name}, short name ${m.short_name}`);
+  expect(m.start_url === './' && m.scope === './', `start ${m.start_url}, scope ${m.scope}`);
+  expect(['standalone', 'fullscreen'].includes(m.display) && m.orientation === 'landscape', `display ${m.display}, orientation ${m.orientation}`);
+  expect(m.background_color === '#1b2230' && /^#[0-9a-f]{6}$/.test(m.theme_color), `colours ${m.background_color} ${m.theme_color}`);
+  for (const i of r.icons) {
+    expect(i.got.ok, `${i.src} is not there`);
+    if (i.type === 'image/png')
+      expect(i.got.type === 'image/png' && i.sizes === `${i.got.w}x${i.got.h}`, `${i.src}: ${i.got.type} ${i.got.w}x${i.got.h}, the manifest says ${i.sizes}`);
+  }
+  const has = (size, purpose) => r.icons.some(i => i.sizes === size && (i.purpose || 'any').split(' ').includes(purpose));
+  expect(has('192x192', 'any') && has('512x512', 'any') && has('512x512', 'maskable'), 'no 192, 512 and maskable icons');
+  expect(r.links.length >= 2 && r.links.every(l => l[1]), `icon links: ${JSON.stringify(r.links)}`);
+  expect(r.theme && r.apple === 'yes' && r.android === 'yes', 'no theme colour or home-screen tags');
+  expect(/viewport-fit=cover/.test(r.viewport), 'the page does not reach under a notch');
+});
+
+await check('consent given: the browser is asked to keep the storage, and its answer logged', async () => {
+  const code = await ended(app);
+  const lines = await log(app);
+  expect(code === 0, `the script failed (exit ${code}): ${lines.slice(-4).join(' | ')}`);
+  const at = lines.indexOf('同意隐私政䇿');
+  const answer = lines.findIndex(l => /^(Persistent storage (granted|refused)|No persistent storage)/.test(l));
+  expect(at >= 0 && answer > at, `no answer logged after the consent: ${lines.filter(l => /ersistent/.test(l))}`);
+});
+
+await check('the service worker keeps the whole set and controls the page after a reload', async () => {
+  await settle(app, 'an active worker', () => navigator.serviceWorker.getRegistration().then(r => r?.active?.state === 'activated' || { wait: 1 }));
+  const held = await cachesOf(app);
+  const keys = Object.keys(held);
+  expect(keys.length === 1 && keys[0].endsWith(' ' + built.build), `caches: ${keys}`);
+  expect(sameSet(held[keys[0]], built.files), `the cache holds ${Object.keys(held[keys[0]])}, not the build's set`);
+  await app.goto(`${appOrigin}/index.html`);
+  await waitFor(app, 'the menu', l => l.includes('To main.'));
+  expect(await app.evaluate(() => !!navigator.serviceWorker.controller), 'the reloaded page has no service worker');
+});
+
+await check('with the server stopped a reload starts the game, and the save is there', async () => {
+  await stopApp();
+  await app.goto(`${appOrigin}/index.html`);
+  const lines = await waitFor(app, 'the menu', l => l.includes('To main.') && l);
+  expect(lines.includes('保存值同意过隐私政䇿') && !lines.includes('新用户打开隐私政䇿询问'), 'the saved consent was not read');
+  const save = await app.evaluate(() => Module.FS.readFile('/save/game.data').length);
+  expect(save > 0, 'no save');
+});
+
+await check('a new build replaces the old set as a whole at the next start', async () => {
+  // One file changed: the build's step writes the new hashes and cache name.
+  appendFileSync(path.join(appDir, 'rollingbits.js'), '\n// rebuilt\n');
+  const named = Object.keys(built.files).filter(n => !built.versioned.includes(n) && n !== 'app.js');
+  execFileSync('python3', [path.join(repo, 'tools/webassets/page_files.py'), path.join(repo, 'engine/backend/web/shell'), appDir,
+                           '--versioned', ...built.versioned, '--named', ...named], { stdio: 'ignore' });
+  const next = setOf(readFileSync(path.join(appDir, 'sw.js'), 'utf8'));
+  expect(next.build !== built.build, 'the changed file did not change the build\'s name');
+  appServer = await serve(appDir, path.join(repo, 'tests'), appPort);
+  // This start runs the old set; the new one installs beside it and waits.
+  await app.goto(`${appOrigin}/index.html`);
+  await settle(app, 'the new worker waiting', () => navigator.serviceWorker.getRegistration().then(r => r?.waiting?.state === 'installed' || { wait: 1 }));
+  let held = await cachesOf(app);
+  expect(sameSet(held[Object.keys(held).find(k => k.endsWith(built.build))], built.files), 'the old set was touched before the switch');
+  expect(sameSet(held[Object.keys(held).find(k => k.endsWith(next.build))], next.files), 'the new set is not complete while waiting');
+  // The next start switches, then runs the new set only.
+  await app.goto(`${appOrigin}/index.html`);
+  const js = `rollingbits.js?v=${next.files['rollingbits.js'].slice(0, 12)}`;
+  await settle(app, 'the new set running', name => (window.rbLog || []).includes('To main.') &&
+    performance.getEntriesByType('resource').some(e => e.name.endsWith(name)) ||
+    { wait: 1, loaded: performance.getEntriesByType('resource').map(e => e.name).filter(n => /rollingbits/.test(n)) }, js);
+  held = await cachesOf(app);
+  const keys = Object.keys(held);
+  expect(keys.length === 1 && keys[0].endsWith(' ' + next.build), `caches after the switch: ${keys}`);
+  expect(sameSet(held[keys[0]], next.files), 'the new cache does not hold the new set');
+});
+await appContext.close();
+await stopApp();
+rmSync(appDir, { recursive: true, force: true });
+
+await check('the server: the right types, gzip when asked, versioned files kept and the rest revalidated', async () => {
+  const v = built.files['rollingbits.wasm'].slice(0, 12);
+  const get = (url, headers = {}) => new Promise((resolve, reject) => {
+    request(`${origin}${url}`, { headers }, res => { res.resume(); res.on('end', () => resolve(res)); }).on('error', reject).end();
+  });
+  const cases = [
+    ['/rollingbits.wasm?v=' + v, 'application/wasm', /max-age=\d{6,}/],
+    ['/rollingbits.data', 'application/octet-stream', /no-cache/],
+    ['/rollingbits.js', 'text/javascript', /no-cache/],
+    ['/index.html', 'text/html; charset=utf-8', /no-cache/],
+    ['/sw.js', 'text/javascript', /no-cache/],
+    ['/manifest.webmanifest', 'application/manifest+json', /no-cache/],
+    ['/icon-192.png', 'image/png', /no-cache/],
+    ['/icon.svg', 'image/svg+xml', /no-cache/],
+  ];
+  for (const [url, type, cache] of cases) {
+    const res = await get(url, { 'Accept-Encoding': 'gzip, deflate' });
+    expect(res.statusCode === 200 && res.headers['content-type'] === type, `${url}: ${res.statusCode} ${res.headers['content-type']}`);
+    expect(cache.test(res.headers['cache-control']), `${url}: Cache-Control ${res.headers['cache-control']}`);
+    const zipped = res.headers['content-encoding'] === 'gzip';
+    expect(zipped === !url.endsWith('.png'), `${url}: Content-Encoding ${res.headers['content-encoding']}`);
+  }
+  const plain = await get('/rollingbits.wasm');
+  expect(!plain.headers['content-encoding'], 'gzip sent to a client that did not ask for it');
+  const again = await get('/index.html', { 'If-None-Match': plain.headers.etag && (await get('/index.html')).headers.etag });
+  expect(again.statusCode === 304, `an unchanged index.html was sent again (${again.statusCode})`);
+});
+
+await check('at a phone\'s size with its toolbar showing, the game fills the visible screen and keeps clear of the notch', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    // Lying down, the toolbar taking most of the height.
+    await p.setViewport({ width: 844, height: 300, hasTouch: true, isMobile: true });
+    await p.goto(`${origin}/index.html`);
+    const box = () => p.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, w: innerWidth,
+               h: window.visualViewport ? visualViewport.height : innerHeight };
+    });
+    let b = await box();
+    expect(b.top >= 0 && b.bottom <= b.h + 0.5 && b.bottom >= b.h - 1 && b.right - b.left >= b.w - 1,
+           `the canvas is at ${b.top}..${b.bottom} of a visible ${b.h}`);
+    // A notch on the left and the home bar below, where the browser can pretend them.
+    const cdp = await p.target().createCDPSession();
+    const insets = { top: 0, left: 47, right: 47, bottom: 21 };
+    const pretended = await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets }).then(() => true, () => false);
+    if (pretended) {
+      b = await box();
+      expect(b.left >= insets.left && b.right <= b.w - insets.right && b.bottom <= b.h - insets.bottom,
+             `the canvas reaches under the notch or the home bar: ${JSON.stringify(b)}`);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+await check('the page\'s own messages (loading, no WebGL 2, failed) are in the browser\'s language', async () => {
+  const cases = [
+    ['zh-CN', '正在载入', 'WebGL 2', '未能加载'],
+    ['en-GB', 'loading', 'has no WebGL 2', 'could not be loaded'],
+  ];
+  for (const [language, loading, noWebgl, failed] of cases) {
+    const context = await browser.createBrowserContext();
+    try {
+      const p = await openPage(context, language);
+      const text = () => p.evaluate(() => [document.documentElement.lang, document.getElementById('text')?.textContent]);
+      // The game's script held back, then refused.
+      await p.setRequestInterception(true);
+      let refuse;
+      const held = new Promise(r => { refuse = r; });
+      p.on('request', req => /rollingbits\.js/.test(req.url()) ? held.then(() => req.abort()) : req.continue());
+      await p.goto(`${origin}/index.html`, { waitUntil: 'domcontentloaded' });
+      const [lang, shown] = await text();
+      expect(lang === (language.startsWith('zh') ? 'zh-CN' : 'en'), `${language}: the page's language is ${lang}`);
+      expect(shown.includes(loading), `${language}: loading shows "${shown}"`);
+      refuse();
+      await settle(p, 'the failure message', f => document.getElementById('text').textContent.includes(f) || { wait: 1 }, failed, 10);
+      // No WebGL 2.
+      await p.evaluateOnNewDocument(() => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : get.call(this, kind, ...rest); };
+      });
+      await p.goto(`${origin}/index.html`);
+      const [, none] = await text();
+      expect(none.includes(noWebgl), `${language}: without WebGL 2 the page says "${none}"`);
+    } finally {
+      await context.close();
+    }
   }
 });
 

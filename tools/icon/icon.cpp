@@ -3,6 +3,9 @@
 // pictures match; the PNGs are supersampled 4 x 4 a pixel.
 //
 // Writes OUTDIR/rollingbits.svg and OUTDIR/<N>x<N>/rollingbits.png for every size.
+//
+// rb_icon --page OUTDIR: the page's set instead, for browsers and home screens: icon.svg, icon-32.png,
+// icon-192.png, icon-512.png, icon-maskable-192.png and icon-maskable-512.png, apple-touch-icon.png.
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -66,7 +69,12 @@ float distance(const Shape& s, float x, float y) {
     return 1;
 }
 
-std::vector<std::uint8_t> raster(int size) {
+// A full-bleed picture, for launchers that cut their own shape out of it (a circle, a squircle): the
+// tile's colour fills the square and the rest is shrunk into the middle, inside the circle of 40 % of
+// the size that every such cut keeps.
+constexpr float kSafeScale = 0.75f;
+
+std::vector<std::uint8_t> raster(int size, bool fullBleed = false) {
     constexpr int kSub = 4;
     std::vector<std::uint8_t> rgba(std::size_t(size) * std::size_t(size) * 4);
     float scale = 256.0f / float(size);
@@ -78,8 +86,15 @@ std::vector<std::uint8_t> raster(int size) {
                     float x = (float(px) + (float(sx) + 0.5f) / kSub) * scale;
                     float y = (float(py) + (float(sy) + 0.5f) / kSub) * scale;
                     const Shape* top = nullptr;
-                    for (const Shape& s : kIcon)
-                        if (distance(s, x, y) < 0) top = &s;
+                    if (fullBleed) {
+                        top = &kIcon[0];
+                        float ix = 128 + (x - 128) / kSafeScale, iy = 128 + (y - 128) / kSafeScale;
+                        for (const Shape& s : kIcon)
+                            if (&s != &kIcon[0] && distance(s, ix, iy) < 0) top = &s;
+                    } else {
+                        for (const Shape& s : kIcon)
+                            if (distance(s, x, y) < 0) top = &s;
+                    }
                     if (!top) continue;
                     acc[0] += float(top->fill.r);
                     acc[1] += float(top->fill.g);
@@ -135,34 +150,52 @@ std::string svg() {
     return s + "</svg>\n";
 }
 
+bool writeSvg(const std::filesystem::path& file) {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f << svg();
+    if (!f) std::fprintf(stderr, "rb_icon: cannot write %s\n", file.c_str());
+    return bool(f);
+}
+
+bool writePng(const std::filesystem::path& file, int size, bool fullBleed) {
+    auto px = raster(size, fullBleed);
+    if (stbi_write_png(file.c_str(), size, size, 4, px.data(), size * 4)) return true;
+    std::fprintf(stderr, "rb_icon: cannot write %s\n", file.c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: rb_icon OUTDIR\n");
+    const bool page = argc == 3 && std::string(argv[1]) == "--page";
+    if (argc != 2 && !page) {
+        std::fprintf(stderr, "usage: rb_icon OUTDIR | rb_icon --page OUTDIR\n");
         return 2;
     }
     namespace fs = std::filesystem;
-    fs::path out = argv[1];
+    fs::path out = argv[page ? 2 : 1];
     std::error_code ec;
     fs::create_directories(out, ec);
-    {
-        std::ofstream f(out / "rollingbits.svg", std::ios::binary | std::ios::trunc);
-        f << svg();
-        if (!f) {
-            std::fprintf(stderr, "rb_icon: cannot write %s\n", (out / "rollingbits.svg").c_str());
-            return 1;
-        }
+    if (page) {
+        // Home screens want an opaque square (iOS rounds it itself and would fill clear corners black).
+        struct Item {
+            const char* name;
+            int size;
+            bool fullBleed;
+        };
+        const Item items[] = {{"icon-32.png", 32, false},           {"icon-192.png", 192, false},
+                              {"icon-512.png", 512, false},         {"icon-maskable-192.png", 192, true},
+                              {"icon-maskable-512.png", 512, true}, {"apple-touch-icon.png", 180, true}};
+        if (!writeSvg(out / "icon.svg")) return 1;
+        for (const Item& i : items)
+            if (!writePng(out / i.name, i.size, i.fullBleed)) return 1;
+        return 0;
     }
+    if (!writeSvg(out / "rollingbits.svg")) return 1;
     for (int size : kSizes) {
         fs::path dir = out / (std::to_string(size) + "x" + std::to_string(size));
         fs::create_directories(dir, ec);
-        auto px = raster(size);
-        std::string file = (dir / "rollingbits.png").string();
-        if (!stbi_write_png(file.c_str(), size, size, 4, px.data(), size * 4)) {
-            std::fprintf(stderr, "rb_icon: cannot write %s\n", file.c_str());
-            return 1;
-        }
+        if (!writePng(dir / "rollingbits.png", size, false)) return 1;
     }
     return 0;
 }

@@ -131,6 +131,31 @@ void Application::setDataWrittenHook(std::function<void(const std::string&)> hoo
     dataWrittenHook() = std::move(hook);
 }
 
+namespace {
+struct PageHooks {
+    std::function<void()> consent;
+    std::function<void(const std::string&)> language;
+};
+PageHooks& pageHooks() {
+    static PageHooks h;
+    return h;
+}
+}  // namespace
+
+void Application::storageConsented() {
+    if (pageHooks().consent) pageHooks().consent();
+}
+void Application::setStorageConsentHook(std::function<void()> hook) {
+    pageHooks().consent = std::move(hook);
+}
+
+void Application::languageShown(const std::string& tag) {
+    if (pageHooks().language) pageHooks().language(tag);
+}
+void Application::setLanguageHook(std::function<void(const std::string&)> hook) {
+    pageHooks().language = std::move(hook);
+}
+
 std::string Application::defaultDataPath() {
     // The XDG rules take only an absolute XDG_DATA_HOME; a relative one would follow the working directory.
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/rollingbits";

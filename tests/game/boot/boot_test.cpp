@@ -26,7 +26,17 @@ using boottest::valueIn;
 
 class BootTest : public boottest::GameTest {
 protected:
+    void SetUp() override {
+        boottest::GameTest::SetUp();
+        // The platform's hook: each consent, and what the log had said by then.
+        eng::Application::setStorageConsentHook([this] { consents.push_back(int(log.texts().size())); });
+    }
+    void TearDown() override {
+        eng::Application::setStorageConsentHook(nullptr);
+        boottest::GameTest::TearDown();
+    }
     rb::Manager& manager() { return *engine.findAll<rb::Manager>(true).at(0); }
+    std::vector<int> consents;
 };
 
 TEST_F(BootTest, ANewPlayerIsAskedAndNothingElseHappensUntilAnAnswer) {
@@ -53,6 +63,7 @@ TEST_F(BootTest, ANewPlayerIsAskedAndNothingElseHappensUntilAnAnswer) {
     EXPECT_EQ(sceneName(), "Boot");
     EXPECT_FALSE(log.contains("To main."));
     EXPECT_FALSE(engine.quitRequested());
+    EXPECT_TRUE(consents.empty()) << "the platform was told of a consent not given";
 }
 
 TEST_F(BootTest, DecliningQuitsAndLeavesTheConsentUnset) {
@@ -66,6 +77,7 @@ TEST_F(BootTest, DecliningQuitsAndLeavesTheConsentUnset) {
     EXPECT_EQ(engine.exitCode(), 0);
     EXPECT_FALSE(valueIn<bool>(readSave(), "privacyPolicy", true));
     EXPECT_FALSE(log.containsSubstring("ManagerAds"));
+    EXPECT_TRUE(consents.empty());
 }
 
 TEST_F(BootTest, AcceptingHidesTheDialogStartsTheAdsAndThenOpensTheMenu) {
@@ -83,6 +95,9 @@ TEST_F(BootTest, AcceptingHidesTheDialogStartsTheAdsAndThenOpensTheMenu) {
     int saved = lineOf("<color=#00AAFF>Save done.</color>");
     EXPECT_TRUE(accepted >= 0 && accepted < saved && saved < menu) << saved;
     EXPECT_TRUE(valueIn<bool>(readSave(), "privacyPolicy"));
+    // The platform hears of it once, with the consent saved.
+    ASSERT_EQ(consents.size(), 1u);
+    EXPECT_GT(consents[0], saved);
     frames(2);
     EXPECT_EQ(sceneName(), "MainMenu");
 }
@@ -172,6 +187,7 @@ TEST_F(BootTest, APlayerWhoAcceptedBeforeGoesStraightToTheMenu) {
     EXPECT_TRUE(log.contains("<color=#0088AA>ManagerAds 初始化</color>"));
     EXPECT_EQ(rb::Manager::Mis->currentPlay, 4);
     EXPECT_EQ(rb::Manager::Mis->maxSave, 6);
+    EXPECT_EQ(consents.size(), 1u) << "a consent read from the save is one too";
     frames(2);
     EXPECT_EQ(sceneName(), "MainMenu");
     // The boot object and its services outlive the boot scene.

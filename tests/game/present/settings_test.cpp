@@ -225,6 +225,17 @@ TEST_F(SettingsFileTest, WithoutAChoiceInTheFileTheLocalesLanguageIsUsedAndNotWr
     EXPECT_EQ(rb::TextManager::CurrentLanguage(), Language::Chinese);
 }
 
+// A page marks its document with the language its texts are in: the start's, then each switch.
+TEST_F(SettingsFileTest, ThePlatformHearsTheLanguageAtTheStartAndAtEachSwitch) {
+    std::vector<std::string> heard;
+    eng::Application::setLanguageHook([&](const std::string& tag) { heard.push_back(tag); });
+    write("language = en\n");
+    settings->StartUp();
+    rb::TextManager::SwitchLanguage(Language::Chinese);
+    eng::Application::setLanguageHook(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"en", "zh-CN"}));
+}
+
 // F11 switches the window itself; the choice is kept like the panel's and applies at the next start.
 TEST_F(SettingsFileTest, FullScreenSwitchedAtTheWindowIsKept) {
     settings->StartUp();

@@ -93,6 +93,19 @@ EM_JS(void, rb_page_frame_ms, (double ms), {
     a.push(ms);
     if (a.length > 600) a.splice(0, a.length - 600);
 });
+
+// The document's language follows the game's, for the browser's reading and translation offers.
+EM_JS(void, rb_page_set_language, (const char* tag), { document.documentElement.lang = UTF8ToString(tag); });
+
+// Asks the browser to keep the page's storage (the save) when its disk runs short; the answer comes
+// back as 1 kept, 0 refused, -1 no way to ask.
+EM_JS(void, rb_page_keep_storage, (), {
+    const answer = a => Module.ccall('rb_storage_kept', null, ['number'], [a]);
+    if (!navigator.storage || !navigator.storage.persist) return answer(-1);
+    // Once granted it stays so: a browser that would ask the player is not made to ask again.
+    const persisted = navigator.storage.persisted ? navigator.storage.persisted() : Promise.resolve(false);
+    persisted.then(was => was || navigator.storage.persist()).then(kept => answer(kept ? 1 : 0), () => answer(0));
+});
 // clang-format on
 
 namespace {
@@ -169,6 +182,14 @@ EMSCRIPTEN_KEEPALIVE int rb_page_merged_size() {
     return int(mergedBytes().size());
 }
 
+EMSCRIPTEN_KEEPALIVE void rb_storage_kept(int answer) {
+    eng::Log::info(
+        answer > 0 ? "Persistent storage granted: the browser keeps the save."
+        : answer == 0
+            ? "Persistent storage refused: the browser may clear the save when its disk runs short."
+            : "No persistent storage in this browser: it may clear the save when its disk runs short.");
+}
+
 EMSCRIPTEN_KEEPALIVE void rb_audio_mix(float* out, int frames, int rate) {
     std::memset(out, 0, std::size_t(frames) * 2 * sizeof(float));
     if (auto& m = pageMixer(); m && rb_page_audio_running()) m->mix(out, frames, 2, rate);
@@ -201,6 +222,8 @@ struct WebPlatform::Impl {
         if (logSink >= 0) Log::removeSink(logSink);
         Application::setDataWrittenHook(nullptr);
         Application::setFullscreenControl(nullptr, nullptr);
+        Application::setStorageConsentHook(nullptr);
+        Application::setLanguageHook(nullptr);
         pageMixer().reset();
         if (context) {
             emscripten_webgl_make_context_current(context);
@@ -398,6 +421,8 @@ void WebPlatform::attach(Engine& engine) {
     rb_page_store_log_ready();
     Application::setFullscreenControl([](bool on) { rb_page_set_fullscreen(on ? 1 : 0); },
                                       [] { return rb_page_fullscreen() != 0; });
+    Application::setStorageConsentHook([] { rb_page_keep_storage(); });
+    Application::setLanguageHook([](const std::string& tag) { rb_page_set_language(tag.c_str()); });
     pageMixer() = engine.subsystem<AudioSystem>().mixerHandle();
     m.audio = rb_page_audio_open(1024) > 0;
     if (!m.audio) Log::info("No sound in this browser: the game runs silent.");

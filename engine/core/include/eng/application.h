@@ -28,6 +28,15 @@ public:
     // keeps the directory elsewhere too (a browser's storage) copies it there from the hook.
     static void dataWritten(const std::string& path);
     static void setDataWrittenHook(std::function<void(const std::string&)> hook);
+    // Said by the game once the player has agreed that it keeps their progress (at the consent dialog,
+    // or when a saved consent is read); a backend whose storage the system may clear (a browser's) asks
+    // then to keep it.
+    static void storageConsented();
+    static void setStorageConsentHook(std::function<void()> hook);
+    // Said by the game whenever it starts showing its texts in a language ("zh-CN", "en"); a page marks
+    // its document with it.
+    static void languageShown(const std::string& tag);
+    static void setLanguageHook(std::function<void(const std::string&)> hook);
 
     // Full screen, where a window backend has said how to switch it; without one the wish is only
     // remembered (headless runs), so a setting can still be shown and stored.

@@ -1,0 +1,48 @@
+// The page's own start, before the game's: its messages in the player's language (the browser's until
+// the game says its own), the versioned names of the game's files, and the service worker that keeps
+// them for visits without a network. The build writes the versions in.
+(function () {
+  'use strict';
+  var versions = /*@RB_VERSIONS@*/{};
+  var chinese = /^zh(-|_|$)/i.test(navigator.language || '');
+  document.documentElement.lang = chinese ? 'zh-CN' : 'en';
+  var texts = {
+    loading: ['Rolling Bits 正在载入…', 'Rolling Bits is loading…'],
+    noWebgl: ['此浏览器无法显示游戏：它不支持 WebGL 2。', 'This browser cannot show the game: it has no WebGL 2.'],
+    failed: ['游戏未能加载。请检查网络后重新打开页面。', 'The game could not be loaded. Check the network and open the page again.'],
+  };
+  var sw = 'serviceWorker' in navigator ? navigator.serviceWorker : null;
+
+  function register() {
+    if (!sw) return;
+    sw.register('sw.js', { scope: './' }).catch(function (e) {
+      console.warn('The service worker could not be registered or updated: ' + e.message);
+    });
+  }
+
+  window.rbPage = {
+    text: function (key) { return texts[key][chinese ? 0 : 1]; },
+    // NAME?v=VERSION for the game's files, so a server may let browsers keep them.
+    url: function (name) { return versions[name] ? name + '?v=' + versions[name] : name; },
+    // Runs begin() once this start's files are settled: when a newer build waits installed, the page
+    // switches to it first and loads again.
+    start: function (module, begin) {
+      module.locateFile = function (name, dir) { return (dir || '') + rbPage.url(name); };
+      // The worker installs after the game's files arrived, from the browser's cache, not the network.
+      var init = module.onRuntimeInitialized;
+      module.onRuntimeInitialized = function () {
+        if (init) init.apply(this, arguments);
+        register();
+      };
+      if (!sw || !sw.controller) return begin();
+      var begun = false;
+      var once = function () { if (!begun) { begun = true; begin(); } };
+      sw.getRegistration().then(function (reg) {
+        if (!reg || !reg.waiting) return once();
+        sw.addEventListener('controllerchange', function () { if (!begun) { begun = true; location.reload(); } });
+        reg.waiting.postMessage('activate');
+        setTimeout(once, 5000);  // a switch that never comes: this start goes on with the set it has
+      }, once);
+    },
+  };
+})();
