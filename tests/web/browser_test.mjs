@@ -549,7 +549,7 @@ const replay = check('the full adder in the browser logs the headless lines, lin
     await p.goto(`${origin}/index.html?script=/${script}`);
     const code = await ended(p, 600);
     // The page's own lines (no sound in a headless browser) are no part of the game's.
-    const got = (await log(p)).filter(l => !l.startsWith('No sound in this browser')).map(stamp);
+    const got = (await log(p)).filter(l => !/^(No sound in this browser|Persistent storage |No persistent storage )/.test(l)).map(stamp);
     expect(code === 0, `exit ${code}`);
     const first = want.findIndex((l, i) => got[i] !== l);
     expect(first < 0 && got.length === want.length,
