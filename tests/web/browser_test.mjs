@@ -585,7 +585,7 @@ async function settle(p, what, fn, arg, seconds = 60) {
 const cachesOf = p => p.evaluate(async () => {
   const hex = b => Array.from(new Uint8Array(b), x => x.toString(16).padStart(2, '0')).join('');
   const out = {};
-  for (const key of await caches.keys()) {
+  for (const key of (await caches.keys()).filter(k => !k.endsWith(' marks'))) {
     const c = await caches.open(key);
     out[key] = {};
     for (const req of await c.keys())
@@ -678,7 +678,8 @@ await check('a new build replaces the old set as a whole at the next start', asy
   appServer = await serve(appDir, path.join(repo, 'tests'), appPort);
   // This start runs the old set; the new one installs beside it and waits.
   await app.goto(`${appOrigin}/index.html`);
-  await settle(app, 'the new worker waiting', () => navigator.serviceWorker.getRegistration().then(r => r?.waiting?.state === 'installed' || { wait: 1 }));
+  await settle(app, 'the new set installed', build => caches.open(`rollingbits ${new URL('./', location.href).href} marks`)
+    .then(c => c.match(new URL('.rb-ready', location.href).href)).then(r => r && r.text()).then(t => t === build || { wait: 1, ready: t }), next.build);
   let held = await cachesOf(app);
   expect(sameSet(held[Object.keys(held).find(k => k.endsWith(built.build))], built.files), 'the old set was touched before the switch');
   expect(sameSet(held[Object.keys(held).find(k => k.endsWith(next.build))], next.files), 'the new set is not complete while waiting');

@@ -34,15 +34,34 @@
         if (init) init.apply(this, arguments);
         register();
       };
-      if (!sw || !sw.controller) return begin();
+      if (!sw || !sw.controller || !window.caches) return begin();
+      var scope = new URL('./', location.href).href;
+      var prefix = 'rollingbits ' + scope + ' ';
+      var markUrl = function (name) { return new URL('.rb-' + name, scope).href; };
       var begun = false;
       var once = function () { if (!begun) { begun = true; begin(); } };
-      sw.getRegistration().then(function (reg) {
-        if (!reg || !reg.waiting) return once();
-        sw.addEventListener('controllerchange', function () { if (!begun) { begun = true; location.reload(); } });
-        reg.waiting.postMessage('activate');
-        setTimeout(once, 5000);  // a switch that never comes: this start goes on with the set it has
-      }, once);
+      caches.open(prefix + 'marks').then(function (marks) {
+        var read = function (name) {
+          return marks.match(markUrl(name)).then(function (r) { return r ? r.text() : null; });
+        };
+        return Promise.all([read('current'), read('ready')]).then(function (m) {
+          var current = m[0], ready = m[1];
+          if (ready && current !== ready) {
+            // A newer set is installed whole: serve it from now on, and start again with it.
+            return marks.put(markUrl('current'), new Response(ready)).then(function () {
+              sw.getRegistration().then(function (reg) { if (reg && reg.waiting) reg.waiting.postMessage('activate'); });
+              location.reload();
+            });
+          }
+          once();
+          // This start runs the current set; the others' caches go.
+          if (current) caches.keys().then(function (keys) {
+            keys.forEach(function (k) {
+              if (k.indexOf(prefix) === 0 && k !== prefix + 'marks' && k !== prefix + current) caches.delete(k);
+            });
+          });
+        });
+      }).catch(once);
     },
   };
 })();

@@ -1,7 +1,9 @@
 // The page's service worker: one build's files kept together in a cache named for their content, and
 // served from it before the network, so a second visit starts without one. A new build installs its
-// whole set into a cache of its own and waits; the page switches to it at its next start, before any
-// of the game's files load, so the game never runs a new script over an old program or old data.
+// whole set into a cache of its own and marks it ready; the page switches to it at its next start,
+// before any of the game's files load (it moves the "current" mark and loads again), so the game never
+// runs a new script over an old program or old data. Whichever worker is active serves the set the
+// mark names: the switch does not wait for the browser to hand over between workers.
 // The build writes BUILD and FILES (each file's SHA-256) in.
 'use strict';
 const BUILD = '@RB_BUILD@';
@@ -13,6 +15,17 @@ const VERSIONED = /*@RB_VERSIONED@*/[];
 const scope = self.registration.scope;
 const PREFIX = 'rollingbits ' + scope + ' ';
 const CACHE = PREFIX + BUILD;
+// The marks: "current", the set served, and "ready", the last set installed whole. The page reads and
+// moves them too (app.js).
+const MARKS = PREFIX + 'marks';
+const markUrl = name => new URL('.rb-' + name, scope).href;
+async function mark(name) {
+  const hit = await (await caches.open(MARKS)).match(markUrl(name));
+  return hit ? hit.text() : null;
+}
+async function setMark(name, build) {
+  await (await caches.open(MARKS)).put(markUrl(name), new Response(build));
+}
 
 const hex = buf => Array.from(new Uint8Array(buf), b => b.toString(16).padStart(2, '0')).join('');
 
@@ -44,19 +57,16 @@ async function install() {
     await caches.delete(CACHE);  // a part of a set is never used; the next visit tries again
     throw e;
   }
+  await setMark('ready', BUILD);
+  if (!(await mark('current'))) await setMark('current', BUILD);  // the first visit's set
 }
 
 self.addEventListener('install', e => e.waitUntil(install()));
 
-// Active at last: the other builds' caches of this page go.
-self.addEventListener('activate', e => e.waitUntil((async () => {
-  for (const key of await caches.keys())
-    if (key.startsWith(PREFIX) && key !== CACHE) await caches.delete(key);
-})()));
-
-// The page asks at its start, when it finds this worker installed and waiting.
+// The page asks at its start, once it has switched to this worker's set; until then the old worker
+// serves the same set.
 self.addEventListener('message', e => {
-  if (e.data === 'activate') e.waitUntil(self.skipWaiting());
+  if (e.data === 'activate') self.skipWaiting();
 });
 
 self.addEventListener('fetch', e => {
@@ -66,7 +76,8 @@ self.addEventListener('fetch', e => {
   if (name === '' && req.mode === 'navigate') name = 'index.html';
   if (!Object.prototype.hasOwnProperty.call(FILES, name)) return;  // a script to play, anything else: the network
   e.respondWith((async () => {
-    const hit = await caches.open(CACHE).then(c => c.match(new URL(name, scope).href));
+    const set = PREFIX + ((await mark('current')) || BUILD);
+    const hit = await caches.open(set).then(c => c.match(new URL(name, scope).href));
     return hit || fetch(req);
   })());
 });
