@@ -409,6 +409,7 @@ double Engine::idleFor() const {
     }
     for (const auto& s : scheduled_)
         if (!s.cancelled) due = std::min(due, s.due - time_);
+    if (callerWaiting()) due = std::min(due, callerDue_ - time_);
     return due > 0 ? due : 0;
 }
 

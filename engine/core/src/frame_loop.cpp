@@ -94,6 +94,8 @@ bool FrameLoop::frame(const std::function<bool()>& beforeStep) {
 
 void FrameLoop::step() {
     while (left_ == 0) {
+        // A caller that only waits lets the window sleep as a player's loop does.
+        if (engine_.callerWaiting() && sleep()) continue;
         left_ = begin();
         ran_ = 0;
         if (left_ == 0) platform_.present(engine_);  // nothing due yet: the window still answers

@@ -89,6 +89,10 @@ public:
     // Anything that changes the game by the step without a timer (an animation playing, an open
     // overlay, a delivery counted in frames) calls this each step it does so.
     void stayAwake() { awakeFrame_ = frame_; }
+    // A caller driving the steps (a script's wait) needs nothing of the game before game time t: the
+    // window may sleep until then when nothing else is due. A time already past clears it.
+    void setCallerWaitsUntil(double t) { callerDue_ = t; }
+    bool callerWaiting() const { return callerDue_ > time_; }
     // Steps slept through: the clocks and the frame count move on as if n steps of dt ran, but none
     // does. Only for steps before idleFor() runs out, where a step would change nothing.
     void skipIdleSteps(int n, float unscaledDt);
@@ -253,6 +257,7 @@ private:
     float fixedAccumulator_ = 0;
     unsigned long long frame_ = 0;
     unsigned long long awakeFrame_ = ~0ull;
+    double callerDue_ = -1;
 
     std::vector<std::pair<Key, bool>> queuedKeys_;
     std::vector<PointerEvent> queuedPointer_;

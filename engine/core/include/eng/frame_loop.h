@@ -49,7 +49,8 @@ public:
     // sleeps until input or the next due step instead, and the steps slept through are skipped.
     bool frame(const std::function<bool()>& beforeStep = {});
     // One step, for a caller that steps the game itself (a script): the shown frames go on around the
-    // steps, input taken before a frame's first step and the frame drawn after its last.
+    // steps, input taken before a frame's first step and the frame drawn after its last. While the
+    // caller waits (Engine::setCallerWaitsUntil) the window sleeps between steps as frame() does.
     void step();
 
     float stepSize() const { return step_; }
