@@ -281,8 +281,9 @@ double SdlPlatform::waitIdle(double seconds, bool* woken) {
     if (m.drewLast || m.drawEveryFrame) return -1;  // the picture is moving: keep the frames' pace
     const double freq = double(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
-    int ms = int(std::clamp(seconds, 0.0, 10.0) * 1000);
-    bool event = ms > 0 ? SDL_WaitEventTimeout(nullptr, ms) == 1 : SDL_PollEvent(nullptr) == 1;
+    // A millisecond at least: a wait rounded down to none would spin.
+    int ms = std::max(1, int(std::clamp(seconds, 0.0, 10.0) * 1000));
+    bool event = SDL_WaitEventTimeout(nullptr, ms) == 1;
     const Uint64 now = SDL_GetPerformanceCounter();
     const double slept = double(now - start) / freq;
     m.frameStart += now - start;  // the sleep is not frame time
