@@ -265,6 +265,7 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
         case K::Wait:
             endTime_ = engine_.time() + c.seconds - 1e-9;
             realStart_ = engine_.unscaledTime();
+            engine_.setCallerWaitsUntil(endTime_);  // a window may sleep through a still game
             return engine_.time() < endTime_;
         case K::Frames:
             framesLeft_ = c.frames;
@@ -338,10 +339,13 @@ bool ScriptRunner::resume(const ScriptCommand& c, std::optional<ScriptOutcome>& 
         case K::Key:
             engine_.queueKey(*eng::keyFromName(c.text), false);
             return false;
-        case K::Wait:
-            if (quit || engine_.time() >= endTime_) return false;
+        case K::Wait: {
             // With time stopped (scale 0) game seconds never pass: fall back to the clock.
-            return !(engine_.timeScale() <= 0 && engine_.unscaledTime() - realStart_ >= c.seconds);
+            bool over = quit || engine_.time() >= endTime_ ||
+                        (engine_.timeScale() <= 0 && engine_.unscaledTime() - realStart_ >= c.seconds);
+            if (over) engine_.setCallerWaitsUntil(-1);
+            return !over;
+        }
         case K::Frames:
             return !quit && --framesLeft_ > 0;
         case K::UntilLog: {

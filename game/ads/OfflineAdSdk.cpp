@@ -39,6 +39,7 @@ public:
             });
             if (auto s = sdk.lock())
                 for (auto& p : due) s->deliver(p.placementId);
+            if (!pending.empty()) eng::engine().stayAwake();  // delivered by frame count
         }
         if (strip) fitStrip();
     }

@@ -365,6 +365,7 @@ void DevOverlay::update() {
         changed();
     }
     if (!root_) return;
+    eng::engine().stayAwake();  // an open overlay shows the live frame figures
     refreshFrame();
     if (frameNo_ % 15 == 0) refreshStats();
     refreshLog(false);

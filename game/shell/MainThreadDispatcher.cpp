@@ -99,6 +99,10 @@ void MainThreadDispatcher::update() {
 }
 void MainThreadDispatcher::lateUpdate() {
     run(lateQueue(), lateCopy_);
+    // Work left queued runs in the next step, which the window must not sleep through. (Work posted
+    // from another thread while it sleeps waits for its next wake-up, a second at most.)
+    auto queued = [](Queue& q) { return !q.empty.load(std::memory_order_acquire); };
+    if (queued(frameQueue()) || queued(lateQueue()) || queued(fixedQueue())) eng::engine().stayAwake();
 }
 void MainThreadDispatcher::fixedUpdate() {
     run(fixedQueue(), fixedCopy_);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/render.h"
@@ -126,6 +127,10 @@ void Animator::start() {
 
 void Animator::update() {
     advance(Time::deltaTime() * speed);
+    // A clip still playing moves on by the step: the window may not sleep through it.
+    const AnimState* s = currentState();
+    if (s && !stopped() && speed > 0 && s->speed > 0 && s->clip.duration() > 0 && (s->clip.loop || !ended_))
+        engine().stayAwake();
 }
 
 void Animator::enterDefault() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "eng/log.h"
 
@@ -391,6 +392,35 @@ void Engine::runFrames(int n, float dt) {
 void Engine::runFor(float seconds, float dt) {
     double end = time_ + seconds - 1e-9;
     while (time_ < end && !quit_ && dt > 0) frame(dt);
+}
+
+// ---- idle
+double Engine::idleFor() const {
+    if (quit_ || redrawRequested_ || awakeFrame_ == frame_ || sceneStartPending_ || hasPendingLoad_ ||
+        !startQueue_.empty() || !destroyObjects_.empty() || !destroyComponents_.empty() ||
+        !queuedKeys_.empty() || !queuedPointer_.empty() || !keysHeld_.empty() || !pointer_.empty())
+        return 0;
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& r : routines_) {
+        if (r->done || r->cancelled) continue;
+        if (r->wait != detail::WaitKind::Seconds)
+            return 0;  // every step, or a condition only a step can test
+        due = std::min(due, r->resumeAt - time_);
+    }
+    for (const auto& s : scheduled_)
+        if (!s.cancelled) due = std::min(due, s.due - time_);
+    if (callerWaiting()) due = std::min(due, callerDue_ - time_);
+    return due > 0 ? due : 0;
+}
+
+void Engine::skipIdleSteps(int n, float unscaledDt) {
+    if (n <= 0) return;
+    dt_ = unscaledDt < 0 ? 0 : unscaledDt;
+    for (int i = 0; i < n; ++i) {  // summed step by step, as frame() does, so times stay alike
+        ++frame_;
+        unscaledTime_ += dt_;
+        time_ += double(deltaTime());
+    }
 }
 
 // ---- routines

@@ -29,6 +29,15 @@ int StepClock::due(double elapsed, double speedUp) {
     return n;
 }
 
+int StepClock::slept(double seconds, double speedUp, int most) {
+    if (!(seconds > 0) || most <= 0) return 0;
+    acc_ += seconds * std::max(speedUp, 1.0);
+    int n = std::min(int(std::floor(acc_ / step_ + 1e-6)), most);
+    if (n <= 0) return 0;
+    acc_ -= n * step_;
+    return n;
+}
+
 // ---- the loop
 
 FrameLoop::FrameLoop(Engine& engine, Platform& platform, float step)
@@ -46,7 +55,29 @@ void FrameLoop::runStep() {
     ++ran_;
 }
 
+bool FrameLoop::sleep() {
+    if (platform_.headless()) return false;
+    const double due = engine_.idleFor();
+    if (!(due > 0)) return false;
+    // Steps until the one at which the nearest timer comes due; those before it change nothing.
+    const double gameStep = double(step_) * std::min(double(engine_.timeScale()), 1.0);
+    const double toDue = gameStep > 0 ? std::ceil(due / gameStep - 1e-6) : HUGE_VAL;
+    if (toDue <= 1) return false;
+    const double speedUp = engine_.speedUp();
+    const double skippable = std::min(toDue - 1, 1e6);
+    const double wait = std::min(skippable * double(step_) / speedUp, kMaxSleep);
+    bool woken = false;
+    const double slept = platform_.waitIdle(wait, &woken);
+    if (slept < 0) return false;
+    int skip = clock_.slept(slept, speedUp, int(skippable));
+    engine_.skipIdleSteps(skip, step_);
+    lastSteps_ = 0;
+    // Input, a window event, or the due step itself: a frame now.
+    return !woken && skip < int(skippable);
+}
+
 bool FrameLoop::frame(const std::function<bool()>& beforeStep) {
+    if (!beforeStep && sleep()) return true;
     int n = begin();
     ran_ = 0;
     // A scene opened by the last step is started by one more before anything of it is shown (a few
@@ -63,6 +94,8 @@ bool FrameLoop::frame(const std::function<bool()>& beforeStep) {
 
 void FrameLoop::step() {
     while (left_ == 0) {
+        // A caller that only waits lets the window sleep as a player's loop does.
+        if (engine_.callerWaiting() && sleep()) continue;
         left_ = begin();
         ran_ = 0;
         if (left_ == 0) platform_.present(engine_);  // nothing due yet: the window still answers

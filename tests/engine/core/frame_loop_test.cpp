@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "eng/engine.h"
@@ -130,6 +132,94 @@ TEST_F(FrameLoopTest, AScriptStepsOneStepAtATimeAndInputComesAtFrameStarts) {
     EXPECT_EQ(engine.frameCount() - f0, 9u);
     EXPECT_EQ(window.polls - polls, 3);
     EXPECT_EQ(window.shownBeforeStartUp.size() - presents, 3u);
+}
+
+// ---- asleep while nothing is due
+
+class Waits : public eng::Component {
+    RB_COMPONENT(Waits)
+public:
+    eng::Routine everyFrame() {
+        for (;;) co_await eng::nextFrame();
+    }
+    eng::Routine seconds(float s) { co_await eng::WaitSeconds{s}; }
+};
+
+TEST_F(FrameLoopTest, TheEngineTellsHowLongNothingIsDue) {
+    auto& w = engine.activeScene().createObject("W").addComponent<Waits>();
+    loop.frame();
+    (void)engine.takeRedrawRequest();  // as a window's present does
+    const double inf = HUGE_VAL;
+    EXPECT_EQ(engine.idleFor(), inf) << "nothing at all";
+    w.invoke("later", 0.5f, [] {});
+    EXPECT_NEAR(engine.idleFor(), 0.5, 1e-6) << "a scheduled call";
+    auto soon = w.startRoutine(w.seconds(0.25f));
+    loop.frame();  // the routine runs to its wait
+    EXPECT_NEAR(engine.idleFor(), 0.25 - kStep, 1e-6) << "a routine waiting on seconds";
+    soon.stop();
+    w.cancelInvoke("later");
+    engine.setCallerWaitsUntil(engine.time() + 2);
+    EXPECT_NEAR(engine.idleFor(), 2, 1e-6) << "a script's wait";
+    engine.setCallerWaitsUntil(-1);
+    EXPECT_EQ(engine.idleFor(), inf);
+    engine.queueKey(eng::Key::Space, true);
+    EXPECT_EQ(engine.idleFor(), 0) << "input waiting";
+    loop.frame();
+    EXPECT_EQ(engine.idleFor(), 0) << "a key held";
+    engine.queueKey(eng::Key::Space, false);
+    loop.frame();
+    EXPECT_EQ(engine.idleFor(), inf);
+    auto each = w.startRoutine(w.everyFrame());
+    EXPECT_EQ(engine.idleFor(), 0) << "a routine waiting on frames";
+    each.stop();
+    engine.requestRedraw();
+    EXPECT_EQ(engine.idleFor(), 0) << "a redraw asked for";
+    (void)engine.takeRedrawRequest();
+    engine.loadScene(1);
+    EXPECT_EQ(engine.idleFor(), 0) << "a scene to load";
+}
+
+// Sleeps at once for as long as asked, as though nothing came in meanwhile; draws nothing.
+class SleepyWindow : public FakeWindow {
+public:
+    std::vector<double> sleeps;
+    void present(eng::Engine& e) override { (void)e.takeRedrawRequest(); }
+    double waitIdle(double seconds, bool* woken) override {
+        sleeps.push_back(seconds);
+        *woken = false;
+        return seconds;
+    }
+};
+
+TEST(FrameLoopIdle, ATimerFiresOnItsStepAfterASleepWithNoCatchUpBurst) {
+    eng::Engine engine;
+    SleepyWindow window;
+    eng::FrameLoop loop{engine, window, float(kStep)};
+    auto& w = engine.openScene("S", [](eng::Scene&) {}).createObject("W").addComponent<Waits>();
+    loop.frame();
+    double firedAt = -1;
+    const double t0 = engine.time();
+    w.invoke("t", 0.5f, [&] { firedAt = engine.time(); });
+    int framesRun = 0, stepsRun = 0, most = 0;
+    while (firedAt < 0 && framesRun < 100) {
+        loop.frame();
+        ++framesRun;
+        stepsRun += loop.lastFrameSteps();
+        most = std::max(most, loop.lastFrameSteps());
+    }
+    EXPECT_NEAR(firedAt - t0, 0.5, kStep + 1e-6);
+    ASSERT_FALSE(window.sleeps.empty());
+    EXPECT_NEAR(window.sleeps.front(), 0.5 - kStep, kStep);  // until the step before the timer's
+    EXPECT_LE(stepsRun, 3);
+    EXPECT_LE(most, 2);
+    // Nothing due at all: a bounded sleep, and the clock runs on through it.
+    window.sleeps.clear();
+    const double t1 = engine.time();
+    loop.frame();
+    ASSERT_EQ(window.sleeps.size(), 1u);
+    EXPECT_EQ(window.sleeps[0], eng::FrameLoop::kMaxSleep);
+    EXPECT_EQ(loop.lastFrameSteps(), 0);
+    EXPECT_NEAR(engine.time() - t1, eng::FrameLoop::kMaxSleep, kStep);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 // A frame is drawn only when it would look different from the one on screen, or when input, a window
 // event or Engine::requestRedraw asks; otherwise nothing is drawn or swapped and the next frame's wait
-// wakes early for input. The game's steps run on at the same pace either way.
+// wakes early for input. With nothing due either, the loop sleeps in waitIdle until input, a window
+// event or the next due step (see FrameLoop).
 #include <SDL.h>
 
 #include <algorithm>
@@ -273,6 +274,21 @@ double SdlPlatform::waitForFrame() {
     double elapsed = double(now - m.frameStart) / freq;
     m.frameStart = now;
     return elapsed;
+}
+
+double SdlPlatform::waitIdle(double seconds, bool* woken) {
+    Impl& m = *impl_;
+    if (m.drewLast || m.drawEveryFrame) return -1;  // the picture is moving: keep the frames' pace
+    const double freq = double(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    // A millisecond at least: a wait rounded down to none would spin.
+    int ms = std::max(1, int(std::clamp(seconds, 0.0, 10.0) * 1000));
+    bool event = SDL_WaitEventTimeout(nullptr, ms) == 1;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double slept = double(now - start) / freq;
+    m.frameStart += now - start;  // the sleep is not frame time
+    if (woken) *woken = event;
+    return slept;
 }
 
 // ---- drawing and screenshots

@@ -80,6 +80,23 @@ public:
     // Runs frames of dt until at least `seconds` of game time have passed.
     void runFor(float seconds, float dt);
 
+    // ---- idle
+    // Game seconds until anything is due: 0 when the next step may do something (a redraw asked
+    // for, input waiting or held, a routine waiting on frames, a scene loading or starting, an object that
+    // asked to stay awake in the last step), the time to the nearest timed routine or scheduled call
+    // otherwise, infinity when only input can change the game. A window sleeps this long instead of stepping.
+    double idleFor() const;
+    // Anything that changes the game by the step without a timer (an animation playing, an open
+    // overlay, a delivery counted in frames) calls this each step it does so.
+    void stayAwake() { awakeFrame_ = frame_; }
+    // A caller driving the steps (a script's wait) needs nothing of the game before game time t: the
+    // window may sleep until then when nothing else is due. A time already past clears it.
+    void setCallerWaitsUntil(double t) { callerDue_ = t; }
+    bool callerWaiting() const { return callerDue_ > time_; }
+    // Steps slept through: the clocks and the frame count move on as if n steps of dt ran, but none
+    // does. Only for steps before idleFor() runs out, where a step would change nothing.
+    void skipIdleSteps(int n, float unscaledDt);
+
     // ---- time
     // A scale below 1 shortens the steps (slow motion); above 1 it never lengthens them: the loop runs
     // speedUp() steps for each one of real time instead, so a fast game moves as a normal one does.
@@ -239,6 +256,8 @@ private:
     float fixedDt_ = 0.02f;
     float fixedAccumulator_ = 0;
     unsigned long long frame_ = 0;
+    unsigned long long awakeFrame_ = ~0ull;
+    double callerDue_ = -1;
 
     std::vector<std::pair<Key, bool>> queuedKeys_;
     std::vector<PointerEvent> queuedPointer_;

@@ -24,6 +24,9 @@ public:
     int due(double elapsed, double speedUp);
     // Steps run ahead of time (a scene's start-up before its first drawn frame), paid back later.
     void borrow(int steps) { acc_ -= steps * step_; }
+    // Real time slept through: its whole steps, at most `most`, are taken out to be skipped; the
+    // rest waits for the next frame.
+    int slept(double seconds, double speedUp, int most);
     double step() const { return step_; }
 
 private:
@@ -35,15 +38,19 @@ private:
 class FrameLoop {
 public:
     static constexpr int kMaxStartUpSteps = 4;
+    // The longest sleep with nothing due: the clock is looked at again this often.
+    static constexpr double kMaxSleep = 1.0;
 
     FrameLoop(Engine& engine, Platform& platform, float step);
 
     // One shown frame: wait for it, take input, run the steps due, draw. beforeStep (a script) runs
     // before every step and may end the frame early by returning false; then nothing is drawn and
-    // frame() returns false.
+    // frame() returns false. Without a script, a window that shows nothing new and has nothing due
+    // sleeps until input or the next due step instead, and the steps slept through are skipped.
     bool frame(const std::function<bool()>& beforeStep = {});
     // One step, for a caller that steps the game itself (a script): the shown frames go on around the
-    // steps, input taken before a frame's first step and the frame drawn after its last.
+    // steps, input taken before a frame's first step and the frame drawn after its last. While the
+    // caller waits (Engine::setCallerWaitsUntil) the window sleeps between steps as frame() does.
     void step();
 
     float stepSize() const { return step_; }
@@ -53,6 +60,8 @@ public:
 private:
     int begin();
     void runStep();
+    // Slept instead of a frame: true when nothing more is to be done for it.
+    bool sleep();
 
     Engine& engine_;
     Platform& platform_;

@@ -16,6 +16,10 @@ public:
     // Waits until the next frame is due (a window held to a frame rate) and gives the real seconds
     // since the last one; headless gives 0 and runs one step a frame (see FrameLoop).
     virtual double waitForFrame() = 0;
+    // Blocks up to `seconds` for input or a window event, when the last frame shown drew nothing;
+    // gives the real seconds slept (not counted in the next waitForFrame) and whether an event woke
+    // it. Negative where the platform does not sleep (headless, a page, a window that is drawing).
+    virtual double waitIdle(double /*seconds*/, bool* /*woken*/) { return -1; }
     // Shows the frame just simulated.
     virtual void present(Engine& engine) = 0;
     // Screen pixels per window unit: 1 headless; a high-DPI window's points or a page's CSS pixels

@@ -41,6 +41,7 @@ public:
     bool headless() const override { return false; }
     void pollEvents(Engine& engine) override;
     double waitForFrame() override;
+    double waitIdle(double seconds, bool* woken) override;
     // Draws and swaps only when the frame differs from the one on screen or a redraw was asked for.
     void present(Engine& engine) override;
     // Frames drawn and swapped by present() so far.
