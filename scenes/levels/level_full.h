@@ -2,14 +2,10 @@
 // Level 9, the full adder in free play: two 4-bit numbers added one bit column at a time by the
 // machine's own balls. The panels set A and B, start and reset the pass, switch play, pause (single
 // steps) and turbo, and change the ball speed; the output view reveals the sum column by column.
-#include "eng/component.h"
-#include "eng/object.h"
-#include "eng/scene.h"
 
 namespace eng {
-class Image;
-class Text;
-}  // namespace eng
+class Scene;
+}
 
 namespace rb::scenes {
 
