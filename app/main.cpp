@@ -61,6 +61,29 @@ public:
         out[0] = r.min.x, out[1] = r.min.y, out[2] = r.width(), out[3] = r.height();
         return true;
     }
+    bool fontPixels(eng::Component& target, float* out) override {
+        auto* t = dynamic_cast<eng::Text*>(&target);
+        auto* rt = t && !t->isDestroyed() ? t->rectTransform() : nullptr;
+        if (!rt) return false;
+        // As the renderer draws it: the canvas's factor and whatever scale the label's parents add.
+        eng::RectTransform::Rects r = rt->rects();
+        float scale = r.layout.width() > 0 ? r.canvas.width() / r.layout.width() : 1;
+        *out = float(t->fontSize) * r.scaleFactor * scale;
+        return true;
+    }
+    std::vector<LiveButton> liveButtons() override {
+        std::vector<LiveButton> out;
+        for (eng::Component* c : eng::Engine::current().componentsInHierarchy(false)) {
+            auto* b = dynamic_cast<eng::Button*>(c);
+            if (!b || !eng::UISystem::whyNotPressable(*b).empty()) continue;
+            LiveButton live;
+            if (!screenRect(*b, live.rect)) continue;
+            for (eng::GameObject* go = &b->gameObject(); go; go = go->parent())
+                live.name = go->name() + (live.name.empty() ? "" : "/" + live.name);
+            out.push_back(std::move(live));
+        }
+        return out;
+    }
 };
 
 std::string levelPrefix(eng::LogLevel l) {

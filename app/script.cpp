@@ -140,6 +140,14 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
                 return bad("rect needs one path such as SoloLogicUI.startBtu");
             c.kind = K::Rect;
             c.text = w[1];
+        } else if (verb == "font") {
+            if (w.size() != 2 || !eng::parseFieldPath(w[1], c.path))
+                return bad("font needs one path such as GuideText.text");
+            c.kind = K::Font;
+            c.text = w[1];
+        } else if (verb == "buttons") {
+            if (w.size() != 1) return bad("buttons takes nothing");
+            c.kind = K::Buttons;
         } else if (verb == "screenshot") {
             if (w.size() != 2) return bad("screenshot needs a file");
             c.kind = K::Screenshot;
@@ -230,8 +238,8 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
     using K = ScriptCommand::Kind;
     // A command that looks at the scene sees it started, as the player sees it: a scene opened by the
     // last frame is shown only after its start-up.
-    if (c.kind == K::Press || c.kind == K::Text || c.kind == K::Rect || c.kind == K::Count ||
-        c.kind == K::Screenshot)
+    if (c.kind == K::Press || c.kind == K::Text || c.kind == K::Rect || c.kind == K::Font ||
+        c.kind == K::Buttons || c.kind == K::Count || c.kind == K::Screenshot)
         engine_.startPendingScene();
     switch (c.kind) {
         case K::Press: {
@@ -317,6 +325,35 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
             std::string line = "rect " + c.text + " =";
             for (float v : r) line += " " + std::to_string(int(std::lround(v / k)));
             eng::Log::info(line);
+            return false;
+        }
+        case K::Font: {
+            std::string why;
+            eng::Component* target = resolve(engine_, c.path, &why);
+            if (!target) {
+                end = fail(c, "font " + c.text + ": " + why, 2);
+                return false;
+            }
+            float px = 0;
+            if (!press_.fontPixels(*target, &px)) {
+                end = fail(c, "font " + c.text + ": not a text label", 2);
+                return false;
+            }
+            // Tenths: a size just under a limit must not round up to it.
+            long tenths = std::lround(px / platform_.pixelsPerWindowUnit() * 10);
+            eng::Log::info("font " + c.text + " = " + std::to_string(tenths / 10) + "." +
+                           std::to_string(tenths % 10));
+            return false;
+        }
+        case K::Buttons: {
+            float k = platform_.pixelsPerWindowUnit();
+            auto live = press_.liveButtons();
+            eng::Log::info("buttons " + std::to_string(live.size()));
+            for (const auto& b : live) {
+                std::string line = "button " + eng::printable(b.name) + " =";
+                for (float v : b.rect) line += " " + std::to_string(int(std::lround(v / k)));
+                eng::Log::info(line);
+            }
             return false;
         }
         case K::Screenshot: {

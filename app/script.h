@@ -5,6 +5,8 @@
 //   tap X Y | key NAME | wait SECONDS | frames N | until-log "TEXT" [TIMEOUT] | count <Component>
 //   text <Component>[<k>].<field>...           log the text the label held in that field shows
 //   rect <Component>[<k>].<field>...           log the button's rectangle in window pixels
+//   font <Component>[<k>].<field>...           log the label's font size in window pixels
+//   buttons                                    log every button a tap could click now, with its rectangle
 //   screenshot FILE | quit
 // Blank lines and lines starting with '#' are ignored. Times are game seconds.
 #include <cstdint>
@@ -29,7 +31,21 @@ namespace rb::app {
 using PathStep = eng::PathStep;
 
 struct ScriptCommand {
-    enum class Kind { Press, Tap, Key, Wait, Frames, UntilLog, Count, Text, Rect, Screenshot, Quit };
+    enum class Kind {
+        Press,
+        Tap,
+        Key,
+        Wait,
+        Frames,
+        UntilLog,
+        Count,
+        Text,
+        Rect,
+        Font,
+        Buttons,
+        Screenshot,
+        Quit
+    };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string text;  // path / key / log text / component / file, as written
@@ -66,6 +82,14 @@ public:
     // The rectangle of a button in screen pixels as x, y (top left), width, height, for `rect`;
     // false when the component is no button.
     virtual bool screenRect(eng::Component& /*target*/, float /*out*/[4]) { return false; }
+    // The font size a label is drawn at in screen pixels, for `font`; false when it is no label.
+    virtual bool fontPixels(eng::Component& /*target*/, float* /*out*/) { return false; }
+    struct LiveButton {
+        std::string name;  // the object's path from its scene root, "Canvas/MainUI/Main0"
+        float rect[4];     // as screenRect
+    };
+    // Every button a tap at its centre would click now, in draw order, for `buttons`.
+    virtual std::vector<LiveButton> liveButtons() { return {}; }
 };
 
 struct ScriptOutcome {

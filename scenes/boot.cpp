@@ -62,26 +62,27 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     auto& canvas = makeCanvas(scene, "PrivacyCanvas", 100);
     auto& dialog = makeFill(canvas, "PrivacyDialog");
     dialog.addComponent<eng::Image>().color = palette::kShade;
-    auto& box = makePanel(dialog, "Box", {0, 0}, {1280, 1000}, palette::kPanel);
+    // Wide: a phone held sideways has the room across, not up.
+    auto& box = makePanel(dialog, "Box", {0, 0}, {1800, 1040}, palette::kPanel);
     auto& texts = dialog.addComponent<PrivacyTexts>();
     texts.table = &dialog.addComponent<TextManager>();
     texts.chosenFace = palette::kButton;
     texts.otherFace = palette::kQuiet;
-    texts.title = &makeLabel(box, "Title", {0, 435}, {1180, 90}, "", 56);
-    auto& body = makeLabel(box, "Body", {0, 0}, {1160, 560}, "", 34);
+    texts.title = &makeLabel(box, "Title", {-250, 425}, {1200, 130}, "", 56);
+    auto& body = makeLabel(box, "Body", {0, 10}, {1700, 640}, "", kMinText);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;
-    auto& sure = makeButton(box, "Sure", {300, -390}, kButtonSize);
+    auto& sure = makeButton(box, "Sure", {300, -415}, kButtonSize);
     texts.sure = &labelOf(sure);
-    auto& cancel = makeButton(box, "Cancel", {-300, -390}, kButtonSize, palette::kQuiet);
+    auto& cancel = makeButton(box, "Cancel", {-300, -415}, kButtonSize, palette::kQuiet);
     texts.cancel = &labelOf(cancel);
-    // The language switch under the title, before the player has read a word: each language in its
+    // The language switch beside the title, before the player has read a word: each language in its
     // own script, labelled by the dialog when it starts.
-    auto& languages = makeRect(box, "Languages", {0, 345}, {500, 80});
+    auto& languages = makeRect(box, "Languages", {640, 425}, {460, kMinTarget});
     for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
-        auto& b = makeButton(languages, "Language" + std::to_string(i), {-115 + 230 * float(i), 0}, {210, 76},
-                             palette::kQuiet);
-        labelOf(b).fontSize = 34;
+        auto& b = makeButton(languages, "Language" + std::to_string(i), {-115 + 230 * float(i), 0},
+                             {200, kMinTarget}, palette::kQuiet);
+        labelOf(b).fontSize = kMinText;
         texts.languageBtn.emplace_back(&b);
     }
     // Shown only by the consent gate, and only to a player who has not accepted yet.

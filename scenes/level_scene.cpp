@@ -38,7 +38,8 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     sys.setSceneNumber = level;
     sys.closeJump = closeJump || level == kLevelCount - 1;  // no level comes after the last
 
-    auto& sysBtn = makeButton(root, "SysBtn", {24 + 200, -24 - 60}, {400, 120}, palette::kQuiet, {0, 1});
+    auto& sysBtn = makeButton(root, "SysBtn", {24 + 210, -24 - kMinTarget / 2}, {420, kMinTarget},
+                              palette::kQuiet, {0, 1});
     // A menu mark keeps the button readable as the menu where the level's name is not shown.
     for (int i = -1; i <= 1; ++i) {
         auto& bar =
@@ -46,20 +47,21 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
         bar.getComponent<eng::Image>()->raycastTarget = false;
     }
     auto& label = labelOf(sysBtn);
-    label.fontSize = 36;  // the longest level name fits on one line beside the mark
+    label.fontSize = kMinText;  // the longest level name fits on one line beside the mark
     auto& labelRect = *label.gameObject().getComponent<eng::RectTransform>();
     labelRect.sizeDelta = {-80, 0};
     labelRect.setAnchoredPosition({40, 0});
     auto& panel = makeFill(root, "MainPanel");
     panel.addComponent<eng::Image>().color = palette::kShade;  // covers the level while the menu is open
-    auto& box = makePanel(panel, "Box", {0, 0}, {720, 790}, palette::kPanel);
-    auto& cancel = makeButton(box, "CancelBtn", {0, 275}, kButtonSize, palette::kQuiet);
+    constexpr float pitch = kMinTarget + 2 * kMinGap;
+    auto& box = makePanel(panel, "Box", {0, 0}, {720, 4 * pitch + 2 * kMinGap}, palette::kPanel);
+    auto& cancel = makeButton(box, "CancelBtn", {0, 1.5f * pitch}, kButtonSize, palette::kQuiet);
     fromTable(labelOf(cancel), "SysCancel");
-    auto& out = makeButton(box, "OutBtn", {0, -65}, kButtonSize);
+    auto& out = makeButton(box, "OutBtn", {0, -0.5f * pitch}, kButtonSize);
     fromTable(labelOf(out), "SysOut");
-    makeButton(box, "JumpBtn", {0, -235}, kButtonSize);
+    makeButton(box, "JumpBtn", {0, -1.5f * pitch}, kButtonSize);
     // After the four buttons SceneSytem takes by their order; shown second, above leaving.
-    auto& settings = makeButton(box, "SettingsBtn", {0, 105}, kButtonSize, palette::kQuiet);
+    auto& settings = makeButton(box, "SettingsBtn", {0, 0.5f * pitch}, kButtonSize, palette::kQuiet);
     fromTable(labelOf(settings), "SysSettings");
     root.editorSetupAll();
     makeSettingsPanel(scene, settings);

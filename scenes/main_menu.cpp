@@ -1,7 +1,6 @@
 // The main menu: start (continue with the level last started), the level list, the settings, and exit
 // with its confirmation. Main buttons on the left; the level list, one row per level of the catalogue, on
 // the right.
-#include <algorithm>
 #include <string>
 
 #include "eng/game_object.h"
@@ -16,12 +15,16 @@
 namespace rb::scenes {
 
 namespace {
-// The whole column, drawn this tall at most; rows 150 apart do not fit a 1080-unit screen at full size,
-// so the list is drawn at the scale that makes them fit.
-constexpr float kListFits = 1035;
-constexpr float kListHeight = kLevelCount * MainUI::kLevelStep;
-constexpr float kListScale = std::min(1.0f, kListFits / kListHeight);
-constexpr eng::Vec2 kLevelButton{640, 140};
+// Ten rows of a finger's height do not fit one column, so the list stands in two, side by side.
+constexpr int kListColumns = 2;
+constexpr int kListRows = (kLevelCount + kListColumns - 1) / kListColumns;
+// Across the 1920 units every screen has: the main column, the exit question, the list's two columns.
+constexpr float kMainX = -720, kExitX = -245, kListX = 475;
+constexpr eng::Vec2 kMainButton{430, kMinTarget};
+constexpr eng::Vec2 kLevelButton{445, kMinTarget};
+constexpr float kListRowStep = kMinTarget + 2 * kMinGap;
+constexpr float kListColumnStep = kLevelButton.x + kMinGap;
+constexpr eng::Vec2 kListSize{kListColumns * kListColumnStep, kListRows* kListRowStep};
 }  // namespace
 
 void buildMainMenu(eng::Scene& scene) {
@@ -40,29 +43,34 @@ void buildMainMenu(eng::Scene& scene) {
     // Exit is the last row; the settings button (made after the level list, so that MainUI's set-up
     // does not take it for a main button) stands above it.
     const char* keys[] = {"MenuStart", "MenuLevels", "MenuExit"};
-    const float rows[] = {170, -20, -400};
+    const float rows[] = {160, -40, -440};
     for (int i = 0; i < 3; ++i) {
-        auto& b = makeButton(menu, std::string("Main") + std::to_string(i), {-560, rows[i]}, kButtonSize);
+        auto& b = makeButton(menu, std::string("Main") + std::to_string(i), {kMainX, rows[i]}, kMainButton);
         fromTable(labelOf(b), keys[i]);
     }
 
-    auto& exitPanel = makePanel(menu, "ExitPanel", {40, -120}, {620, 520}, palette::kPanel);
-    fromTable(makeLabel(exitPanel, "Ask", {0, 160}, {560, 120}, "", 48), "MenuExitAsk");
-    auto& cancel = makeButton(exitPanel, "Cancel", {0, 0}, {480, 130}, palette::kQuiet);
+    // The question stands between the main buttons and the list: both may be open at once.
+    auto& exitPanel = makePanel(menu, "ExitPanel", {kExitX, -120}, {460, 600}, palette::kPanel);
+    fromTable(makeLabel(exitPanel, "Ask", {0, 180}, {420, 160}, "", 48), "MenuExitAsk");
+    auto& cancel = makeButton(exitPanel, "Cancel", {0, 0}, {400, kMinTarget}, palette::kQuiet);
     fromTable(labelOf(cancel), "MenuExitCancel");
-    auto& sure = makeButton(exitPanel, "Sure", {0, -170}, {480, 130});
+    auto& sure = makeButton(exitPanel, "Sure", {0, -190}, {400, kMinTarget});
     fromTable(labelOf(sure), "MenuExitSure");
 
-    // The panel's centre is the middle of the column; MainUI's set-up spaces the rows.
-    auto& list = makeRect(menu, "SelectPanel", {620, 0}, {kLevelButton.x + 40, kListHeight}, {0.5f, 0.5f});
-    list.transform().setLocalScale({kListScale, kListScale, 1});
-    for (int n = 0; n < kLevelCount; ++n) {
-        makeButton(list, "Level" + std::to_string(n), {0, (kListHeight - MainUI::kLevelStep) / 2},
-                   kLevelButton);
-    }
-    auto& settings = makeButton(menu, "Settings", {-560, -210}, kButtonSize);
+    auto& list = makeRect(menu, "SelectPanel", {kListX, 0}, kListSize, {0.5f, 0.5f});
+    // The longest name keeps to one line with room at its ends.
+    for (int n = 0; n < kLevelCount; ++n)
+        labelOf(makeButton(list, "Level" + std::to_string(n), {0, 0}, kLevelButton)).fontSize = 44;
+    auto& settings = makeButton(menu, "Settings", {kMainX, -240}, kMainButton);
     fromTable(labelOf(settings), "MenuSettings");
     menu.editorSetupAll();
+    // Down the first column, then the second.
+    for (int n = 0; n < kLevelCount; ++n) {
+        int col = n / kListRows, r = n % kListRows;
+        list.children()[std::size_t(n)]->transform().setLocalPosition(
+            {(float(col) - (kListColumns - 1) / 2.0f) * kListColumnStep,
+             (float(kListRows - 1) / 2.0f - float(r)) * kListRowStep, 0});
+    }
     makeSettingsPanel(scene, settings);
 }
 

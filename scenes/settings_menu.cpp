@@ -13,15 +13,19 @@
 namespace rb::scenes {
 
 namespace {
-constexpr float kRowTop = 260;
-constexpr float kRowPitch = 130;
-constexpr eng::Vec2 kRowSize{1040, 120};
+// Two columns of rows, so that rows of a finger's height fit a phone held sideways.
+constexpr int kRowsPerColumn = 4;
+constexpr float kRowTop = 320;
+constexpr float kRowPitch = kMinTarget + kMinGap;
+constexpr float kColumnPitch = 900;
+constexpr eng::Vec2 kRowSize{860, kMinTarget};
 constexpr int kTextSize = 44;
 
 eng::GameObject& row(eng::GameObject& box, int i, const char* nameKey) {
-    auto& r =
-        makeRect(box, std::string("Row") + std::to_string(i), {0, kRowTop - kRowPitch * float(i)}, kRowSize);
-    auto& name = tableLabel(r, "Name", {-270, 0}, {500, 110}, nameKey, kTextSize, palette::kInk);
+    const float x = kColumnPitch * (float(i / kRowsPerColumn) - 0.5f);
+    const float y = kRowTop - kRowPitch * float(i % kRowsPerColumn);
+    auto& r = makeRect(box, std::string("Row") + std::to_string(i), {x, y}, kRowSize);
+    auto& name = tableLabel(r, "Name", {-250, 0}, {340, 140}, nameKey, kTextSize, palette::kInk);
     name.alignment = eng::TextAlign::MiddleLeft;
     return r;
 }
@@ -29,17 +33,17 @@ eng::GameObject& row(eng::GameObject& box, int i, const char* nameKey) {
 // "-", the value, "+".
 void stepper(eng::GameObject& r, eng::Ref<eng::Button>& down, eng::Ref<eng::Text>& value,
              eng::Ref<eng::Button>& up) {
-    auto& d = makeButton(r, "Down", {90, 0}, {140, 110}, palette::kQuiet);
+    auto& d = makeButton(r, "Down", {5, 0}, {kMinTarget, kMinTarget}, palette::kQuiet);
     labelOf(d).text = "-";
     down = &d;
-    value = &makeLabel(r, "Value", {260, 0}, {180, 110}, "", kTextSize);
-    auto& u = makeButton(r, "Up", {430, 0}, {140, 110}, palette::kQuiet);
+    value = &makeLabel(r, "Value", {175, 0}, {150, 140}, "", kTextSize);
+    auto& u = makeButton(r, "Up", {345, 0}, {kMinTarget, kMinTarget}, palette::kQuiet);
     labelOf(u).text = "+";
     up = &u;
 }
 
 void toggle(eng::GameObject& r, eng::Ref<eng::Button>& button, eng::Ref<eng::Text>& value) {
-    auto& b = makeButton(r, "Toggle", {260, 0}, {480, 110}, palette::kQuiet);
+    auto& b = makeButton(r, "Toggle", {175, 0}, {490, kMinTarget}, palette::kQuiet);
     button = &b;
     value = &labelOf(b);
     value->fontSize = kTextSize;
@@ -57,8 +61,8 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
     auto& shade = makeFill(root, "Shade");
     shade.addComponent<eng::Image>().color = palette::kShade;  // the menu or level under it takes no press
     panel.panel = &shade;
-    auto& box = makePanel(shade, "Box", {0, 0}, {1160, 1000}, palette::kPanel);
-    tableLabel(box, "Title", {0, 410}, {1000, 110}, "SettingsTitle", 60, palette::kInk);
+    auto& box = makePanel(shade, "Box", {0, 0}, {1860, 1060}, palette::kPanel);
+    tableLabel(box, "Title", {0, 470}, {1000, 90}, "SettingsTitle", 60, palette::kInk);
 
     stepper(row(box, 0, "SettingsMusic"), panel.musicDown, panel.musicValue, panel.musicUp);
     stepper(row(box, 1, "SettingsSound"), panel.soundDown, panel.soundValue, panel.soundUp);
@@ -66,12 +70,12 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
     toggle(row(box, 3, "SettingsFullscreen"), panel.fullscreenBtn, panel.fullscreenValue);
     auto& languages = row(box, 4, "SettingsLanguage");
     for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
-        auto& b = makeButton(languages, "Language" + std::to_string(i), {140 + 250 * float(i), 0}, {230, 110},
-                             palette::kQuiet);
+        auto& b = makeButton(languages, "Language" + std::to_string(i), {55 + 240 * float(i), 0},
+                             {210, kMinTarget}, palette::kQuiet);
         labelOf(b).fontSize = kTextSize;
         panel.languageBtn.emplace_back(&b);
     }
-    auto& close = makeButton(box, "Close", {0, -400}, {480, 120});
+    auto& close = makeButton(box, "Close", {0, -400}, {480, kMinTarget});
     fromTable(labelOf(close), "SettingsClose");
     panel.closeBtn = &close;
     return panel;

@@ -15,8 +15,14 @@ class Text;
 
 namespace rb::scenes {
 
+// The smallest screen we lay out for is a 16:9 phone held sideways under the banner: about 0.31 CSS px a
+// unit. A child's finger needs 44 px and 8 px between targets there; text needs 12 px, reading 14.
+inline constexpr float kMinTarget = 150;
+inline constexpr float kMinGap = 30;
+inline constexpr int kMinText = 40;
+inline constexpr int kBodyText = 46;
 // Big enough for a child's finger on a phone held sideways.
-inline constexpr eng::Vec2 kButtonSize{520, 130};
+inline constexpr eng::Vec2 kButtonSize{520, kMinTarget};
 
 namespace palette {
 inline constexpr eng::Color kBackdrop{0.42f, 0.47f, 0.55f, 1.0f};

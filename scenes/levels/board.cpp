@@ -18,7 +18,7 @@ void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& 
     fromTable(labelOf(b), labelKey);
     const eng::Vec2 at = place.bubbleAt - step;
     makeTile(b.gameObject(), "Backdrop", at, place.bubble, palette::kBubble);
-    auto& text = makeLabel(b.gameObject(), "TipText", at, place.bubble - eng::Vec2(40, 30), "", 36);
+    auto& text = makeLabel(b.gameObject(), "TipText", at, place.bubble - eng::Vec2(40, 30), "", kMinText);
     text.alignment = eng::TextAlign::MiddleLeft;
     auto& tip = b.gameObject().addComponent<TipsBtu>();
     tip.strKey = key;

@@ -15,11 +15,11 @@ namespace rb::scenes {
 // `at` is from the middle of the top edge: the row stays at the top on a canvas shorter than 1080
 // (a wide screen, or below a banner).
 struct TipPlace {
-    eng::Vec2 at{-420, -84};
-    eng::Vec2 size{220, 120};
-    float pitch = 244;
-    eng::Vec2 bubble{780, 250};
-    eng::Vec2 bubbleAt{420, -220};
+    eng::Vec2 at{-380, -99};
+    eng::Vec2 size{200, 150};
+    float pitch = 230;
+    eng::Vec2 bubble{820, 300};
+    eng::Vec2 bubbleAt{380, -260};
 };
 void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& key, int i,
              const std::string& labelKey);

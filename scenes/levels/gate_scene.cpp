@@ -38,15 +38,17 @@ namespace {
 constexpr float kBarY = -400;    // the bottom bar's buttons
 constexpr Vec2 kTile{200, 200};  // A and B
 constexpr Vec2 kAAt{-800, kBarY}, kBAt{-560, kBarY};
+// A finger's gap between each of them: Start and Reset must never be taken for one another.
 constexpr Vec2 kStartAt{-250, kBarY}, kStartSize{340, 170};
-constexpr Vec2 kResetAt{40, kBarY}, kResetSize{240, 130};
+constexpr Vec2 kResetAt{kStartAt.x + kStartSize.x / 2 + kMinGap + 130, kBarY}, kResetSize{260, kMinTarget};
 constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
-constexpr Vec2 kGuideAt{636, -270};                       // the guide, below the table
+constexpr float kGuideX = 585;                            // the guide, below the table
 constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};   // the table-complete card, below it
 // What the panels leave of the screen for the machine; a narrow field keeps it square on although it
-// stands left of the screen's centre.
+// stands left of the screen's centre. Clear of the left edge, where a 4:3 screen has no margin for the
+// caption plates, and of the tiles' captions below.
 constexpr MachineView kMachineView{
-    .centre = {-320, 60}, .size = {1280, 640}, .room = 1.08f, .minPerPixel = 0.012f};
+    .centre = {-300, 80}, .size = {1200, 560}, .room = 1.08f, .minPerPixel = 0.012f};
 
 namespace colour {
 constexpr Color kTable{0.16f, 0.19f, 0.25f, 0.92f};
@@ -149,12 +151,13 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
     auto& card = makePanel(root, "DoneCard", kCardAt, kCardSize, colour::kCard);
     p.card = &card;
     p.cardText = &makeLabel(card, "Done", {0, 160}, {560, 90}, "", 52);
-    auto& next = makeButton(root, "NextBtn", kCardAt + Vec2(0, 20), {540, 140});
+    auto& next = makeButton(root, "NextBtn", kCardAt + Vec2(0, 10), {540, kMinTarget});
     p.nextLabel = &labelOf(next);
     fromTable(*p.nextLabel, "PanelNextTable");
-    auto& again = makeButton(root, "ResetSceneBtn", kCardAt + Vec2(0, -150), {540, 110}, palette::kQuiet);
+    auto& again =
+        makeButton(root, "ResetSceneBtn", kCardAt + Vec2(0, -160), {540, kMinTarget}, palette::kQuiet);
     fromTable(labelOf(again), "PanelResetScene");
-    labelOf(again).fontSize = 40;
+    labelOf(again).fontSize = kMinText;
 
     ui.editorSetup();  // openReset stays on: a run can be reset while its balls roll
     if (!showB) b.gameObject().setActive(false);
@@ -232,15 +235,15 @@ SoloScore& makeTables(GameObject& canvas, const GateLevelDesign& d, eng::Text*& 
     heading = &makeLabel(table, "Heading", {0, 220}, {560, 60}, "", 46, palette::kLight);
     const float headY = 165;
     if (half) {
-        tableLabel(table, "HeadA", {kHalfA, headY}, {90, 44}, "LabelA", 36);
-        tableLabel(table, "HeadB", {kHalfB, headY}, {90, 44}, "LabelB", 36);
-        tableLabel(table, "HeadCarry", {kHalfCarry, headY}, {110, 44}, "TableCarry", 32);
-        tableLabel(table, "HeadSum", {kHalfSum, headY}, {90, 44}, "TableSum", 32);
+        tableLabel(table, "HeadA", {kHalfA, headY}, {110, 56}, "LabelA", kMinText);
+        tableLabel(table, "HeadB", {kHalfB, headY}, {110, 56}, "LabelB", kMinText);
+        tableLabel(table, "HeadCarry", {kHalfCarry, headY}, {120, 56}, "TableCarry", kMinText);
+        tableLabel(table, "HeadSum", {kHalfSum, headY}, {110, 56}, "TableSum", kMinText);
     } else {
         const float a = d.showB ? kColA : (kColA + kColB) / 2;
-        tableLabel(table, "HeadA", {a, headY}, {90, 44}, "LabelA", 36);
-        if (d.showB) tableLabel(table, "HeadB", {kColB, headY}, {90, 44}, "LabelB", 36);
-        tableLabel(table, "HeadOut", {kColOut, headY}, {140, 44}, "TableOut", 32);
+        tableLabel(table, "HeadA", {a, headY}, {110, 56}, "LabelA", kMinText);
+        if (d.showB) tableLabel(table, "HeadB", {kColB, headY}, {110, 56}, "LabelB", kMinText);
+        tableLabel(table, "HeadOut", {kColOut, headY}, {150, 56}, "TableOut", kMinText);
     }
 
     std::vector<std::vector<eng::Ref<SoloScoreBit>>> tables;
@@ -280,13 +283,13 @@ void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
     tableLabel(board, "Title", {0, 195}, {560, 90}, "HalfFreeTitle", 48);
     makeLabel(board, "Plus", {-165, y}, {34, 86}, "+", 48, palette::kLight);
     makeLabel(board, "Equals", {-40, y}, {34, 86}, "=", 48, palette::kLight);
-    tableLabel(board, "CapA", {-225, y - 80}, {100, 50}, "LabelA", 34);
-    tableLabel(board, "CapB", {-105, y - 80}, {100, 50}, "LabelB", 34);
-    tableLabel(board, "CapCarry", {25, y - 80}, {100, 50}, "TableCarry", 30);
-    tableLabel(board, "CapSum", {115, y - 80}, {100, 50}, "TableSum", 30);
-    auto& next = makeButton(board, "NextBtn", {-145, -175}, {270, 130});
+    tableLabel(board, "CapA", {-225, y - 80}, {100, 50}, "LabelA", kMinText);
+    tableLabel(board, "CapB", {-105, y - 80}, {100, 50}, "LabelB", kMinText);
+    tableLabel(board, "CapCarry", {25, y - 80}, {120, 56}, "TableCarry", kMinText);
+    tableLabel(board, "CapSum", {115, y - 80}, {100, 50}, "TableSum", kMinText);
+    auto& next = makeButton(board, "NextBtn", {-145, -175}, {260, kMinTarget});
     fromTable(labelOf(next), "HalfFreeNext");
-    auto& again = makeButton(board, "AgainBtn", {145, -175}, {270, 130}, palette::kQuiet);
+    auto& again = makeButton(board, "AgainBtn", {145, -175}, {260, kMinTarget}, palette::kQuiet);
     fromTable(labelOf(again), "HalfFreeAgain");
     show.editorSetup();
     show.nextBtn = &next;
@@ -302,12 +305,15 @@ void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
 void makeGuide(GameObject& canvas) {
     auto& root = makeFill(canvas, "GuideText");
     auto& guide = root.addComponent<GuideText>();
-    // Stacked below the table, clear of the machine and the buttons.
-    const Vec2 size{600, 150};
+    // Stacked below the table, clear of the machine and the buttons; the first step says the most.
+    const float heights[] = {220, 155, 155};
+    float top = 0;
     for (int i = 0; i < 3; ++i) {
-        auto& panel = makeTile(root, "Guide" + std::to_string(i), kGuideAt + Vec2(0, 162 - 162 * float(i)),
-                               size, palette::kBubble);
-        auto& t = makeLabel(panel, "Text", {0, 0}, size - Vec2(36, 20), "", 30);
+        const Vec2 size{740, heights[i]};
+        auto& panel =
+            makeTile(root, "Guide" + std::to_string(i), {kGuideX, top - size.y / 2}, size, palette::kBubble);
+        top -= size.y + 5;
+        auto& t = makeLabel(panel, "Text", {0, 0}, size - Vec2(24, 8), "", kMinText);
         t.alignment = eng::TextAlign::MiddleLeft;
     }
     guide.editorSetup();

@@ -332,7 +332,7 @@ void buildBinaryLevel(eng::Scene& scene, int number) {
     makeLabel(lesson, kReadout, {0, 330}, {1700, 150}, "", 76, kReadoutInk);
 
     auto& narrator = makePanel(lesson, "Narrator", {-160, -395}, {1480, 210}, palette::kBubble);
-    auto& speak = makeLabel(narrator, "Speak", {0, 0}, {1400, 180}, "", 44, palette::kInk);
+    auto& speak = makeLabel(narrator, "Speak", {0, 0}, {1400, 180}, "", kBodyText, palette::kInk);
     speak.alignment = eng::TextAlign::MiddleLeft;
     auto& next = makeButton(lesson, "NextBtn", {770, -395}, {300, 170});
     fromTable(labelOf(next), "BinaryNext");

@@ -37,23 +37,26 @@ namespace {
 // Canvas units, centre origin, y up. Top bar: system button, tips, run controls. Bottom band: A and B
 // (bit 3 on the left, as numbers are written), start and reset, the result. The machine in between.
 // The top row, from the middle of the top edge, so it stays at the top on a canvas shorter than 1080.
-constexpr float kTopY = -84;
+// The top bar, beside the system button and the tips, and the bottom band: every button a finger's
+// size with a finger's gap to the next.
+constexpr float kTopY = -24 - kMinTarget / 2;
 constexpr Vec2 kTopEdge{0.5f, 1.0f};
-constexpr Vec2 kPlayAt{200, kTopY}, kPauseAt{430, kTopY}, kRunSize{210, 120};
-constexpr Vec2 kSpeedCaptionAt{600, kTopY}, kSubAt{715, kTopY}, kDigitAt{815, kTopY}, kAddAt{910, kTopY};
-constexpr Vec2 kSpeedButton{100, 110};
-constexpr float kRowA = -330, kRowB = -465;
-constexpr float kBit0X = -390, kBitPitch = 125;
-constexpr Vec2 kBitTile{115, 115};
-constexpr float kCaptionX = -905, kEqualsX = -285, kValueX = -205;
-constexpr float kWeightsY = -255;
-constexpr Vec2 kStartAt{0, -395}, kStartSize{260, 200};
-constexpr Vec2 kResetAt{235, -395}, kResetSize{180, 140};
+constexpr Vec2 kPlayAt{120, kTopY}, kPauseAt{350, kTopY}, kRunSize{200, kMinTarget};
+constexpr Vec2 kSpeedCaptionAt{510, kTopY}, kSubAt{640, kTopY}, kDigitAt{762, kTopY}, kAddAt{880, kTopY};
+constexpr Vec2 kSpeedButton{kMinTarget, kMinTarget};
+constexpr float kRowA = -285, kRowB = -465;
+constexpr float kBit0X = -180, kBitPitch = kMinTarget + kMinGap;
+constexpr Vec2 kBitTile{kMinTarget, kMinTarget};
+constexpr float kCaptionX = -880, kEqualsX = -65, kValueX = 30;
+constexpr float kWeightsY = -180;
+// Start and Reset stand in a column beside the rows, level with them.
+constexpr Vec2 kStartAt{225, kRowA}, kStartSize{240, kMinTarget};
+constexpr Vec2 kResetAt{225, kRowB}, kResetSize{240, kMinTarget};
 constexpr float kOutCellsY = -458, kOutWeightsY = -380, kOutBit0X = 895, kOutPitch = 116;
 constexpr Vec2 kOutCell{104, 104};
 constexpr Vec2 kOutCaptionAt{560, -300}, kOutValueAt{790, -300};
-// What the bars leave for the whole adder: the band between the top and bottom bars.
-constexpr MachineView kAdderView{.centre = {0, 75}, .size = {1880, 620}, .room = 1.03f};
+// The machine between the top bar and the bottom band.
+constexpr MachineView kAdderView{.centre = {0, 108}, .size = {1880, 500}, .room = 1.03f};
 
 namespace colour {
 constexpr Color kPlay{0.36f, 0.62f, 0.90f, 1};
@@ -143,7 +146,7 @@ PlusButtonUI& makePlusPanel(GameObject& ui) {
     // What each place is worth, above A's bits.
     for (int i = 0; i < 4; ++i)
         makeLabel(root, "Weight" + std::to_string(i), {kBit0X - kBitPitch * float(i), kWeightsY}, {110, 50},
-                  std::to_string(1 << i), 34, colour::kWeight);
+                  std::to_string(1 << i), kMinText, colour::kWeight);
     plus.inputButtonA = &inputRow(root, "InputA", kRowA, "LabelA");
     plus.inputButtonB = &inputRow(root, "InputB", kRowB, "LabelB");
     auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, palette::kGo);
@@ -170,7 +173,7 @@ void makeOutput(GameObject& canvas) {
     }
     for (int i = 0; i < 5; ++i)
         makeLabel(row, "Weight" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutWeightsY},
-                  {110, 44}, std::to_string(1 << i), 30, colour::kWeight);
+                  {110, 56}, std::to_string(1 << i), kMinText, colour::kWeight);
     view.textValue = &makeLabel(row, "Value", kOutValueAt, {200, 100}, "0", 80, palette::kLight);
     view.editorSetup();
 }
@@ -211,7 +214,7 @@ SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
     makeLabel(digit, "Digit", {0, 0}, {80, 110}, "2", 76, palette::kLight);
     // The caption comes and goes with the slower button.
     auto& caption =
-        tableLabel(sub.gameObject(), "Caption", kSpeedCaptionAt - kSubAt, {126, 110}, "FullSpeed", 38);
+        tableLabel(sub.gameObject(), "Caption", kSpeedCaptionAt - kSubAt, {120, 110}, "FullSpeed", kMinText);
     caption.gameObject().addComponent<ShownWith>().editorSetup();
     speed.editorSetup();
     return speed;
@@ -234,7 +237,7 @@ void buildFullLevel(eng::Scene& scene, int number) {
     ui.speedPanel = &makeSpeedPanel(uiGo).gameObject();
     makeOutput(canvas);
     // Beside the system button as in the gate levels, with a wider bubble for the longer tips.
-    const TipPlace tips{.at = {-420, kTopY}, .bubble = {860, 250}, .bubbleAt = {440, -220}};
+    const TipPlace tips{.at = {-380, kTopY}, .bubble = {880, 300}, .bubbleAt = {380, -260}};
     makeTip(canvas, tips, "TipFull", 0, "TipsButton1");
     makeTip(canvas, tips, "TipSpeed", 1, "TipsButton2");
 }

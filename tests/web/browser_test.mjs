@@ -814,6 +814,68 @@ await Promise.all(levels.map(name => check(`gate level play-through in the brows
 })));
 await replay;
 
+// ---- phones
+// The walk over every screen (tests/layout/walk.txt) at phone, tablet and desktop sizes, the banner
+// showing: every button a child's finger can hit (44x44 CSS px, 8 px from the next), every label big
+// enough to read (12 px, reading text 14). Then real touches on a phone lying down.
+function walkFaults(lines) {
+  const out = [], body = ['PrivacyTexts.body', 'BinaryAnimShow.speak'];
+  let screen = 0, shown = [], fonts = 0;
+  const gaps = () => shown.forEach(([a, ra], i) => shown.slice(i + 1).forEach(([b, rb]) => {
+    const gap = Math.max(rb[0] - (ra[0] + ra[2]), ra[0] - (rb[0] + rb[2]), rb[1] - (ra[1] + ra[3]), ra[1] - (rb[1] + rb[3]));
+    if (gap < 8 && !(a + b).includes('HouseBanner')) out.push(`screen ${screen}: ${a} and ${b} ${gap} px apart`);
+  }));
+  for (const l of lines) {
+    let m;
+    if ((m = l.match(/^buttons (\d+)$/))) { gaps(); ++screen; shown = []; }
+    else if ((m = l.match(/^button (\S+) = (-?\d+) (-?\d+) (\d+) (\d+)$/))) {
+      const r = m.slice(2).map(Number);
+      shown.push([m[1], r]);
+      if ((r[2] < 44 || r[3] < 44) && !m[1].includes('HouseBanner')) out.push(`screen ${screen}: ${m[1]} is ${r[2]}x${r[3]}`);
+    } else if ((m = l.match(/^font (\S+) = ([\d.]+)$/))) {
+      ++fonts;
+      const limit = body.some(b => m[1].startsWith(b)) ? 14 : 12;
+      if (Number(m[2]) < limit) out.push(`${m[1]} drawn at ${m[2]} px`);
+    }
+  }
+  gaps();
+  if (!screen || !fonts) out.push('the walk logged no buttons or fonts');
+  return out;
+}
+const phoneSizes = [[844, 390, 3, true], [667, 375, 2, true], [1024, 768, 2, true], [1280, 720, 1, false]];
+await Promise.all(phoneSizes.map(([width, height, scale, mobile]) => check(`every screen at ${width}x${height}@${scale}: fingers' and eyes' sizes`, async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: mobile });
+    await p.goto(`${origin}/index.html?script=/tests/layout/walk.txt`);
+    const code = await ended(p, 600);
+    const lines = await log(p);
+    expect(code === 0, `exit ${code}: ${lines.slice(-3).join(' | ')}`);
+    const found = walkFaults(lines);
+    expect(!found.length, `${found.length} faults: ${found.slice(0, 12).join('; ')}`);
+  } finally {
+    await context.close();
+  }
+})));
+
+await check('a phone lying down (844x390@3): consent, level list and a gate level\'s table by real touches', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await p.goto(`${origin}/index.html?script=/tests/web/first_visit.txt`);
+    for (const b of ['Manager.privacySure', 'MainUI.mainBtn[1]', 'MainUI.sclectBtn[1]', 'TipsBtu.button',
+                     'SoloLogicUI.A_Btu', 'SoloLogicUI.B_Btu', 'SoloLogicUI.startBtu'])
+      await touch(p, b);
+    const lines = await waitFor(p, 'a marked row', l => l.some(x => x.startsWith('count RightMark')) && l);
+    expect(lines.includes('count RightMark = 1'), `one right mark expected: ${lines.filter(x => x.startsWith('count RightMark'))}`);
+    expect(await ended(p) === 0, 'the script failed');
+  } finally {
+    await context.close();
+  }
+});
+
 if (opt.figures) {
   await check('figures: download size, first menu frame, frame times', async () => {
     const files = readdirSync(opt.page).filter(f => /^(index\.html|rollingbits\.(js|wasm|data))$/.test(f));

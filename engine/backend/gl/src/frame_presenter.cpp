@@ -25,6 +25,10 @@ void FramePresenter::gather(Engine& engine, Vec2 size) {
     if (next_.first == 0) camera_ = next_.camera;
 }
 
+void FramePresenter::setMinCaptionPixels(float px) {
+    renderer_->setMinCaptionPixels(px);
+}
+
 void FramePresenter::draw() {
     const FrameState& f = next_;
     renderer_->beginFrame(int(f.size.x), int(f.size.y), {f.clear.r, f.clear.g, f.clear.b, 1});

@@ -26,6 +26,8 @@ public:
     static constexpr std::array<int, 4> kLightVariants{0, 2, 4, kMaxLights};
 
     explicit GlRenderer(Fonts& fonts) : fonts_(fonts) {}
+    // Machine captions are drawn with at least this font size in pixels, however far the camera is.
+    void setMinCaptionPixels(float px) { minCaptionPixels_ = px; }
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -169,6 +171,7 @@ private:
     std::unordered_map<std::string, Texture> sprites_;
     std::uint64_t frame_ = 0;
     int width_ = 0, height_ = 0;
+    float minCaptionPixels_ = 0;
     int drawCalls_ = 0;
 };
 

@@ -209,14 +209,17 @@ void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraVi
     for (const LabelItem& l : labels) {
         const Texture* t = text(l.text, kPixels, 0, TextAlign::MiddleCenter, {1, 1, 1, 1}, kOutline);
         if (!t) continue;
-        float h = l.height * float(t->height) / float(std::max(skip, 1));
-        float w = h * float(t->width) / float(t->height);
         Vec3 towardEye = glm::normalize(camera.eye - l.center);
         Vec3 c = l.center + towardEye * (l.radius * 1.05f);
-        placed.push_back({t, c, camera.right * (w * 0.5f), camera.up * (h * 0.5f)});
-        // The plate, a little wider than the text, in pixels for its rounded corners.
         float depth = std::max(1e-3f, glm::dot(c - camera.eye, camera.forward));
         float px = pixelsPerUnit / depth;
+        // A line of kPixels text is `skip` pixels high: a caption too far away to read grows to the least
+        // size, plate and all.
+        float line = std::max(l.height, minCaptionPixels_ * float(skip) / float(kPixels) / px);
+        float h = line * float(t->height) / float(std::max(skip, 1));
+        float w = h * float(t->width) / float(t->height);
+        placed.push_back({t, c, camera.right * (w * 0.5f), camera.up * (h * 0.5f)});
+        // The plate, a little wider than the text, in pixels for its rounded corners.
         Vec3 pr = camera.right * (w * 0.5f + h * 0.2f), pu = camera.up * (h * 0.5f);
         const Vec3 plate[4] = {c - pr + pu, c + pr + pu, c + pr - pu, c - pr - pu};
         Vec2 half((w * 0.5f + h * 0.2f) * px, h * 0.5f * px);

@@ -315,6 +315,7 @@ int SdlPlatform::drawCalls() const {
 
 void SdlPlatform::present(Engine& engine) {
     Impl& m = *impl_;
+    m.frames->setMinCaptionPixels(gl::kMinCaptionUnits * pixelsPerWindowUnit());
     m.drewLast = m.frames->present(engine, m.drawable(), m.drawEveryFrame);
     if (!m.drewLast) return;
     swap();

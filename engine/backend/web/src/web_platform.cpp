@@ -466,6 +466,7 @@ double WebPlatform::waitForFrame() {
 // The canvas keeps its pixels between frames (preserveDrawingBuffer), so a frame that would draw the
 // same picture as the one shown is not drawn at all.
 void WebPlatform::present(Engine& engine) {
+    impl_->frames->setMinCaptionPixels(gl::kMinCaptionUnits * impl_->ratio);
     impl_->frames->present(engine, impl_->size, false);
 }
 

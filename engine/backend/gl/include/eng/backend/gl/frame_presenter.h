@@ -15,6 +15,10 @@ namespace eng::gl {
 
 class GlRenderer;
 
+// The least font size of a machine's caption, in window units (CSS pixels in a page): a whole machine on
+// a phone's screen would otherwise caption it in specks.
+inline constexpr float kMinCaptionUnits = 10;
+
 class FramePresenter {
 public:
     explicit FramePresenter(Fonts& fonts);
@@ -34,6 +38,9 @@ public:
     void redraw(Engine& engine, Vec2 size);
     // A frame of nothing but `color`.
     void clear(Vec2 size, Color color);
+
+    // Machine captions are drawn with at least this font size, in pixels of the surface.
+    void setMinCaptionPixels(float px);
 
     // The frame drawn last written as a PNG file; false with the reason.
     bool writePicture(const std::string& path, std::string* why);

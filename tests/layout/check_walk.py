@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Holds a walk's log (walk.txt's "buttons" and "font" lines) to the limits of a child's finger and eye:
+every button at least 44x44 px with 8 px to the next, every label at least 12 px (reading text 14).
+
+usage: check_walk.py LOG [NAME]  -- exits 1 with one line per fault."""
+import re
+import sys
+
+MIN_SIDE, MIN_GAP, MIN_FONT, MIN_BODY = 44, 8, 12, 14
+# Reading text: the consent, the narrator, the guide.
+BODY = ("PrivacyTexts.body", "BinaryAnimShow.speak")
+
+
+def faults(lines):
+    out, screen, shown, fonts = [], 0, [], 0
+    def gaps():
+        for i, (a, ra) in enumerate(shown):
+            for b, rb in shown[i + 1:]:
+                dx = max(rb[0] - (ra[0] + ra[2]), ra[0] - (rb[0] + rb[2]))
+                dy = max(rb[1] - (ra[1] + ra[3]), ra[1] - (rb[1] + rb[3]))
+                # The banner is the ad's own strip; nothing else may come near another.
+                if max(dx, dy) < MIN_GAP and "HouseBanner" not in a + b:
+                    out.append(f"screen {screen}: {a} and {b} are {max(dx, dy)} px apart")
+    for line in lines:
+        if m := re.match(r"buttons (\d+)$", line):
+            gaps()
+            screen, shown = screen + 1, []
+        elif m := re.match(r"button (\S+) = (-?\d+) (-?\d+) (\d+) (\d+)$", line):
+            name, r = m.group(1), [int(v) for v in m.groups()[1:]]
+            shown.append((name, r))
+            if (r[2] < MIN_SIDE or r[3] < MIN_SIDE) and "HouseBanner" not in name:
+                out.append(f"screen {screen}: {name} is {r[2]}x{r[3]} px")
+        elif m := re.match(r"font (\S+) = ([\d.]+)$", line):
+            fonts += 1
+            limit = MIN_BODY if m.group(1).startswith(BODY) else MIN_FONT
+            if float(m.group(2)) < limit:
+                out.append(f"{m.group(1)} is drawn at {m.group(2)} px, under {limit}")
+    gaps()
+    if screen == 0 or fonts == 0:
+        out.append("no buttons or font lines: the walk did not run")
+    return out
+
+
+if __name__ == "__main__":
+    found = faults(open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines())
+    for f in found:
+        print(f"{sys.argv[2] if len(sys.argv) > 2 else sys.argv[1]}: {f}")
+    sys.exit(1 if found else 0)
