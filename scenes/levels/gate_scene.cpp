@@ -42,7 +42,7 @@ constexpr Vec2 kAAt{-800, kBarY}, kBAt{-560, kBarY};
 constexpr Vec2 kStartAt{-250, kBarY}, kStartSize{340, 170};
 constexpr Vec2 kResetAt{kStartAt.x + kStartSize.x / 2 + kMinGap + 130, kBarY}, kResetSize{260, kMinTarget};
 constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
-constexpr float kGuideX = 585;                            // the guide, below the table
+constexpr float kGuideX = 593;                            // the guide, below the table
 constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};   // the table-complete card, below it
 // What the panels leave of the screen for the machine; a narrow field keeps it square on although it
 // stands left of the screen's centre. Clear of the left edge, where a 4:3 screen has no margin for the
@@ -309,7 +309,7 @@ void makeGuide(GameObject& canvas) {
     const float heights[] = {220, 155, 155};
     float top = 0;
     for (int i = 0; i < 3; ++i) {
-        const Vec2 size{740, heights[i]};
+        const Vec2 size{730, heights[i]};
         auto& panel =
             makeTile(root, "Guide" + std::to_string(i), {kGuideX, top - size.y / 2}, size, palette::kBubble);
         top -= size.y + 5;

@@ -876,6 +876,34 @@ await check('a phone lying down (844x390@3): consent, level list and a gate leve
   }
 });
 
+await check('a phone lying down (844x390@3): the settings and three additions in the full adder by real touches', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await p.goto(`${origin}/index.html?script=/tests/web/phone_touches.txt`);
+    for (const b of ['Manager.privacySure', 'SettingsPanel.openBtn', 'SettingsPanel.musicDown'])
+      await touch(p, b);
+    await waitFor(p, 'the music turned down', l => l.some(x => /^Music volume \d+\.$/.test(x)));
+    for (const b of ['SettingsPanel.closeBtn', 'MainUI.mainBtn[1]', 'MainUI.sclectBtn[9]']) await touch(p, b);
+    const count = (l, text) => l.filter(x => x.includes(text)).length;
+    for (let n = 1; n <= 3; ++n) {
+      for (const b of ['PlusButtonUI.inputButtonA.btus[0]', 'PlusButtonUI.inputButtonB.btus[0]', 'PlusButtonUI.plusBtu'])
+        await touch(p, b);
+      await waitFor(p, `addition ${n}`, l => count(l, 'Plus lot 4 end.') >= n, 300);
+      if (n === 3) break;
+      const resets = count(await log(p), 'Reset the pass.');
+      await touch(p, 'PlusButtonUI.resetBtu');
+      await waitFor(p, `the reset after addition ${n}`, l => count(l, 'Reset the pass.') > resets, 60);
+    }
+    const lines = await log(p);
+    expect(count(lines, 'A  1 0 0 0') >= 3 && count(lines, 'B  1 0 0 0') >= 3, `the bits touched: ${lines.filter(x => /^[AB]  /.test(x))}`);
+    expect(await ended(p, 60) === 0, 'the script failed');
+  } finally {
+    await context.close();
+  }
+});
+
 if (opt.figures) {
   await check('figures: download size, first menu frame, frame times', async () => {
     const files = readdirSync(opt.page).filter(f => /^(index\.html|rollingbits\.(js|wasm|data))$/.test(f));
