@@ -339,8 +339,8 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
                 end = fail(c, "font " + c.text + ": not a text label", 2);
                 return false;
             }
-            // Tenths: a size just under a limit must not round up to it.
-            long tenths = std::lround(px / platform_.pixelsPerWindowUnit() * 10);
+            // Tenths, cut down: a size just under a limit must not round up to it.
+            long tenths = long(std::floor(px / platform_.pixelsPerWindowUnit() * 10 + 1e-3f));
             eng::Log::info("font " + c.text + " = " + std::to_string(tenths / 10) + "." +
                            std::to_string(tenths % 10));
             return false;

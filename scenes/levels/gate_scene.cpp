@@ -43,7 +43,7 @@ constexpr Vec2 kStartAt{-250, kBarY}, kStartSize{340, 170};
 constexpr Vec2 kResetAt{kStartAt.x + kStartSize.x / 2 + kMinGap + 130, kBarY}, kResetSize{260, kMinTarget};
 constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
 constexpr float kGuideX = 593;                            // the guide, below the table
-constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};   // the table-complete card, below it
+constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 480};   // the table-complete card, below it
 // What the panels leave of the screen for the machine; a narrow field keeps it square on although it
 // stands left of the screen's centre. Clear of the left edge, where a 4:3 screen has no margin for the
 // caption plates, and of the tiles' captions below.
@@ -150,12 +150,12 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
     // The card behind the next and reset-scene buttons; the board shows it with them.
     auto& card = makePanel(root, "DoneCard", kCardAt, kCardSize, colour::kCard);
     p.card = &card;
-    p.cardText = &makeLabel(card, "Done", {0, 160}, {560, 90}, "", 52);
-    auto& next = makeButton(root, "NextBtn", kCardAt + Vec2(0, 10), {540, kMinTarget});
+    p.cardText = &makeLabel(card, "Done", {0, 170}, {560, 90}, "", 52);
+    auto& next = makeButton(root, "NextBtn", kCardAt + Vec2(0, 30), {540, kMinTarget});
     p.nextLabel = &labelOf(next);
     fromTable(*p.nextLabel, "PanelNextTable");
     auto& again =
-        makeButton(root, "ResetSceneBtn", kCardAt + Vec2(0, -160), {540, kMinTarget}, palette::kQuiet);
+        makeButton(root, "ResetSceneBtn", kCardAt + Vec2(0, -165), {540, kMinTarget}, palette::kQuiet);
     fromTable(labelOf(again), "PanelResetScene");
     labelOf(again).fontSize = kMinText;
 

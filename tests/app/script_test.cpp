@@ -151,6 +151,20 @@ public:
         out[0] = r.min.x, out[1] = r.min.y, out[2] = r.width(), out[3] = r.height();
         return true;
     }
+    bool fontPixels(eng::Component& c, float* out) override {
+        auto* t = dynamic_cast<eng::Text*>(&c);
+        if (t) *out = float(t->fontSize) * 0.3149f;  // as a phone draws the reference canvas
+        return t != nullptr;
+    }
+    std::vector<LiveButton> liveButtons() override {
+        std::vector<LiveButton> out;
+        for (eng::Button* b : eng::Engine::current().findAll<eng::Button>())
+            if (eng::UISystem::whyNotPressable(*b).empty()) {
+                out.push_back({b->gameObject().name(), {}});
+                screenRect(*b, out.back().rect);
+            }
+        return out;
+    }
 };
 
 class ScriptRun : public ::testing::Test {
@@ -287,6 +301,23 @@ TEST_F(ScriptRun, RectLogsAButtonsRectangleInWindowPixels) {
     EXPECT_EQ(run("rect Panel.caption\n").exitCode, 2);
     EXPECT_TRUE(log.contains("t.txt:1: rect Panel.caption: not a button"));
     EXPECT_EQ(run("rect Panel.btus[3]\n").exitCode, 2);
+}
+
+TEST_F(ScriptRun, FontAndButtonsLogWhatAFingerAndAnEyeMeet) {
+    eng::LogCapture log;
+    panel->caption->fontSize = 38;  // 11.97 px: a tenth's rounding must not make it 12
+    EXPECT_EQ(run("font Panel.caption\nbuttons\n").exitCode, 0);
+    EXPECT_TRUE(log.contains("font Panel.caption = 11.9"));
+    EXPECT_TRUE(log.contains("buttons 2"));  // the covered one is left out
+    eng::Rect r = panel->startBtu->gameObject().getComponent<eng::RectTransform>()->screenRect();
+    auto px = [](float v) { return std::to_string(int(std::lround(v))); };
+    EXPECT_TRUE(log.contains("button Start = " + px(r.min.x) + " " + px(r.min.y) + " " + px(r.width()) + " " +
+                             px(r.height())));
+    EXPECT_FALSE(log.containsSubstring("button Covered"));
+    EXPECT_EQ(run("font Panel.startBtu\n").exitCode, 2);
+    EXPECT_TRUE(log.contains("t.txt:1: font Panel.startBtu: not a text label"));
+    EXPECT_FALSE(parseScript("buttons now\n", "t.txt").ok());
+    EXPECT_FALSE(parseScript("font\n", "t.txt").ok());
 }
 
 // A browser runs the script from its frame callback, one advance() a frame: the same frames, the

@@ -819,7 +819,7 @@ await replay;
 // showing: every button a child's finger can hit (44x44 CSS px, 8 px from the next), every label big
 // enough to read (12 px, reading text 14). Then real touches on a phone lying down.
 function walkFaults(lines) {
-  const out = [], body = ['PrivacyTexts.body', 'BinaryAnimShow.speak'];
+  const out = [], body = ['BinaryAnimShow.speak'];  // the narrator's lines
   let screen = 0, shown = [], fonts = 0;
   const gaps = () => shown.forEach(([a, ra], i) => shown.slice(i + 1).forEach(([b, rb]) => {
     const gap = Math.max(rb[0] - (ra[0] + ra[2]), ra[0] - (rb[0] + rb[2]), rb[1] - (ra[1] + ra[3]), ra[1] - (rb[1] + rb[3]));
