@@ -39,7 +39,7 @@ void buildMainMenu(eng::Scene& scene) {
     backdrop.color = palette::kBackdrop;
     backdrop.raycastTarget = false;
 
-    fromTable(makeLabel(menu, "Title", {-560, 400}, {760, 140}, "", 88, palette::kLight), "Title");
+    fromTable(makeLabel(menu, "Title", {kMainX, 400}, {500, 140}, "", 80, palette::kLight), "Title");
     // Exit is the last row; the settings button (made after the level list, so that MainUI's set-up
     // does not take it for a main button) stands above it.
     const char* keys[] = {"MenuStart", "MenuLevels", "MenuExit"};
