@@ -71,15 +71,17 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     auto& body = makeLabel(box, "Body", {0, 0}, {1160, 560}, "", 34);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;
-    auto& sure = makeButton(box, "Sure", {300, -390}, kButtonSize);
+    // The answers and the languages leave the room they grow into at the large text size.
+    constexpr eng::Vec2 kAnswer{480, 130};
+    auto& sure = makeButton(box, "Sure", {310, -390}, kAnswer);
     texts.sure = &labelOf(sure);
-    auto& cancel = makeButton(box, "Cancel", {-300, -390}, kButtonSize, palette::kQuiet);
+    auto& cancel = makeButton(box, "Cancel", {-310, -390}, kAnswer, palette::kQuiet);
     texts.cancel = &labelOf(cancel);
     // The language switch under the title, before the player has read a word: each language in its
     // own script, labelled by the dialog when it starts.
     auto& languages = makeRect(box, "Languages", {0, 345}, {500, 80});
     for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
-        auto& b = makeButton(languages, "Language" + std::to_string(i), {-115 + 230 * float(i), 0}, {210, 76},
+        auto& b = makeButton(languages, "Language" + std::to_string(i), {-135 + 270 * float(i), 0}, {210, 76},
                              palette::kQuiet);
         labelOf(b).fontSize = 34;
         texts.languageBtn.emplace_back(&b);

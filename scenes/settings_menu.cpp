@@ -1,5 +1,7 @@
-// Rows of name and control: music and sound volume (- value +), mute and full screen (a button showing
-// on or off), the languages (one button each, named in their own script), and a close button.
+// Rows of name and control in two columns: music and sound volume (- value +), mute and full screen (a
+// button showing on or off); the languages (one button each, named in their own script), reduced motion
+// and the text size (a button showing on or off, normal or large); and a close button. Rows and buttons
+// leave a quarter of their size free around them, the room they grow into at the large text size.
 #include "settings_menu.h"
 
 #include <string>
@@ -14,14 +16,17 @@ namespace rb::scenes {
 
 namespace {
 constexpr float kRowTop = 260;
-constexpr float kRowPitch = 130;
-constexpr eng::Vec2 kRowSize{1040, 120};
+constexpr float kRowPitch = 150;
+constexpr int kRowsPerColumn = 4;
+constexpr float kColumnX = 450;
+constexpr eng::Vec2 kRowSize{860, 120};
 constexpr int kTextSize = 44;
 
 eng::GameObject& row(eng::GameObject& box, int i, const char* nameKey) {
-    auto& r =
-        makeRect(box, std::string("Row") + std::to_string(i), {0, kRowTop - kRowPitch * float(i)}, kRowSize);
-    auto& name = tableLabel(r, "Name", {-270, 0}, {500, 110}, nameKey, kTextSize, palette::kInk);
+    const float x = i < kRowsPerColumn ? -kColumnX : kColumnX;
+    const float y = kRowTop - kRowPitch * float(i % kRowsPerColumn);
+    auto& r = makeRect(box, std::string("Row") + std::to_string(i), {x, y}, kRowSize);
+    auto& name = tableLabel(r, "Name", {-240, 0}, {360, 110}, nameKey, kTextSize, palette::kInk);
     name.alignment = eng::TextAlign::MiddleLeft;
     return r;
 }
@@ -29,17 +34,17 @@ eng::GameObject& row(eng::GameObject& box, int i, const char* nameKey) {
 // "-", the value, "+".
 void stepper(eng::GameObject& r, eng::Ref<eng::Button>& down, eng::Ref<eng::Text>& value,
              eng::Ref<eng::Button>& up) {
-    auto& d = makeButton(r, "Down", {90, 0}, {140, 110}, palette::kQuiet);
+    auto& d = makeButton(r, "Down", {20, 0}, {140, 110}, palette::kQuiet);
     labelOf(d).text = "-";
     down = &d;
-    value = &makeLabel(r, "Value", {260, 0}, {180, 110}, "", kTextSize);
-    auto& u = makeButton(r, "Up", {430, 0}, {140, 110}, palette::kQuiet);
+    value = &makeLabel(r, "Value", {190, 0}, {160, 110}, "", kTextSize);
+    auto& u = makeButton(r, "Up", {360, 0}, {140, 110}, palette::kQuiet);
     labelOf(u).text = "+";
     up = &u;
 }
 
 void toggle(eng::GameObject& r, eng::Ref<eng::Button>& button, eng::Ref<eng::Text>& value) {
-    auto& b = makeButton(r, "Toggle", {260, 0}, {480, 110}, palette::kQuiet);
+    auto& b = makeButton(r, "Toggle", {190, 0}, {340, 110}, palette::kQuiet);
     button = &b;
     value = &labelOf(b);
     value->fontSize = kTextSize;
@@ -57,7 +62,7 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
     auto& shade = makeFill(root, "Shade");
     shade.addComponent<eng::Image>().color = palette::kShade;  // the menu or level under it takes no press
     panel.panel = &shade;
-    auto& box = makePanel(shade, "Box", {0, 0}, {1160, 1000}, palette::kPanel);
+    auto& box = makePanel(shade, "Box", {0, 0}, {1840, 1000}, palette::kPanel);
     tableLabel(box, "Title", {0, 410}, {1000, 110}, "SettingsTitle", 60, palette::kInk);
 
     stepper(row(box, 0, "SettingsMusic"), panel.musicDown, panel.musicValue, panel.musicUp);
@@ -66,11 +71,13 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
     toggle(row(box, 3, "SettingsFullscreen"), panel.fullscreenBtn, panel.fullscreenValue);
     auto& languages = row(box, 4, "SettingsLanguage");
     for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
-        auto& b = makeButton(languages, "Language" + std::to_string(i), {140 + 250 * float(i), 0}, {230, 110},
+        auto& b = makeButton(languages, "Language" + std::to_string(i), {40 + 300 * float(i), 0}, {230, 110},
                              palette::kQuiet);
         labelOf(b).fontSize = kTextSize;
         panel.languageBtn.emplace_back(&b);
     }
+    toggle(row(box, 5, "SettingsMotion"), panel.motionBtn, panel.motionValue);
+    toggle(row(box, 6, "SettingsTextSize"), panel.textSizeBtn, panel.textSizeValue);
     auto& close = makeButton(box, "Close", {0, -400}, {480, 120});
     fromTable(labelOf(close), "SettingsClose");
     panel.closeBtn = &close;

@@ -14,12 +14,13 @@ namespace rb::scenes {
 // `bubbleAt` from the first button; `labelKey` names the button's label in the table, `key` the tip.
 // `at` is from the middle of the top edge: the row stays at the top on a canvas shorter than 1080
 // (a wide screen, or below a banner).
+// The row leaves the room its buttons grow into at the large text size.
 struct TipPlace {
-    eng::Vec2 at{-420, -84};
+    eng::Vec2 at{-310, -84};
     eng::Vec2 size{220, 120};
-    float pitch = 244;
+    float pitch = 280;
     eng::Vec2 bubble{780, 250};
-    eng::Vec2 bubbleAt{420, -220};
+    eng::Vec2 bubbleAt{310, -220};
 };
 void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& key, int i,
              const std::string& labelKey);

@@ -37,9 +37,10 @@ namespace {
 // Canvas units, centre origin, y up.
 constexpr float kBarY = -400;    // the bottom bar's buttons
 constexpr Vec2 kTile{200, 200};  // A and B
-constexpr Vec2 kAAt{-800, kBarY}, kBAt{-560, kBarY};
-constexpr Vec2 kStartAt{-250, kBarY}, kStartSize{340, 170};
-constexpr Vec2 kResetAt{40, kBarY}, kResetSize{240, 130};
+// Spaced so that they still clear each other grown by the large text size.
+constexpr Vec2 kAAt{-800, kBarY}, kBAt{-545, kBarY};
+constexpr Vec2 kStartAt{-205, kBarY}, kStartSize{340, 170};
+constexpr Vec2 kResetAt{160, kBarY}, kResetSize{240, 130};
 constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
 constexpr Vec2 kGuideAt{636, -270};                       // the guide, below the table
 constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 452};   // the table-complete card, below it

@@ -39,16 +39,16 @@ namespace {
 // The top row, from the middle of the top edge, so it stays at the top on a canvas shorter than 1080.
 constexpr float kTopY = -84;
 constexpr Vec2 kTopEdge{0.5f, 1.0f};
-constexpr Vec2 kPlayAt{200, kTopY}, kPauseAt{430, kTopY}, kRunSize{210, 120};
+constexpr Vec2 kPlayAt{220, kTopY}, kPauseAt{445, kTopY}, kRunSize{180, 120};
 constexpr Vec2 kSpeedCaptionAt{600, kTopY}, kSubAt{715, kTopY}, kDigitAt{815, kTopY}, kAddAt{910, kTopY};
 constexpr Vec2 kSpeedButton{100, 110};
 constexpr float kRowA = -330, kRowB = -465;
 constexpr float kBit0X = -390, kBitPitch = 125;
-constexpr Vec2 kBitTile{115, 115};
+constexpr Vec2 kBitTile{100, 100};  // the pitch and the rows leave room to grow by the text size
 constexpr float kCaptionX = -905, kEqualsX = -285, kValueX = -205;
 constexpr float kWeightsY = -255;
-constexpr Vec2 kStartAt{0, -395}, kStartSize{260, 200};
-constexpr Vec2 kResetAt{235, -395}, kResetSize{180, 140};
+constexpr Vec2 kStartAt{0, -395}, kStartSize{250, 200};
+constexpr Vec2 kResetAt{270, -395}, kResetSize{180, 140};
 constexpr float kOutCellsY = -458, kOutWeightsY = -380, kOutBit0X = 895, kOutPitch = 116;
 constexpr Vec2 kOutCell{104, 104};
 constexpr Vec2 kOutCaptionAt{560, -300}, kOutValueAt{790, -300};
@@ -234,7 +234,7 @@ void buildFullLevel(eng::Scene& scene, int number) {
     ui.speedPanel = &makeSpeedPanel(uiGo).gameObject();
     makeOutput(canvas);
     // Beside the system button as in the gate levels, with a wider bubble for the longer tips.
-    const TipPlace tips{.at = {-420, kTopY}, .bubble = {860, 250}, .bubbleAt = {440, -220}};
+    const TipPlace tips{.at = {-310, kTopY}, .pitch = 280, .bubble = {860, 250}, .bubbleAt = {330, -220}};
     makeTip(canvas, tips, "TipFull", 0, "TipsButton1");
     makeTip(canvas, tips, "TipSpeed", 1, "TipsButton2");
 }

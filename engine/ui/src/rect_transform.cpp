@@ -5,6 +5,8 @@
 #include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/ui/canvas.h"
+#include "eng/ui/ui_system.h"
+#include "eng/ui/widgets.h"
 
 namespace eng {
 
@@ -49,6 +51,15 @@ Canvas* RectTransform::canvas() const {
     return gameObject().getComponentInParent<Canvas>();
 }
 
+namespace {
+
+Rect mapped(const Rect& layout, Vec2 scale, Vec2 offset) {
+    Vec2 a = scale * layout.min + offset, b = scale * layout.max + offset;
+    return {glm::min(a, b), glm::max(a, b)};  // a negative scale mirrors the corners
+}
+
+}  // namespace
+
 RectTransform::Placement RectTransform::placement() const {
     if (auto* c = gameObject().getComponent<Canvas>()) return {c->rect(), {}};
 
@@ -77,10 +88,47 @@ RectTransform::Placement RectTransform::placement() const {
     // Scale about the pivot, then whatever the parents do: parent map after ours.
     Vec3 s3 = transform().localScale();
     Vec2 s{s3.x, s3.y};
-    Map2 own{s, pivotPoint - s * pivotPoint};
-    out.map.scale = parent.map.scale * own.scale;
-    out.map.offset = parent.map.scale * own.offset + parent.map.offset;
+    const float grow = UISystem::textScale();
+    Canvas* home = grow != 1 && growsWithText() ? canvas() : nullptr;
+    auto compose = [&](Vec2 own) {
+        Map2 m{own, pivotPoint - own * pivotPoint};
+        out.map.scale = parent.map.scale * m.scale;
+        out.map.offset = parent.map.scale * m.offset + parent.map.offset;
+    };
+    if (!home) {
+        compose(s);
+        return out;
+    }
+    // Grown by the text size, but never beyond the canvas (a strip across it keeps its size), and moved
+    // back inside it where growing pushed it out (a button in a corner).
+    const Rect canvasArea = home->rect();
+    compose(s);
+    const Rect before = mapped(out.layout, out.map.scale, out.map.offset);
+    float fit = grow;
+    for (int i = 0; i < 2; ++i)
+        if (before.size()[i] > 0)
+            fit = std::min(fit, std::max(1.0f, canvasArea.size()[i] / before.size()[i]));
+    compose(s * fit);
+    const Rect after = mapped(out.layout, out.map.scale, out.map.offset);
+    for (int i = 0; i < 2; ++i) {
+        const float low = std::min(canvasArea.min[i], before.min[i]);
+        const float high = std::max(canvasArea.max[i], before.max[i]);
+        if (after.min[i] < low)
+            out.map.offset[i] += low - after.min[i];
+        else if (after.max[i] > high)
+            out.map.offset[i] += high - after.max[i];
+    }
     return out;
+}
+
+bool RectTransform::growsWithText() const {
+    const GameObject& go = gameObject();
+    if (go.getComponent<Button>()) return true;
+    if (!go.getComponent<Text>()) return false;
+    // A button's label grows with its button.
+    for (const GameObject* p = go.parent(); p && !p->getComponent<Canvas>(); p = p->parent())
+        if (p->getComponent<Button>()) return false;
+    return true;
 }
 
 Vec2 RectTransform::size() const {
@@ -90,15 +138,6 @@ Vec2 RectTransform::size() const {
 Rect RectTransform::layoutRect() const {
     return placement().layout;
 }
-
-namespace {
-
-Rect mapped(const Rect& layout, Vec2 scale, Vec2 offset) {
-    Vec2 a = scale * layout.min + offset, b = scale * layout.max + offset;
-    return {glm::min(a, b), glm::max(a, b)};  // a negative scale mirrors the corners
-}
-
-}  // namespace
 
 Rect RectTransform::canvasRect() const {
     Placement p = placement();
