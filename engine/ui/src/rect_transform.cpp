@@ -65,6 +65,7 @@ RectTransform::Placement RectTransform::placement() const {
 
     Placement parent;
     parent.layout = {{0, 0}, Engine::exists() ? Engine::current().screenSize() : Vec2{1920, 1080}};
+    bool parentRect = false;  // laid out in a widget's rectangle, not the canvas's
     for (GameObject* p = gameObject().parent(); p; p = p->parent()) {
         if (auto* c = p->getComponent<Canvas>()) {
             parent = {c->rect(), {}};
@@ -72,6 +73,7 @@ RectTransform::Placement RectTransform::placement() const {
         }
         if (auto* rt = p->getComponent<RectTransform>()) {
             parent = rt->placement();
+            parentRect = p == gameObject().parent();
             break;
         }
     }
@@ -100,8 +102,12 @@ RectTransform::Placement RectTransform::placement() const {
         return out;
     }
     // Grown by the text size, but never beyond the canvas (a strip across it keeps its size), and moved
-    // back inside it where growing pushed it out (a button in a corner).
-    const Rect canvasArea = home->rect();
+    // back inside it where growing pushed it out (a button in a corner). A label on a panel keeps to
+    // the panel the same way, so its text never runs off the backdrop it is written on.
+    Rect canvasArea = home->rect();
+    if (!gameObject().getComponent<Button>())
+        if (const GameObject* up = gameObject().parent(); up && up->getComponent<Graphic>() && parentRect)
+            canvasArea = mapped(parent.layout, parent.map.scale, parent.map.offset);
     compose(s);
     const Rect before = mapped(out.layout, out.map.scale, out.map.offset);
     float fit = grow;
