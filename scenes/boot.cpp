@@ -62,24 +62,26 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     auto& canvas = makeCanvas(scene, "PrivacyCanvas", 100);
     auto& dialog = makeFill(canvas, "PrivacyDialog");
     dialog.addComponent<eng::Image>().color = palette::kShade;
-    auto& box = makePanel(dialog, "Box", {0, 0}, {1280, 1000}, palette::kPanel);
+    // Wide enough for the notice to grow by the large text size with a margin left; the title, the
+    // languages, the notice and the answers clear each other grown too.
+    auto& box = makePanel(dialog, "Box", {0, 0}, {1840, 1000}, palette::kPanel);
     auto& texts = dialog.addComponent<PrivacyTexts>();
     texts.table = &dialog.addComponent<TextManager>();
     texts.chosenFace = palette::kButton;
     texts.otherFace = palette::kQuiet;
     texts.title = &makeLabel(box, "Title", {0, 435}, {1180, 90}, "", 56);
-    auto& body = makeLabel(box, "Body", {0, 0}, {1160, 560}, "", 34);
+    auto& body = makeLabel(box, "Body", {0, -20}, {1400, 470}, "", 34);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;
     // The answers and the languages leave the room they grow into at the large text size.
     constexpr eng::Vec2 kAnswer{480, 130};
-    auto& sure = makeButton(box, "Sure", {310, -390}, kAnswer);
+    auto& sure = makeButton(box, "Sure", {310, -400}, kAnswer);
     texts.sure = &labelOf(sure);
-    auto& cancel = makeButton(box, "Cancel", {-310, -390}, kAnswer, palette::kQuiet);
+    auto& cancel = makeButton(box, "Cancel", {-310, -400}, kAnswer, palette::kQuiet);
     texts.cancel = &labelOf(cancel);
     // The language switch under the title, before the player has read a word: each language in its
     // own script, labelled by the dialog when it starts.
-    auto& languages = makeRect(box, "Languages", {0, 345}, {500, 80});
+    auto& languages = makeRect(box, "Languages", {0, 330}, {540, 80});
     for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
         auto& b = makeButton(languages, "Language" + std::to_string(i), {-135 + 270 * float(i), 0}, {210, 76},
                              palette::kQuiet);

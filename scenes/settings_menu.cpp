@@ -71,7 +71,7 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
     toggle(row(box, 3, "SettingsFullscreen"), panel.fullscreenBtn, panel.fullscreenValue);
     auto& languages = row(box, 4, "SettingsLanguage");
     for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
-        auto& b = makeButton(languages, "Language" + std::to_string(i), {40 + 300 * float(i), 0}, {230, 110},
+        auto& b = makeButton(languages, "Language" + std::to_string(i), {55 + 270 * float(i), 0}, {210, 110},
                              palette::kQuiet);
         labelOf(b).fontSize = kTextSize;
         panel.languageBtn.emplace_back(&b);

@@ -46,7 +46,7 @@ constexpr float kRowA = -330, kRowB = -465;
 constexpr float kBit0X = -390, kBitPitch = 125;
 constexpr Vec2 kBitTile{100, 100};  // the pitch and the rows leave room to grow by the text size
 constexpr float kCaptionX = -905, kEqualsX = -285, kValueX = -205;
-constexpr float kWeightsY = -255;
+constexpr float kWeightsY = -245;
 constexpr Vec2 kStartAt{0, -395}, kStartSize{250, 200};
 constexpr Vec2 kResetAt{270, -395}, kResetSize{180, 140};
 constexpr float kOutCellsY = -458, kOutWeightsY = -380, kOutBit0X = 895, kOutPitch = 116;

@@ -104,12 +104,22 @@ RectTransform::Placement RectTransform::placement() const {
     // Grown by the text size, but never beyond the canvas (a strip across it keeps its size), and moved
     // back inside it where growing pushed it out (a button in a corner). A label on a panel keeps to
     // the panel the same way, so its text never runs off the backdrop it is written on.
-    Rect canvasArea = home->rect();
-    if (!gameObject().getComponent<Button>())
-        if (const GameObject* up = gameObject().parent(); up && up->getComponent<Graphic>() && parentRect)
-            canvasArea = mapped(parent.layout, parent.map.scale, parent.map.offset);
     compose(s);
     const Rect before = mapped(out.layout, out.map.scale, out.map.offset);
+    Rect canvasArea = home->rect();
+    if (!gameObject().getComponent<Button>())
+        if (const GameObject* up = gameObject().parent(); up && up->getComponent<Graphic>() && parentRect) {
+            // A little of the margin it had on its panel stays, so the text does not touch the edge.
+            constexpr float kKeptMargin = 20;
+            canvasArea = mapped(parent.layout, parent.map.scale, parent.map.offset);
+            for (int i = 0; i < 2; ++i) {
+                const float m =
+                    std::clamp(std::min(before.min[i] - canvasArea.min[i], canvasArea.max[i] - before.max[i]),
+                               0.0f, kKeptMargin);
+                canvasArea.min[i] += m;
+                canvasArea.max[i] -= m;
+            }
+        }
     float fit = grow;
     for (int i = 0; i < 2; ++i)
         if (before.size()[i] > 0)
