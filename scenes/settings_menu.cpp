@@ -1,5 +1,7 @@
-// Rows of name and control: music and sound volume (- value +), mute and full screen (a button showing
-// on or off), the languages (one button each, named in their own script), and a close button.
+// Rows of name and control in two columns: music and sound volume (- value +), mute and full screen (a
+// button showing on or off); the languages (one button each, named in their own script), reduced motion
+// and the text size (a button showing on or off, normal or large); and a close button. Rows and buttons
+// leave a quarter of their size free around them, the room they grow into at the large text size.
 #include "settings_menu.h"
 
 #include <string>
@@ -75,6 +77,8 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
         labelOf(b).fontSize = kTextSize;
         panel.languageBtn.emplace_back(&b);
     }
+    toggle(row(box, 5, "SettingsMotion"), panel.motionBtn, panel.motionValue);
+    toggle(row(box, 6, "SettingsTextSize"), panel.textSizeBtn, panel.textSizeValue);
     auto& close = makeButton(box, "Close", {0, -400}, {480, kMinTarget});
     fromTable(labelOf(close), "SettingsClose");
     panel.closeBtn = &close;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "eng/application.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
@@ -124,7 +125,8 @@ eng::Routine BinaryAnimShow::StringChar(eng::Ref<eng::Text> text, std::string s,
     double t = 0;
     std::size_t shown = ends.size();  // nothing shown yet
     for (;;) {
-        t += rate * double(eng::Time::deltaTime());
+        // With motion kept down the whole line shows at once.
+        t += eng::Application::reducedMotion() ? double(ends.size()) : rate * double(eng::Time::deltaTime());
         const double k = std::floor(t);
         if (k >= double(ends.size())) {
             if (text) text->text = s;
@@ -144,6 +146,7 @@ eng::Routine BinaryAnimShow::StringChar(eng::Ref<eng::Text> text, std::string s,
 eng::Routine BinaryAnimShow::AnimButton(eng::Ref<eng::Button> b) {
     if (!b) co_return;
     b->transform().setLocalScale({1, 1, 1});
+    if (eng::Application::reducedMotion()) co_return;  // the pulse's end is where it began
     float t = 1;
     bool up = true;
     for (;;) {

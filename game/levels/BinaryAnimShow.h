@@ -55,7 +55,8 @@ public:
     void OnClickSound(int x);
 
     // The typewriter: s appears on text at TypingRate characters (not bytes) a second, the first at
-    // once; end(true) runs one frame after the whole line is shown at the earliest.
+    // once; end(true) runs one frame after the whole line is shown at the earliest. While motion is kept
+    // down the whole line shows, and end(true) runs, at once.
     eng::Routine StringChar(eng::Ref<eng::Text> text, std::string s, std::function<void(bool)> end);
     // One pulse of a button: its height grows to about 1.2 times and back within about 0.4 s.
     eng::Routine AnimButton(eng::Ref<eng::Button> b);

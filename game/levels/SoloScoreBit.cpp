@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "eng/application.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
@@ -104,7 +105,7 @@ eng::Routine SoloScoreBit::AnimImage(eng::Ref<eng::Image> image) {
     for (;;) {
         if (!image) co_return;
         eng::Transform& tr = image->transform();
-        t += 8.0f * eng::Time::deltaTime();
+        t += eng::Application::reducedMotion() ? 2.0f : 8.0f * eng::Time::deltaTime();
         tr.setLocalScale({t, t, t});
         if (t > 1.4f) {
             tr.setLocalScale({1, 1, 1});

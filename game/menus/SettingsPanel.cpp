@@ -48,6 +48,8 @@ void SettingsPanel::start() {
     on(soundUp, "soundUp", [this] { OnClickSound(+1); });
     on(muteBtn, "mute", [this] { OnClickMute(); });
     on(fullscreenBtn, "fullscreen", [this] { OnClickFullscreen(); });
+    on(motionBtn, "motion", [this] { OnClickMotion(); });
+    on(textSizeBtn, "textSize", [this] { OnClickTextSize(); });
     for (std::size_t i = 0; i < languageBtn.size(); ++i) {
         auto& b = languageBtn[i];
         if (!b) continue;
@@ -70,6 +72,10 @@ void SettingsPanel::refresh() {
     if (soundValue) soundValue->text = std::to_string(v.soundVolume);
     if (muteValue) muteValue->text = onOff(v.mute);
     if (fullscreenValue) fullscreenValue->text = onOff(eng::Application::fullscreen());
+    if (motionValue) motionValue->text = onOff(eng::Application::reducedMotion());
+    if (textSizeValue && MatManager::Tex)
+        textSizeValue->text =
+            MatManager::Tex->GetTextForDictionary(v.largeText ? "SettingsTextLarge" : "SettingsTextNormal");
     const Language current = TextManager::CurrentLanguage();
     for (std::size_t i = 0; i < languageBtn.size() && i < std::size(kLanguages); ++i)
         if (languageBtn[i])
@@ -136,6 +142,25 @@ void SettingsPanel::OnClickLanguage(int i) {
         TextManager::SwitchLanguage(l);
 }
 
+void SettingsPanel::OnClickMotion() {
+    const bool on = !eng::Application::reducedMotion();
+    if (auto* s = PlayerSettings::Current.get())
+        s->SetReducedMotion(on);
+    else
+        eng::Application::setReducedMotion(on);
+    eng::Log::info(std::string("Reduced motion ") + (on ? "on." : "off."));
+    click();
+    refresh();
+}
+
+void SettingsPanel::OnClickTextSize() {
+    const bool large = !shown().largeText;
+    if (auto* s = PlayerSettings::Current.get()) s->SetLargeText(large);
+    eng::Log::info(std::string("Text size ") + (large ? "large." : "normal."));
+    click();
+    refresh();
+}
+
 void SettingsPanel::reflect(eng::Reflector& r) {
     RB_REF(r, openBtn);
     RB_REF(r, panel);
@@ -150,6 +175,10 @@ void SettingsPanel::reflect(eng::Reflector& r) {
     RB_REF(r, muteValue);
     RB_REF(r, fullscreenBtn);
     RB_REF(r, fullscreenValue);
+    RB_REF(r, motionBtn);
+    RB_REF(r, motionValue);
+    RB_REF(r, textSizeBtn);
+    RB_REF(r, textSizeValue);
     RB_LIST(r, languageBtn);
 }
 

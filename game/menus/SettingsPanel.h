@@ -1,8 +1,9 @@
 #pragma once
 // SettingsPanel: the player's settings, opened from a button of the main menu or of the in-level system
-// menu: music and sound volume (down and up in steps), mute, full screen and the language, each
-// language named in its own script. Every press applies at once and is kept in the settings file
-// (PlayerSettings); a language change relabels the open scene and leaves the run as it is.
+// menu: music and sound volume (down and up in steps), mute, full screen, the language (each named in
+// its own script), reduced motion and the text size (normal or large). Every press applies at once and is
+// kept in the settings file (PlayerSettings); a language change relabels the open scene and leaves the run as
+// it is.
 #include <vector>
 
 #include "eng/component.h"
@@ -32,6 +33,10 @@ public:
     eng::Ref<eng::Text> muteValue;
     eng::Ref<eng::Button> fullscreenBtn;
     eng::Ref<eng::Text> fullscreenValue;
+    eng::Ref<eng::Button> motionBtn;
+    eng::Ref<eng::Text> motionValue;
+    eng::Ref<eng::Button> textSizeBtn;
+    eng::Ref<eng::Text> textSizeValue;
     std::vector<eng::Ref<eng::Button>> languageBtn;  // one per language, in the order of kLanguages
     // The face of the language in use and of the others (scene data).
     eng::Color chosenFace = eng::Color::white();
@@ -49,6 +54,8 @@ public:
     void OnClickMute();
     void OnClickFullscreen();
     void OnClickLanguage(int i);
+    void OnClickMotion();
+    void OnClickTextSize();
 
 private:
     void refresh();

@@ -11,6 +11,7 @@
 #include "eng/log.h"
 #include "eng/printable.h"
 #include "eng/text.h"
+#include "eng/ui/ui_system.h"
 #include "present/AudioManager.h"
 #include "present/TextManager.h"
 #include "shell/DataFolderLock.h"
@@ -95,6 +96,17 @@ SettingsValues PlayerSettings::Parse(std::string_view text, const std::string& w
             flag(v.mute, defaults.mute);
         } else if (name == "fullscreen") {
             flag(v.fullscreen, defaults.fullscreen);
+        } else if (name == "reduced_motion") {
+            if (auto f = flagOf(value))
+                v.reducedMotion = *f;
+            else
+                warn(lineNo,
+                     "reduced_motion " + quoted(value) + " is not true or false; the system's wish is used.");
+        } else if (name == "text_size") {
+            if (value == "normal" || value == "large")
+                v.largeText = value == "large";
+            else
+                warn(lineNo, "text_size " + quoted(value) + " is not normal or large; using normal.");
         } else if (name == "language") {
             v.language = languageFromCode(value);
             if (!v.language)
@@ -111,11 +123,14 @@ std::string PlayerSettings::Format(const SettingsValues& v) {
     std::ostringstream out;
     out << "# Rolling Bits settings, written by the game. One setting a line: name = value.\n"
         << "# Volumes 0 to 100; mute and fullscreen true or false; language zh or en (none: the locale's).\n"
+        << "# reduced_motion true or false (none: the system's wish); text_size normal or large.\n"
         << "music_volume = " << v.musicVolume << "\n"
         << "sound_volume = " << v.soundVolume << "\n"
         << "mute = " << onOff(v.mute) << "\n"
         << "fullscreen = " << onOff(v.fullscreen) << "\n";
     if (v.language) out << "language = " << languageCode(*v.language) << "\n";
+    if (v.reducedMotion) out << "reduced_motion = " << onOff(*v.reducedMotion) << "\n";
+    if (v.largeText) out << "text_size = large\n";
     return out.str();
 }
 
@@ -200,8 +215,10 @@ void PlayerSettings::StartUp() {
     eng::Log::info("Settings: music " + std::to_string(values.musicVolume) + ", sound " +
                    std::to_string(values.soundVolume) + (values.mute ? ", muted" : "") +
                    (values.fullscreen ? ", full screen" : "") + ", language " +
-                   std::string(languageCode(language)) + ".");
+                   std::string(languageCode(language)) + (ReducedMotion() ? ", reduced motion" : "") +
+                   (values.largeText ? ", large text" : "") + ".");
     applyAudio();
+    applyLooks();
     // Only ever into full screen: a device that opens full screen by itself (a phone) stays so.
     if (values.fullscreen && !windowFromCommandLine) eng::Application::setFullscreen(true);
     eng::Application::setFullscreenListener([](bool on) {
@@ -213,6 +230,27 @@ void PlayerSettings::StartUp() {
 void PlayerSettings::applyAudio() {
     if (auto* audio = gameObject().getComponent<AudioManager>())
         audio->SetLevels(Level(values.musicVolume, values.mute), Level(values.soundVolume, values.mute));
+}
+
+bool PlayerSettings::ReducedMotion() const {
+    return values.reducedMotion.value_or(eng::Application::systemPrefersReducedMotion());
+}
+
+void PlayerSettings::applyLooks() const {
+    eng::Application::setReducedMotion(ReducedMotion());
+    eng::UISystem::setTextScale(values.largeText ? kLargeTextScale : 1.0f);
+}
+
+void PlayerSettings::SetReducedMotion(bool on) {
+    values.reducedMotion = on;
+    applyLooks();
+    Save();
+}
+
+void PlayerSettings::SetLargeText(bool on) {
+    values.largeText = on;
+    applyLooks();
+    Save();
 }
 
 void PlayerSettings::changed() {

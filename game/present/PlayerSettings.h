@@ -1,5 +1,6 @@
 #pragma once
-// PlayerSettings: the player's own settings (music and sound volume, mute, full screen, language), kept
+// PlayerSettings: the player's own settings (music and sound volume, mute, full screen, language, motion
+// and text size), kept
 // in the plain-text file "settings.ini" in the settings folder (Application::configPath) and never
 // inside the save's dictionary. Read once at start-up and applied; each change from the settings panel,
 // the consent dialog's language switch or the window's full-screen key applies at once and rewrites the
@@ -13,6 +14,9 @@
 //   mute, fullscreen            true or false
 //   language                    zh or en; absent until the player picks one, the locale's language
 //                               (Chinese for any Chinese, English for any other, Chinese for none)
+//   reduced_motion              true or false; absent until the player picks one, the system's wish
+//                               (a page's prefers-reduced-motion; off elsewhere)
+//   text_size                   normal or large (every button and label kLargeTextScale times as big)
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,7 +35,9 @@ struct SettingsValues {
     int soundVolume = 100;
     bool mute = false;
     bool fullscreen = false;
-    std::optional<Language> language;  // none: the locale's
+    std::optional<Language> language;   // none: the locale's
+    std::optional<bool> reducedMotion;  // none: the system's wish
+    bool largeText = false;
     bool operator==(const SettingsValues&) const = default;
 };
 
@@ -40,6 +46,7 @@ class PlayerSettings : public eng::Component, public IStartUp {
 public:
     static constexpr const char* kFileName = "settings.ini";
     static constexpr int kVolumeStep = 10;
+    static constexpr float kLargeTextScale = 1.25f;
     // A settings file is a few lines; anything larger is not read.
     static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
     // Warnings about the file's lines logged at start-up; the rest are counted in one line.
@@ -64,6 +71,10 @@ public:
     void SetMute(bool on);
     void SetFullscreen(bool on);
     void SetLanguage(Language l);
+    void SetReducedMotion(bool on);
+    void SetLargeText(bool on);
+    // What applies now: the player's choice, else the system's wish.
+    bool ReducedMotion() const;
     // Full screen switched at the window (F11): kept like the panel's choice; the window is already so.
     void KeepFullscreen(bool on);
 
@@ -83,6 +94,7 @@ private:
     // data folder is moved there; the data folder's when the move failed (with one warning).
     std::string settingsFile();
     void applyAudio();
+    void applyLooks() const;
     void changed();
 };
 

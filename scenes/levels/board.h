@@ -14,6 +14,7 @@ namespace rb::scenes {
 // `bubbleAt` from the first button; `labelKey` names the button's label in the table, `key` the tip.
 // `at` is from the middle of the top edge: the row stays at the top on a canvas shorter than 1080
 // (a wide screen, or below a banner).
+// The row leaves the room its buttons grow into at the large text size.
 struct TipPlace {
     eng::Vec2 at{-380, -99};
     eng::Vec2 size{200, 150};

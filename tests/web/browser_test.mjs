@@ -236,6 +236,21 @@ await check('an English browser\'s first visit: the consent dialog in English, i
   }
 });
 
+await check('a browser that asks for reduced motion: the game starts with it', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await p.goto(`${origin}/index.html?script=/tests/web/language_kept.txt`);
+    expect(await ended(p) === 0, 'the script failed');
+    const lines = await log(p);
+    expect(lines.includes('Settings: music 100, sound 100, language zh, reduced motion.'),
+           `the wish was not taken: ${lines.filter(l => l.startsWith('Settings'))}`);
+  } finally {
+    await context.close();
+  }
+});
+
 // ---- the browser's storage
 
 // A log line into the page's program, for a script waiting on "go on".

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "eng/application.h"
 #include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
@@ -224,6 +225,7 @@ void Animator::advance(float dt) {
     if (current_ < 0) enterDefault();
     if (!currentState()) return;
     inAdvance_ = true;
+    const bool reduced = Application::reducedMotion();
     float remaining = std::isfinite(dt) && dt > 0 ? dt : 0.0f;
     for (int changes = 0; currentState(); ++changes) {
         if (changes == kMaxChangesPerFrame) {
@@ -244,6 +246,8 @@ void Animator::advance(float dt) {
         const float rate = std::isfinite(s.speed) && s.speed > 0 ? s.speed : 0.0f;
         float t = time_ + remaining * rate;
         remaining = 0;
+        // With motion kept down a clip that ends shows its end at once; its events still fire in order.
+        if (reduced && !s.clip.loop && rate > 0) t = std::max(t, d);
 
         if (s.clip.loop && d > 0) {
             bool cut = false;

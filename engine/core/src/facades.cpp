@@ -156,6 +156,30 @@ void Application::setLanguageHook(std::function<void(const std::string&)> hook) 
     pageHooks().language = std::move(hook);
 }
 
+namespace {
+struct MotionWish {
+    bool reduced = false;
+    bool systemReduced = false;
+};
+MotionWish& motionWish() {
+    static MotionWish m;
+    return m;
+}
+}  // namespace
+
+bool Application::reducedMotion() {
+    return motionWish().reduced;
+}
+void Application::setReducedMotion(bool on) {
+    motionWish().reduced = on;
+}
+bool Application::systemPrefersReducedMotion() {
+    return motionWish().systemReduced;
+}
+void Application::setSystemPrefersReducedMotion(bool on) {
+    motionWish().systemReduced = on;
+}
+
 std::string Application::defaultDataPath() {
     // The XDG rules take only an absolute XDG_DATA_HOME; a relative one would follow the working directory.
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/rollingbits";

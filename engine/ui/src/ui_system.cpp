@@ -122,4 +122,19 @@ float UISystem::reservedTop() {
     return ui ? ui->reservedTop_ : 0;
 }
 
+namespace {
+float& textScaleValue() {
+    static float s = 1;
+    return s;
+}
+}  // namespace
+
+void UISystem::setTextScale(float scale) {
+    textScaleValue() = scale > 0 ? scale : 1;
+}
+
+float UISystem::textScale() {
+    return textScaleValue();
+}
+
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eng/anim/animator.h"
+#include "eng/application.h"
 #include "level_fixture.h"
 #include "levels/AnimReport.h"
 #include "levels/BinaryAnimShow.h"
@@ -243,6 +244,29 @@ TEST_F(BinaryLessonTest, NextPulsesOnceWhenItMayBePressed) {
     }
     EXPECT_NEAR(tallest, 1.2f, 0.02f);
     EXPECT_NEAR(frames / 60.0f, 0.4f, 0.05f);
+}
+
+// With motion kept down each step shows its end at once, its line is whole in the first frame it shows,
+// and Next comes back without a pulse.
+TEST_F(BinaryLessonTest, WithMotionKeptDownEachLineIsWholeInTheFirstFrameItShows) {
+    struct Reduced {
+        Reduced() { eng::Application::setReducedMotion(true); }
+        ~Reduced() { eng::Application::setReducedMotion(false); }
+    } reduced;
+    open(true);
+    frame();  // the first step plays at start-up
+    for (int n = 1; n <= rb::BinaryAnimShow::kLastStep; ++n) {
+        SCOPED_TRACE(n);
+        // One frame ago the previous line was there: this one is whole the frame it first shows.
+        EXPECT_EQ(show->step, n);
+        EXPECT_EQ(speak->text, rb::MatManager::Tex->GetBinarySpeak(n));
+        EXPECT_TRUE(next->interactable);
+        frame();
+        EXPECT_EQ(next->transform().localScale(), eng::Vec3(1, 1, 1));
+        if (n < rb::BinaryAnimShow::kLastStep) {
+            ASSERT_TRUE(press(next));
+        }
+    }
 }
 
 TEST_F(BinaryLessonTest, NextPlaysEachFurtherStepAndAfterTheSeventhOpensTheNextLevel) {

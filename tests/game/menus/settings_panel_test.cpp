@@ -75,6 +75,20 @@ TEST_F(SettingsPanelTest, TheMenusButtonOpensItAndEveryPressAppliesAndIsKept) {
     EXPECT_TRUE(eng::Application::fullscreen());
     ASSERT_TRUE(press(p.musicUp));  // up to 90 while muted: still silent
     EXPECT_EQ(audio->musicSource->gain(), 0.0f);
+    EXPECT_EQ(p.textSizeValue->text, "标准");
+    struct Reset {
+        ~Reset() {
+            eng::Application::setReducedMotion(false);
+            eng::UISystem::setTextScale(1);
+        }
+    } reset;
+    ASSERT_TRUE(press(p.motionBtn));
+    EXPECT_TRUE(eng::Application::reducedMotion());
+    EXPECT_EQ(p.motionValue->text, "开");
+    ASSERT_TRUE(press(p.textSizeBtn));
+    EXPECT_FLOAT_EQ(eng::UISystem::textScale(), rb::PlayerSettings::kLargeTextScale);
+    EXPECT_EQ(p.textSizeValue->text, "大");
+    EXPECT_TRUE(eng::UISystem::whyNotPressable(*p.closeBtn).empty());  // the grown panel still works
 
     std::vector<std::string> warnings;
     rb::SettingsValues kept = rb::PlayerSettings::Parse(settingsFile(), "settings.ini", &warnings);
@@ -83,6 +97,8 @@ TEST_F(SettingsPanelTest, TheMenusButtonOpensItAndEveryPressAppliesAndIsKept) {
     EXPECT_EQ(kept.soundVolume, 90);
     EXPECT_TRUE(kept.mute);
     EXPECT_TRUE(kept.fullscreen);
+    EXPECT_EQ(kept.reducedMotion, true);
+    EXPECT_TRUE(kept.largeText);
     // Settings never reach the save.
     EXPECT_EQ(readSave().size(), 6u);
 

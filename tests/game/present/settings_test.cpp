@@ -10,6 +10,7 @@
 
 #include "eng/application.h"
 #include "eng/audio/audio_source.h"
+#include "eng/ui/ui_system.h"
 #include "present/AudioManager.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
@@ -87,6 +88,18 @@ const ParseCase kParseCases[] = {
      with([](SettingsValues& v) { v.language = Language::English; }),
      {"line 1: unknown setting \"volume\"", "line 2: \"[audio]\" is not a setting",
       "line 3: \"music_volume 20\""}},
+    {"motion and text size",
+     "reduced_motion = false\ntext_size = large\n",
+     with([](SettingsValues& v) {
+         v.reducedMotion = false;
+         v.largeText = true;
+     }),
+     {}},
+    {"damaged motion and text size fall back to the system's wish and normal",
+     "reduced_motion = slow\ntext_size = huge\ntext_size = Large\n",
+     {},
+     {"line 1: reduced_motion \"slow\" is not true or false; the system's wish is used.",
+      "line 2: text_size \"huge\" is not normal or large; using normal.", "line 3: text_size \"Large\""}},
     {"control characters, bytes that are no UTF-8 and long junk are quoted safely",
      "name\x1b[31m = 1\n\xff\xfe junk\nmode\xc2\x9b"
      "2J = 1\n"
@@ -106,6 +119,8 @@ TEST(SettingsFormat, WhatIsWrittenReadsBackTheSame) {
         s.mute = true;
         s.fullscreen = true;
         s.language = Language::English;
+        s.reducedMotion = true;
+        s.largeText = true;
     });
     for (const SettingsValues& x : {SettingsValues{}, v}) {
         std::vector<std::string> warnings;
@@ -286,6 +301,34 @@ TEST_F(SettingsFileTest, AMoveThatFailsKeepsTheOldFileInUseWithOneWarning) {
     EXPECT_TRUE(log.containsSubstring("The settings stay in " + file().string()));
     settings->SetMusicVolume(60);
     EXPECT_NE(read().find("music_volume = 60"), std::string::npos);
+}
+
+// Reduced motion follows the system's wish (a page's prefers-reduced-motion) until the player chooses;
+// the choice is kept and wins. The text size applies to the interface at once.
+TEST_F(SettingsFileTest, MotionFollowsTheSystemUntilChosenAndTheTextSizeApplies) {
+    struct Reset {
+        ~Reset() {
+            eng::Application::setSystemPrefersReducedMotion(false);
+            eng::Application::setReducedMotion(false);
+            eng::UISystem::setTextScale(1);
+        }
+    } reset;
+    eng::Application::setSystemPrefersReducedMotion(true);
+    settings->StartUp();
+    EXPECT_TRUE(eng::Application::reducedMotion());
+    EXPECT_TRUE(log.contains("Settings: music 100, sound 100, language zh, reduced motion."));
+    settings->SetLargeText(true);
+    EXPECT_FLOAT_EQ(eng::UISystem::textScale(), PlayerSettings::kLargeTextScale);
+    EXPECT_EQ(read().find("\nreduced_motion ="), std::string::npos);  // not chosen, not written
+    settings->SetReducedMotion(false);
+    EXPECT_FALSE(eng::Application::reducedMotion());
+    settings->StartUp();
+    EXPECT_FALSE(eng::Application::reducedMotion());  // the player's choice over the system's
+    EXPECT_FLOAT_EQ(eng::UISystem::textScale(), PlayerSettings::kLargeTextScale);
+    write("text_size = normal\n");
+    settings->StartUp();
+    EXPECT_FLOAT_EQ(eng::UISystem::textScale(), 1);
+    EXPECT_TRUE(eng::Application::reducedMotion());
 }
 
 TEST_F(SettingsFileTest, TheFilesValuesApplyAtStartUp) {

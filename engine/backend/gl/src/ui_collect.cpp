@@ -31,14 +31,19 @@ bool textItem(const Text& text, const RectTransform::Rects& rects, UiItem* out) 
     item.wrapWidth = text.wrap ? std::max(1.0f, layout.width() * f) : 0;
     const Rect& scaled = rects.canvas;
     item.scale = layout.width() > 0 ? scaled.width() / layout.width() : 1;
-    // A shrunken label (a panel drawn small) is laid out at its drawn size, so it stays crisp; a growing
-    // one (a pulse) is the raster drawn bigger, so an animation makes no new rasters.
-    if (item.scale < 0.999f) {
-        float exact = float(text.fontSize) * f * item.scale;
+    // A shrunken label (a panel drawn small) is laid out at its drawn size, so it stays crisp, and so is
+    // one grown by the player's text size; growing beyond that (a pulse) is the raster drawn bigger, so
+    // an animation makes no new rasters.
+    const float grow = UISystem::textScale();
+    const float laidOut = item.scale < 0.999f ? item.scale : grow > 1 ? std::min(item.scale, grow) : 1;
+    if (laidOut != 1) {
+        float exact = float(text.fontSize) * f * laidOut;
         int px = std::max(1, int(std::lround(exact)));
-        item.wrapWidth *= item.scale;
-        item.scale = exact / float(px);
+        item.wrapWidth *= laidOut;
+        item.scale = exact / float(px) * (item.scale / laidOut);
         item.pixelSize = px;
+        // A size rounded down is drawn a little larger: wrap it that much narrower.
+        if (item.scale > 1) item.wrapWidth /= item.scale;
     }
     item.align = text.alignment;
     return true;

@@ -129,9 +129,20 @@ Bitmap StbFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixe
     int pad = 2 + outline;
     bmp.width = int(std::ceil(widest)) + 2 * pad;
     bmp.height = skip * int(lines.size()) + 2 * pad;
+    const int baseline = int(std::lround(float(f.ascent) * scale));
+    // A glyph may reach below the font's own descent (a "g" at a large size): the raster holds it whole.
+    if (!lines.empty()) {
+        int lowest = 0;
+        for (const LinePiece& p : lines.back().pieces)
+            for (char32_t cp : decodeUtf8(p.text)) {
+                int gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
+                stbtt_GetCodepointBitmapBox(&f.info, int(cp), scale, scale, &gx0, &gy0, &gx1, &gy1);
+                if (gy1 > gy0) lowest = std::max(lowest, gy1);
+            }
+        bmp.height = std::max(bmp.height, skip * (int(lines.size()) - 1) + baseline + lowest + 2 * pad);
+    }
     if (widest <= 0 || bmp.width > 8192 || bmp.height > 8192) return {};
     bmp.rgba.assign(std::size_t(bmp.width) * std::size_t(bmp.height) * 4, 0);
-    const int baseline = int(std::lround(float(f.ascent) * scale));
     float k = horizontalAlign(align);
     std::vector<std::uint8_t> cover;
     for (std::size_t li = 0; li < lines.size(); ++li) {

@@ -78,6 +78,9 @@ EM_JS(void, rb_page_set_fullscreen, (int on), {
     if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
 });
 EM_JS(int, rb_page_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+EM_JS(int, rb_page_prefers_reduced_motion, (), {
+    return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 
 EM_JS(double, rb_page_now, (), { return performance.now(); });
 
@@ -423,6 +426,8 @@ void WebPlatform::attach(Engine& engine) {
                                       [] { return rb_page_fullscreen() != 0; });
     Application::setStorageConsentHook([] { rb_page_keep_storage(); });
     Application::setLanguageHook([](const std::string& tag) { rb_page_set_language(tag.c_str()); });
+    // The settings take it while the player has not chosen.
+    Application::setSystemPrefersReducedMotion(rb_page_prefers_reduced_motion() != 0);
     pageMixer() = engine.subsystem<AudioSystem>().mixerHandle();
     m.audio = rb_page_audio_open(1024) > 0;
     if (!m.audio) Log::info("No sound in this browser: the game runs silent.");

@@ -49,6 +49,15 @@ public:
     static void fullscreenSwitchedAtWindow(bool on);
     static void setFullscreenListener(std::function<void(bool)> listener);
 
+    // Interface motion kept down (the player's setting, else the system's wish): interface animations
+    // show their end at once. The game's own motion (the balls) is not touched by it.
+    static bool reducedMotion();
+    static void setReducedMotion(bool on);
+    // The system's own wish (a page's prefers-reduced-motion), said by a backend that knows it; the
+    // settings take it while the player has not chosen.
+    static bool systemPrefersReducedMotion();
+    static void setSystemPrefersReducedMotion(bool on);
+
     static const char* version();
     // The language the device is set to, as "zh-CN", "en-US", ...: localeLanguage(), or "en-US" when
     // that names none.

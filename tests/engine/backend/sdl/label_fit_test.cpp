@@ -1,7 +1,8 @@
 // [Backend][Text] Every label of every scene fits its rectangle, in both languages, in the window sizes
 // players have (800x600 up to 1920x1080): drawn with the game's own font at the pixel size the renderer
 // uses, by the window's rasteriser and by the page's, and placed where the renderer puts it, no drawn pixel
-// lies outside its label, the laid-out size fits too, and no English word is broken across lines. The texts
+// lies outside its label, the laid-out size fits too, no English word is broken across lines, and no two
+// buttons shown together overlap or leave the screen; all of it at both text sizes. The texts
 // that a label takes only later (the narrator's lines, the end-of-table card, the settings' on and off) are
 // put in their labels too, the house banner is over every scene, and every text of the table must have been
 // shown somewhere.
@@ -139,6 +140,7 @@ protected:
     }
     void TearDown() override {
         rb::TextManager::UseLanguage(Language::Chinese);
+        eng::UISystem::setTextScale(1);
     }
 
     void check(const eng::Text& t) {
@@ -187,6 +189,29 @@ protected:
             if (width > item.wrapWidth + 0.5f) misfits.push_back(where + " breaks the word \"" + w + "\"");
         }
     }
+    // Buttons shown together: none covers another, none reaches off the screen.
+    void checkButtons(const std::vector<eng::Button*>& buttons) {
+        const eng::Vec2 screen = engine.screenSize();
+        std::vector<std::pair<eng::Button*, eng::Rect>> shownRects;
+        for (eng::Button* b : buttons) {
+            auto* rt = b->gameObject().getComponent<eng::RectTransform>();
+            if (!rt || !b->gameObject().activeInHierarchy()) continue;
+            const eng::Rect r = rt->screenRect();
+            if (r.width() <= 0 || r.height() <= 0) continue;
+            if (r.min.x < -1 || r.min.y < -1 || r.max.x > screen.x + 1 || r.max.y > screen.y + 1)
+                misfits.push_back(pathOf(b->gameObject()) + " reaches off the screen");
+            shownRects.emplace_back(b, r);
+        }
+        for (std::size_t i = 0; i < shownRects.size(); ++i)
+            for (std::size_t j = i + 1; j < shownRects.size(); ++j) {
+                const eng::Rect &a = shownRects[i].second, &c = shownRects[j].second;
+                const float w = std::min(a.max.x, c.max.x) - std::max(a.min.x, c.min.x);
+                const float h = std::min(a.max.y, c.max.y) - std::max(a.min.y, c.min.y);
+                if (w > 1 && h > 1)
+                    misfits.push_back(pathOf(shownRects[i].first->gameObject()) + " and " +
+                                      pathOf(shownRects[j].first->gameObject()) + " overlap");
+            }
+    }
     void checkAs(eng::Text* t, const std::string& text) {
         if (!t) return;
         std::string old = t->text;
@@ -209,11 +234,23 @@ protected:
         for (auto* lesson : engine.findAll<rb::BinaryAnimShow>(true))
             for (int step = 1; step <= rb::BinaryAnimShow::kLastStep; ++step)
                 checkAs(lesson->speak.get(), tex.GetBinarySpeak(step));
-        for (auto* panel : engine.findAll<rb::SettingsPanel>(true))
+        for (auto* panel : engine.findAll<rb::SettingsPanel>(true)) {
             for (const char* key : {"SettingsOn", "SettingsOff"}) {
                 checkAs(panel->muteValue.get(), tex.GetTextForDictionary(key));
                 checkAs(panel->fullscreenValue.get(), tex.GetTextForDictionary(key));
+                checkAs(panel->motionValue.get(), tex.GetTextForDictionary(key));
             }
+            for (const char* key : {"SettingsTextNormal", "SettingsTextLarge"})
+                checkAs(panel->textSizeValue.get(), tex.GetTextForDictionary(key));
+            // Its buttons side by side, shown as the panel opens.
+            if (eng::GameObject* box = panel->panel.get()) {
+                const bool was = box->activeSelf();
+                box->setActive(true);
+                checkButtons(box->getComponentsInChildren<eng::Button>());
+                box->setActive(was);
+            }
+        }
+        checkButtons(engine.findAll<eng::Button>());
         // The house banner over every scene, in this table's words as the boot scene hands them over.
         banner->setBannerTexts({tex.GetTextForDictionary(rb::AdBannerTexts::kTagKey),
                                 tex.GetTextForDictionary(rb::AdBannerTexts::kTitleKey)});
@@ -226,9 +263,13 @@ protected:
     }
 };
 
-TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
+// Both text sizes, normal and large.
+class LabelFitAtSize : public LabelFit, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LabelFitAtSize, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
     eng::LogCapture quiet;  // scenes opened without the boot scene say so; not this test's business
     const int scenes = rb::kNullScene;  // every scene but "Null"
+    eng::UISystem::setTextScale(GetParam() ? rb::PlayerSettings::kLargeTextScale : 1.0f);
     for (Language lang : rb::kLanguages) {
         shown.clear();
         std::set<std::string> machineKeys;
@@ -237,7 +278,7 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
             engine.setScreenSize(screen);
             for (int s = rb::kMainMenuScene; s < scenes; ++s) {
                 SCOPED_TRACE(std::string(rb::languageTable(lang)) + " " + sizeName(screen) + " scene " +
-                             std::to_string(s));
+                             std::to_string(s) + (GetParam() ? " large text" : ""));
                 misfits.clear();
                 ASSERT_TRUE(engine.openScene(s));
                 frames(2);
@@ -259,6 +300,11 @@ TEST_F(LabelFit, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(TextSizes, LabelFitAtSize, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Large" : "Normal");
+                         });
+
 // The consent dialog, shown to a new player by the boot scene (which has no scene registry: the dialog
 // reads the table itself), in the language the player chose.
 class PrivacyFit : public LabelFit, public ::testing::WithParamInterface<Language> {};
@@ -278,15 +324,19 @@ TEST_P(PrivacyFit, ThePrivacyDialogFitsAtEveryWindowSize) {
     auto labels = dialog->getComponentsInChildren<eng::Text>(true);
     ASSERT_EQ(labels.size(), 6u);  // title, notice, the two answers, the language switch
     EXPECT_EQ(labels.at(0)->text, lang == Language::English ? "Your Privacy" : "隐私说明");
-    for (eng::Vec2 screen : kScreens) {
-        SCOPED_TRACE(sizeName(screen));
-        engine.setScreenSize(screen);
-        for (auto* t : labels) {
-            EXPECT_FALSE(t->text.empty());
-            check(*t);
+    for (float scale : {1.0f, rb::PlayerSettings::kLargeTextScale}) {
+        eng::UISystem::setTextScale(scale);
+        for (eng::Vec2 screen : kScreens) {
+            SCOPED_TRACE(sizeName(screen) + (scale > 1 ? " large text" : ""));
+            engine.setScreenSize(screen);
+            for (auto* t : labels) {
+                EXPECT_FALSE(t->text.empty());
+                check(*t);
+            }
+            checkButtons(dialog->getComponentsInChildren<eng::Button>());
+            for (const auto& m : misfits) ADD_FAILURE() << m;
+            misfits.clear();
         }
-        for (const auto& m : misfits) ADD_FAILURE() << m;
-        misfits.clear();
     }
     std::filesystem::remove_all(dir);
 }

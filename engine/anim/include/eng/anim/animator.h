@@ -11,6 +11,8 @@
 //   time left over from the frame goes on in the next state; without one the clip holds its last pose;
 // - leaving a state tells its behaviours (onStateExit), then the next state's behaviours hear
 //   onStateEnter and the next clip's pose at its start is applied at once.
+// While the interface's motion is kept down (Application::reducedMotion) a clip that does not loop
+// plays to its end in the frame it starts, every event firing in order.
 // A state writes only what its clip animates; everything else keeps what it was last given.
 //
 // Callbacks (events, behaviours) may set triggers, call play(), or destroy and deactivate objects;

@@ -10,7 +10,8 @@
 //
 // anchoredPosition is the x and y of the object's Transform local position, so moving the transform
 // moves the widget. Local scale (x, y) scales the rectangle about its pivot, and scales its children
-// with it; rotation and z play no part in the layout.
+// with it; rotation and z play no part in the layout. Buttons and free labels also grow by the
+// player's text size (UISystem::textScale) about their pivot.
 #include "eng/component.h"
 #include "eng/math.h"
 
@@ -86,6 +87,8 @@ private:
         Map2 map;
     };
     Placement placement() const;
+    // A button, or a label outside any button: grown by the text scale (UISystem::textScale).
+    bool growsWithText() const;
 };
 
 }  // namespace eng

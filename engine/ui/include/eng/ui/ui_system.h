@@ -49,6 +49,12 @@ public:
     static void setReservedTop(float pixels);
     static float reservedTop();
 
+    // The player's text size (1: normal). Every button and every label outside a button grows by it
+    // about its pivot, its text with it, laid out at the grown size; panels and the rest keep theirs.
+    // Program-wide, as the setting is.
+    static void setTextScale(float scale);
+    static float textScale();
+
 private:
     static bool leaving(const Button& b);
     float reservedTop_ = 0;
