@@ -34,6 +34,8 @@
 #ifdef RB_HAVE_WEB
 #include "eng/backend/web.h"
 #include "progress/SaveMerge.h"
+#include "progress/UserManager.h"
+#include "shell/Manager.h"
 #endif
 
 namespace {
@@ -161,7 +163,10 @@ bool startGame(eng::Engine& engine, int first, bool devOpen) {
     eng::GameObject& dev = engine.createObject("DevOverlay");
     auto& overlay = dev.addComponent<rb::DevOverlay>();
     engine.dontDestroyOnLoad(dev);
-    if (devOpen) overlay.setOpen(true);
+    if (devOpen) {
+        overlay.setOpen(true);
+        overlay.setThreeFingerTap(true);
+    }
     return true;
 }
 
@@ -201,10 +206,11 @@ int runInPage(const Options& opt, const std::string& scriptName, const std::stri
                                    return out;
                                });
     eng::WebPlatform::keepFile(rb::PlayerSettings::kFileName);
+    // Attached first, so that the page's log has every line of the start (--dev's too).
+    game->platform->attach(game->engine);
     int first = opt.scene.value_or(rb::kBootScene);
     if (!startGame(game->engine, first, opt.dev))
         return usageError("option --scene: there is no scene " + std::to_string(first));
-    game->platform->attach(game->engine);
     game->engine.openScene(first);
     if (!scriptName.empty())
         game->runner = std::make_unique<rb::app::ScriptRunner>(std::move(script), scriptName, game->engine,
@@ -227,6 +233,11 @@ int runInPage(const Options& opt, const std::string& scriptName, const std::stri
         },
         [game] {
             if (!game->runner) eng::WebPlatform::reportExit(game->engine.exitCode());
+            // The game ended itself (the player left, or declined the privacy notice): a page cannot
+            // close, so it says what happened and offers to start again.
+            if (game->engine.quitRequested() && game->engine.exitCode() == 0)
+                eng::WebPlatform::showEndCard(
+                    rb::Manager::User && !rb::Manager::User->privacyPolicy ? "decline" : "exit");
         });
     return 0;
 }

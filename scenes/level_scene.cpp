@@ -6,6 +6,7 @@
 #include "eng/render.h"
 #include "eng/ui/ui.h"
 #include "menus/SceneSytem.h"
+#include "menus/ViewReset.h"
 #include "prefabs/palette.h"
 #include "present/TextManager.h"
 #include "settings_menu.h"
@@ -68,6 +69,17 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     return sys;
 }
 
+// The button that brings the machine back into view, in the top row right of the tips (a level whose
+// row is full moves it); the level's canvas's first child, so that whatever the level lays over its
+// interface (a guide, the end card) covers it too.
+eng::Button& makeViewReset(eng::GameObject& canvas) {
+    auto& button =
+        makeButton(canvas, "ViewReset", {-42 + 150, -24 - 70}, {300, 140}, palette::kQuiet, {0.5f, 1});
+    fromTable(labelOf(button), "ViewReset");
+    button.gameObject().addComponent<ViewReset>().editorSetup();
+    return button;
+}
+
 }  // namespace
 
 LevelScene makeLevelScene(eng::Scene& scene, int level, bool closeJump) {
@@ -78,6 +90,7 @@ LevelScene makeLevelScene(eng::Scene& scene, int level, bool closeJump) {
     out.materials = out.registry->getComponent<GetMaterial>();
     out.setting = out.registry->getComponent<Setting>();
     out.canvas = &makeCanvas(scene, "Canvas");
+    out.viewReset = &makeViewReset(*out.canvas);
     out.system = &makeSystemMenu(scene, level, closeJump);
     return out;
 }

@@ -10,6 +10,7 @@
 #include "eng/scene.h"
 
 namespace eng {
+class Button;
 class Camera;
 class GameObject;
 }  // namespace eng
@@ -29,6 +30,7 @@ struct LevelScene {
     GetMaterial* materials = nullptr;     // filled with the shared ball template and bit materials
     Setting* setting = nullptr;
     SceneSytem* system = nullptr;
+    eng::Button* viewReset = nullptr;  // brings the machine back into view; a level may move it
 };
 
 // The registry object alone (the main menu has one too).

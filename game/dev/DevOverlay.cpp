@@ -168,7 +168,7 @@ bool DevOverlay::key(eng::Key k, bool down) {
 
 bool DevOverlay::threeFingers(const eng::PointerEvent& e) {
     // Fingers only: the mouse is 0, scripted and key presses use ids from 900 up.
-    if (e.id < 1 || e.id >= 900 || requeueing_) return false;
+    if (!threeFingerTap_ || e.id < 1 || e.id >= 900 || requeueing_) return false;
     const double now = eng::engine().unscaledTime();
     auto inGesture = std::find(gesture_.begin(), gesture_.end(), e.id) != gesture_.end();
     if (e.kind == eng::PointerEvent::Kind::Down) {

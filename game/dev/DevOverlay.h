@@ -4,9 +4,10 @@
 // test panels (jump to a level, run speed, turbo, auto-play of the current table's open rows, the
 // level events' subscriber counts).
 //
-// F3 opens and closes them in every build (a key the game never sees), so does a three-finger tap
-// (its touches never reach the game); --dev starts with them open. They take only the presses that
-// land on them: everywhere else the game gets its presses as before.
+// F3 opens and closes them in every build (a key the game never sees). A three-finger tap does too
+// (its touches never reach the game), but only in a run that enabled it (--dev, which also starts with
+// them open): a child's palm on a phone must not open them. They take only the presses that land on
+// them: everywhere else the game gets its presses as before.
 //
 // Closed, they cost nothing but the log copy (DevLog) and one flag test a frame: no objects, no
 // draws, no input taken but F3 and three-finger taps. The badge appears, over the game, once an error
@@ -58,6 +59,9 @@ public:
     bool isOpen() const { return static_cast<bool>(root_); }
     void setOpen(bool open);
     void toggle() { setOpen(!isOpen()); }
+    // Whether a three-finger tap toggles them; off unless the run asked for the overlays.
+    void setThreeFingerTap(bool on) { threeFingerTap_ = on; }
+    bool threeFingerTap() const { return threeFingerTap_; }
 
     // The input hook: F3, three-finger taps, and the log window's wheel and drag.
     bool key(eng::Key k, bool down) override;
@@ -162,6 +166,7 @@ private:
 
     std::vector<Touch> touches_;
     std::vector<int> gesture_;  // the fingers of a three-finger tap under way
+    bool threeFingerTap_ = false;
     double gestureStart_ = 0;
     bool requeueing_ = false;
 };

@@ -228,6 +228,13 @@ void buildFullLevel(eng::Scene& scene, int number) {
     LevelScene level = makeLevelScene(scene, number);
     Built machine = makeMachine(scene);
     frameMachine(*level.camera, machine.machine.plan, kAdderView);
+    // The run controls fill the top row: the view's button stands at the left edge, between the
+    // machine's A and B rows, where no track runs.
+    if (auto* rt = level.viewReset->gameObject().getComponent<eng::RectTransform>()) {
+        rt->anchorMin = rt->anchorMax = {0, 0.5f};
+        rt->sizeDelta = {220, 140};
+        rt->setAnchoredPosition({24 + 110, 62});
+    }
 
     GameObject& canvas = *level.canvas;
     auto& uiGo = makeFill(canvas, "ControlFullUI");

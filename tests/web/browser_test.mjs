@@ -13,8 +13,7 @@
 //    An English browser's first visit shows the consent dialog in English; its language switch
 //    relabels it and is kept.
 // 3b. The view and the keys: the wheel and a pinch zoom over the machine, a double tap resets it;
-//    F3 opens and closes the developer overlays, A, B and Space play a row. An upright phone is asked
-//    to turn sideways.
+//    F3 opens and closes the developer overlays, A, B and Space play a row.
 // 3c. The page as an app, on a server of its own over a copy of the build: the manifest and its icons;
 //    persistent storage asked at the consent; the service worker keeps the whole set, so with the
 //    server stopped a reload starts the game with its save; a new build replaces the set as a whole
@@ -22,7 +21,11 @@
 //    its toolbar showing; the page's own messages in the browser's language.
 // 4. The gate levels' scripted play-throughs log in the browser what they log headless; the full
 //    adder's three additions with the overlays' turbo x4 log exactly the headless lines, in order.
-// 5. With --figures: download size, page load to the first menu frame, frame times.
+// 5. Phones (844x390 at DPR 3): held upright, a card asks to turn the phone and the game stands still
+//    under it; the machine swiped away again and again stays in view and its reset button brings it
+//    back; exit and decline end in their cards, whose button starts the page again; a three-finger tap
+//    toggles the developer overlays only with ?dev=1.
+// 6. With --figures: download size, page load to the first menu frame, frame times.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import { request } from 'node:http';
@@ -528,23 +531,6 @@ await check('the wheel and a pinch zoom the machine, a double tap resets it; F3,
   }
 });
 
-await check('a phone held upright is asked to turn sideways; lying down, or at a desk, it is not', async () => {
-  const context = await browser.createBrowserContext();
-  try {
-    const p = await openPage(context);
-    const shown = async (width, height, touch) => {
-      await p.setViewport({ width, height, hasTouch: touch, isMobile: touch });
-      return p.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
-    };
-    await p.goto(`${origin}/index.html`);
-    expect(await shown(390, 844, true), 'no hint on an upright phone');
-    expect(!(await shown(844, 390, true)), 'a hint on a phone lying down');
-    expect(!(await shown(600, 900, false)), 'a hint in a narrow desktop window');
-  } finally {
-    await context.close();
-  }
-});
-
 // One simulation everywhere: the page steps the game as a headless run does, so the full adder's log
 // (contact sounds, slots and balls interleaved) is the headless one line for line, date stamps aside.
 const replay = check('the full adder in the browser logs the headless lines, line for line', async () => {
@@ -916,6 +902,178 @@ await check('a phone lying down (844x390@3): the settings and three additions in
     expect(await ended(p, 60) === 0, 'the script failed');
   } finally {
     await context.close();
+  }
+});
+
+
+// ---- phones: cards and view
+// A phone held sideways at 844x390 (DPR 3): the card that asks to turn it, the machine that cannot be
+// swiped away, the cards a page ends in, and the three-finger tap that only a developer's page takes.
+const phone = { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const upright = { ...phone, width: 390, height: 844 };
+// The card as the page shows it: its kind, texts, whether it covers the whole page opaquely, and what
+// the middle of the page is.
+const cardState = p => p.evaluate(() => {
+  const c = document.getElementById('rb-card');
+  if (!c || c.hidden) return null;
+  const r = c.getBoundingClientRect(), b = c.querySelector('button'), bg = getComputedStyle(c).backgroundColor;
+  const middle = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+  return { kind: c.dataset.kind, title: c.querySelector('h1').textContent, button: b && b.textContent,
+           buttonRect: b && (({ x, y, width, height }) => ({ x, y, width, height }))(b.getBoundingClientRect()),
+           covers: r.left <= 0 && r.top <= 0 && r.right >= innerWidth && r.bottom >= innerHeight,
+           opaque: /^rgb\(/.test(bg), middleIsCard: c.contains(middle) };
+});
+// The canvas cut down to 160x90, 16 levels a channel, and the share of such pictures' pixels that differ.
+const picture = p => p.evaluate(() => {
+  const c = document.createElement('canvas');
+  c.width = 160; c.height = 90;
+  const g = c.getContext('2d');
+  g.drawImage(document.getElementById('canvas'), 0, 0, c.width, c.height);
+  return Array.from(g.getImageData(0, 0, c.width, c.height).data, v => v >> 4);
+});
+const changed = (a, b) => {
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
+  return n / (a.length / 4);
+};
+const cdpFingers = async (p, points) => {
+  const cdp = await p.target().createCDPSession();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+  await sleep(50);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+};
+
+await check('upright, a card asks to turn the phone: nothing under it takes a touch and game time stands still; turned, play goes on', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.setViewport(phone);
+    await p.goto(`${origin}/index.html?script=/tests/web/phones_turn.txt`);
+    await waitFor(p, 'level 1 with its tip closed', l => l.includes('count SoloLogicUI = 1'));
+    expect(await cardState(p) === null, 'a card on a phone lying down');
+    await p.setViewport(upright);
+    await waitFor(p, 'the pause', l => l.some(x => x.startsWith('The device is held upright')), 20);
+    const card = await cardState(p);
+    expect(card && card.kind === 'turn' && card.title === '请把设备横过来', `no turn card in Chinese: ${JSON.stringify(card)}`);
+    expect(card.covers && card.opaque && card.middleIsCard, `the card does not cover the page: ${JSON.stringify(card)}`);
+    const before = (await log(p)).length;
+    // Touches all over the card, where the level's buttons lie under it; then longer than the script's
+    // wait of game time.
+    for (const fx of [0.1, 0.3, 0.5, 0.7, 0.9])
+      for (const fy of [0.1, 0.5, 0.9]) { await p.touchscreen.tap(upright.width * fx, upright.height * fy); await sleep(40); }
+    await p.keyboard.press('Space');
+    await sleep(6000);
+    const during = (await log(p)).slice(before);
+    expect(during.length === 0, `the game went on under the card: ${during.join(' | ')}`);
+    await p.setViewport(phone);
+    const lines = await waitFor(p, 'the level again after the wait', l => l.includes('count ViewReset = 1') && l, 30);
+    expect(await cardState(p) === null, 'the card stayed after the phone was turned');
+    const after = lines.slice(before);
+    expect(after[0] === 'The device is turned sideways: play goes on.', `first line after turning: ${after[0]}`);
+    expect(!after.some(l => l.includes('open scene.</color>') || l.includes('UI sound')), `something was pressed: ${after.join(' | ')}`);
+    expect(await ended(p) === 0, 'the script failed');
+  } finally {
+    await context.close();
+  }
+});
+
+await check('swiped away again and again, the machine never leaves the view; its reset button brings it back', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.setViewport(phone);
+    await p.goto(`${origin}/index.html?script=/tests/web/phones_view.txt`);
+    const prefix = 'rect ViewReset.button = ';
+    const r = await waitFor(p, 'the reset button', l => { const x = l.find(y => y.startsWith(prefix)); return x && x.slice(prefix.length).split(' ').map(Number); });
+    expect(r[2] >= 44 && r[3] >= 44, `the reset button is ${r[2]}x${r[3]} CSS px`);
+    await sleep(800);
+    const machine = async () => { await sleep(500); return 1 - (await colours(p)).top; };
+    const start = await machine();
+    // Over the machine, away from the buttons: long swipes, each way, three rounds.
+    const [x, y] = [300, 200];
+    const cdp = await p.target().createCDPSession();
+    const swipe = async (dx, dy) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+      for (let i = 1; i <= 8; ++i) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x + dx * i / 8, y: y + dy * i / 8, id: 1 }] });
+        await sleep(16);
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    const opening = await picture(p);
+    let least = start;
+    for (let round = 0; round < 3; ++round)
+      for (const [dx, dy] of [[-400, 0], [400, 0], [0, -180], [0, 180], [-400, -180], [400, 180]]) {
+        await swipe(dx, dy);
+        least = Math.min(least, await machine());
+      }
+    await swipe(-400, 0);
+    await sleep(500);
+    const moved = changed(opening, await picture(p));
+    expect(least >= start * 0.5, `the machine left the view: ${(least * 100).toFixed(1)} % of the screen not backdrop, ${(start * 100).toFixed(1)} % at the start`);
+    expect(moved > 0.02, `the swipes did not move the view (${(moved * 100).toFixed(1)} % of the picture changed)`);
+    await p.touchscreen.tap(r[0] + r[2] / 2, r[1] + r[3] / 2);
+    await waitFor(p, 'the reset', l => l.includes('View reset.'), 20);
+    await sleep(500);
+    const back = changed(opening, await picture(p));
+    expect(back < 0.005, `the button did not bring back the opening view (${(back * 100).toFixed(1)} % of the picture differs)`);
+    expect(await ended(p) === 0, 'the script failed');
+  } finally {
+    await context.close();
+  }
+});
+
+await check('exit and decline in a page end in their card, in the game\'s language; its button starts again', async () => {
+  const cases = [
+    { script: 'phones_exit.txt', language: 'zh-CN', kind: 'exit', title: '你已经退出了游戏', button: '重新开始', again: '保存值同意过隐私政䇿' },
+    { script: 'phones_decline.txt', language: 'en-US', kind: 'decline', title: 'You did not accept the privacy notice', button: 'Read the notice again', again: '新用户打开隐私政䇿询问' },
+  ];
+  for (const c of cases) {
+    const context = await browser.createBrowserContext();
+    try {
+      const p = await openPage(context, c.language);
+      await p.setViewport(phone);
+      await p.goto(`${origin}/index.html?script=/tests/web/${c.script}`);
+      expect(await ended(p) === 0, `${c.script}: the run did not end with 0`);
+      let card = null;
+      for (let i = 0; i < 50 && !card; ++i) { card = await cardState(p); if (!card) await sleep(100); }
+      expect(card && card.kind === c.kind && card.title === c.title && card.button === c.button,
+             `${c.kind}: ${JSON.stringify(card)}`);
+      expect(card.covers && card.opaque, `${c.kind}: the card does not cover the page`);
+      expect(card.buttonRect.width >= 44 && card.buttonRect.height >= 44, `${c.kind}: its button is ${card.buttonRect.width}x${card.buttonRect.height}`);
+      const focused = await p.evaluate(() => document.activeElement && document.activeElement.tagName);
+      expect(focused === 'BUTTON', `${c.kind}: the button does not have the focus (${focused})`);
+      await Promise.all([p.waitForNavigation(), p.touchscreen.tap(card.buttonRect.x + card.buttonRect.width / 2, card.buttonRect.y + card.buttonRect.height / 2)]);
+      await waitFor(p, `a new start after the ${c.kind} card`, l => l.includes(c.again), 60).catch(e => {
+        if (!/the script ended/.test(e.message)) throw e;
+      });
+      expect((await log(p)).includes(c.again), `${c.kind}: after the tap the game did not start again ("${c.again}")`);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+await check('a three-finger tap opens the overlays only with ?dev=1, which opens them from the start', async () => {
+  // Three fingers at once on the menu's empty bottom band.
+  const fingers = [{ x: 120, y: 370, id: 1 }, { x: 170, y: 370, id: 2 }, { x: 220, y: 370, id: 3 }];
+  for (const dev of [false, true]) {
+    const context = await browser.createBrowserContext();
+    try {
+      const p = await openPage(context);
+      await p.setViewport(phone);
+      await p.goto(`${origin}/index.html?script=/tests/web/phones_dev.txt${dev ? '&dev=1' : ''}`);
+      await waitFor(p, 'the menu', l => l.includes('count MainUI = 1'));
+      expect((await log(p)).includes('Developer overlays on.') === dev, dev ? 'not open from the start' : 'open without ?dev=1');
+      await cdpFingers(p, fingers);
+      await sleep(1500);
+      const lines = await log(p);
+      if (dev) expect(lines.includes('Developer overlays off.'), 'the three-finger tap did not close them');
+      else expect(!lines.some(l => l.startsWith('Developer overlays')), `three fingers opened them: ${lines.slice(-3)}`);
+    } finally {
+      await context.close();
+    }
   }
 });
 

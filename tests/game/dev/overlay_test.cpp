@@ -1,6 +1,6 @@
-// [Dev][Overlay] The developer overlays over the real scenes: F3 and three-finger taps open and close
-// them without the game seeing those inputs; presses on them stay theirs and presses elsewhere reach
-// the game; closed they leave nothing behind; the badge, the log window and the test panels.
+// [Dev][Overlay] The developer overlays over the real scenes: F3 and (where enabled) three-finger taps
+// open and close them without the game seeing those inputs; presses on them stay theirs and presses elsewhere
+// reach the game; closed they leave nothing behind; the badge, the log window and the test panels.
 #include <gtest/gtest.h>
 
 #include "boot_fixture.h"
@@ -98,23 +98,31 @@ TEST_F(DevOverlayTest, APressOnAnOverlayStaysThereAndTheSameTapReachesTheGameOnc
     EXPECT_TRUE(levels->activeSelf());
 }
 
-TEST_F(DevOverlayTest, AThreeFingerTapTogglesAndItsTouchesPressNothing) {
+TEST_F(DevOverlayTest, AThreeFingerTapTogglesOnlyWhereEnabledAndItsTouchesThenPressNothing) {
     openLevel(1);
     const Vec2 a = eng::UISystem::screenCenter(*panel().A_Btu);
-    auto threeFingerTap = [&] {
-        // Two fingers land on the A button; the third lands a frame later and makes it a gesture.
-        engine.queuePointer({PointerEvent::Kind::Down, a, 1, 0});
-        engine.queuePointer({PointerEvent::Kind::Down, a + Vec2(30, 0), 2, 0});
+    auto threeFingerTap = [&](Vec2 at) {
+        // Two fingers land; the third lands a frame later and makes it a gesture.
+        engine.queuePointer({PointerEvent::Kind::Down, at, 1, 0});
+        engine.queuePointer({PointerEvent::Kind::Down, at + Vec2(30, 0), 2, 0});
         frame();
-        EXPECT_FALSE(engine.queuePointer({PointerEvent::Kind::Down, a + Vec2(60, 0), 3, 0}));
+        bool third = engine.queuePointer({PointerEvent::Kind::Down, at + Vec2(60, 0), 3, 0});
         frame();
-        for (int id : {1, 2, 3}) EXPECT_FALSE(engine.queuePointer({PointerEvent::Kind::Up, a, id, 0}));
+        for (int id : {1, 2, 3}) engine.queuePointer({PointerEvent::Kind::Up, at, id, 0});
         frame();
+        return third;
     };
-    threeFingerTap();
+    // A palm on a phone where nobody asked for the overlays: three fingers are three touches.
+    ASSERT_FALSE(dev->threeFingerTap());
+    EXPECT_TRUE(threeFingerTap({640, 700})) << "the third finger was taken";
+    EXPECT_FALSE(dev->isOpen());
+    EXPECT_FALSE(log.contains("Developer overlays on."));
+
+    dev->setThreeFingerTap(true);
+    EXPECT_FALSE(threeFingerTap(a));
     EXPECT_TRUE(dev->isOpen());
     EXPECT_FALSE(panel().a) << "a finger of the gesture pressed A";
-    threeFingerTap();
+    EXPECT_FALSE(threeFingerTap(a));
     EXPECT_FALSE(dev->isOpen());
     EXPECT_FALSE(panel().a);
     // One finger is still a plain tap for the game.

@@ -6,6 +6,7 @@
 #include "eng/ui/ui.h"
 #include "level_scene.h"
 #include "menus/SceneSytem.h"
+#include "menus/ViewReset.h"
 #include "present/TextManager.h"
 #include "progress/Mission.h"
 #include "shell/Manager.h"
@@ -162,6 +163,27 @@ TEST_F(SceneSytemTest, ALevelOpenedOnItsOwnKeepsItsJumpAndGoesNowhere) {
     EXPECT_TRUE(log.containsSubstring("no Mission"));
     frames(2);
     EXPECT_EQ(sceneName(), "NOT");
+}
+
+// Every level has the button that brings the machine back into view: labelled from the text table,
+// pressable at the level's start, and its press asks the window for its opening view.
+TEST_F(SceneSytemTest, EveryLevelHasAViewResetButtonThatAsksForTheOpeningView) {
+    bootToMenu(0, 9);
+    for (int level = 0; level <= 9; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        rb::Manager::Mis->GoToPlayScene(level);
+        frames(3);
+        auto all = engine.findAll<rb::ViewReset>();
+        ASSERT_EQ(all.size(), 1u);
+        ASSERT_TRUE(all[0]->button);
+        EXPECT_EQ(label(all[0]->button), rb::MatManager::Tex->GetTextForDictionary("ViewReset"));
+        EXPECT_FALSE(label(all[0]->button).empty());
+        engine.takeViewResetRequest();
+        ASSERT_TRUE(press(all[0]->button)) << eng::UISystem::whyNotPressable(*all[0]->button);
+        EXPECT_TRUE(engine.takeViewResetRequest());
+        EXPECT_TRUE(log.contains("View reset."));
+        EXPECT_FALSE(engine.takeViewResetRequest()) << "the request is taken once";
+    }
 }
 
 }  // namespace

@@ -16,11 +16,14 @@ bool FramePresenter::init(std::string* why) {
 
 void FramePresenter::gather(Engine& engine, Vec2 size) {
     engine.setScreenSize(size);
-    // A new scene starts from its own camera.
-    if (&engine.activeScene() != lastScene_) {
+    // A new scene starts from its own camera (one loaded where the last one lay in memory too).
+    const Scene& scene = engine.activeScene();
+    if (&scene != lastScene_ || scene.buildIndex() != lastBuildIndex_) {
         view_.reset();
-        lastScene_ = &engine.activeScene();
+        lastScene_ = &scene;
+        lastBuildIndex_ = scene.buildIndex();
     }
+    if (engine.takeViewResetRequest()) view_.reset();
     gatherFrame(engine, size, view_, next_);
     if (next_.first == 0) camera_ = next_.camera;
 }

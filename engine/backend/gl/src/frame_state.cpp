@@ -1,6 +1,7 @@
 #include "eng/backend/gl/frame_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "eng/ui/ui_system.h"
 
@@ -48,6 +49,35 @@ bool sameScene(const FrameState& a, const FrameState& b) {
 
 }  // namespace
 
+void keepMachineInView(ViewControl& view, const CameraParams& base, const Bounds& machine, Vec2 size,
+                       float reservedTop) {
+    if (machine.empty) {
+        view.forgetMachine();
+        return;
+    }
+    // The view with no pan or zoom; each corner of the machine's box is seen where a point of the
+    // target's plane would be (as far from the camera as the target), so that in-view compares in
+    // the units the pan moves by.
+    const CameraView still = makeCameraView(base, ViewState{}, size, reservedTop);
+    Bounds seen;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner((i & 1) ? machine.max.x : machine.min.x, (i & 2) ? machine.max.y : machine.min.y,
+                    (i & 4) ? machine.max.z : machine.min.z);
+        Vec3 q = corner - still.eye;
+        float depth = glm::dot(q, still.forward);
+        if (depth < still.distance * 0.05f) continue;  // at or behind the eye: no place on screen
+        float s = still.distance / depth;
+        seen.add(Vec3(glm::dot(q, still.right) * s, glm::dot(q, still.up) * s, 0));
+    }
+    if (seen.empty) {
+        view.forgetMachine();
+        return;
+    }
+    const float room = std::max(1.0f, size.y - std::clamp(reservedTop, 0.0f, std::max(0.0f, size.y - 1)));
+    const float halfY = still.distance * std::tan(glm::radians(still.fovY) * 0.5f);
+    view.setMachine(Vec2(seen.center()), Vec2(seen.max - seen.min) * 0.5f, {halfY * size.x / room, halfY});
+}
+
 void gatherFrame(Engine& engine, Vec2 size, ViewControl& view, FrameState& f) {
     f.size = size;
     collectUi(f.ui);
@@ -64,7 +94,9 @@ void gatherFrame(Engine& engine, Vec2 size, ViewControl& view, FrameState& f) {
     collectScene(engine, f.scene);
     CameraParams base = cameraFor(f.scene.camera, f.scene.bounds, size.x / size.y);
     view.setLimits(std::max(f.scene.bounds.radius(), base.distance * 0.5f), 0.3f, 3.0f);
-    f.camera = makeCameraView(base, view.state(), size, UISystem::reservedTop());
+    const float top = UISystem::reservedTop();
+    keepMachineInView(view, base, f.scene.bounds, size, top);
+    f.camera = makeCameraView(base, view.state(), size, top);
     f.clear = toVec4(base.background);
 }
 

@@ -21,10 +21,32 @@ void ViewControl::setLimits(float maxPan, float minZoom, float maxZoom) {
     clamp();
 }
 
+void ViewControl::setMachine(Vec2 centre, Vec2 half, Vec2 viewHalf) {
+    hasMachine_ = true;
+    machineCentre_ = centre;
+    machineHalf_ = glm::max(half, Vec2(0));
+    viewHalf_ = glm::max(viewHalf, Vec2(1e-4f));
+}
+
 void ViewControl::clamp() {
     state_.zoom = std::clamp(state_.zoom, minZoom_, maxZoom_);
     float len = glm::length(state_.pan);
     if (len > maxPan_) state_.pan *= maxPan_ / len;
+}
+
+// Only the player's own pans and zooms are held to the machine: a view at rest is never pushed by
+// its bounds, which shift as balls come and go (and while a scene is still being built).
+void ViewControl::keepMachine() {
+    clamp();
+    if (!hasMachine_) return;
+    for (int a = 0; a < 2; ++a) {
+        // The overlap of the view [pan - v, pan + v] with the machine [c - w, c + w] is at least `need`
+        // while the pan stays within `reach` of the machine's centre.
+        float v = viewHalf_[a] * state_.zoom, w = machineHalf_[a], c = machineCentre_[a];
+        float need = std::min(2 * kKeptShare * w, 2 * v);
+        float reach = std::max(0.0f, v + w - need);
+        state_.pan[a] = std::clamp(state_.pan[a], c - reach, c + reach);
+    }
 }
 
 void ViewControl::feed(const PointerEvent& e, bool overUi, double now, float worldPerPixel) {
@@ -52,7 +74,7 @@ void ViewControl::feed(const PointerEvent& e, bool overUi, double now, float wor
                 state_.pan += Vec2(-d.x, d.y) * worldPerPixel;
             }
             it->second.pos = e.position;
-            clamp();
+            keepMachine();
             break;
         }
         case K::Up: {
@@ -78,7 +100,7 @@ void ViewControl::feed(const PointerEvent& e, bool overUi, double now, float wor
         case K::Wheel:
             if (overUi || e.wheel == 0) break;
             state_.zoom *= std::pow(0.88f, e.wheel);
-            clamp();
+            keepMachine();
             break;
     }
 }

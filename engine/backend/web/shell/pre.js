@@ -52,7 +52,10 @@ Module.preRun.push(function () {
   addRunDependency('rb-save');
   rbStore.load(function () { removeRunDependency('rb-save'); });
 
-  var path = new URLSearchParams(location.search).get('script');
+  var query = new URLSearchParams(location.search);
+  // ?dev=1 is the page's --dev: the developer overlays open, and a three-finger tap toggles them.
+  if (query.get('dev') === '1') arguments_.push('--dev');
+  var path = query.get('script');
   if (path === null) return;
   addRunDependency('rb-script');  // never removed for a script refused: the game does not start
   var url = null;

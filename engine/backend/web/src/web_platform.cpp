@@ -71,6 +71,11 @@ EM_JS(int, rb_page_audio_running, (), { return Module.rbAudio && Module.rbAudio.
 
 EM_JS(void, rb_page_exit, (int code), { window.rbExit = code; });
 
+// The page's cards (shell/cards.js): the one that asks to turn an upright phone shows while this says
+// so; the end cards once the game is over.
+EM_JS(int, rb_page_upright, (), { return window.rbCards && window.rbCards.upright() ? 1 : 0; });
+EM_JS(void, rb_page_end_card, (const char* kind), { if (window.rbCards) window.rbCards.end(UTF8ToString(kind)); });
+
 // Full screen is the page's: browsers grant it shortly after a touch or click, as a settings press is.
 EM_JS(void, rb_page_set_fullscreen, (int on), {
     const el = document.documentElement;
@@ -213,6 +218,7 @@ struct WebPlatform::Impl {
     float ratio = 1;        // canvas pixels per CSS pixel
     bool audio = false;
     bool deviceClock = false;
+    bool upright = false;  // the turn card shows: the game stands still and takes no input
     int logSink = -1;
 
     // Input gathered by the page's callbacks between frames.
@@ -342,6 +348,10 @@ void WebPlatform::reportExit(int code) {
     rb_page_exit(code);
 }
 
+void WebPlatform::showEndCard(const char* kind) {
+    rb_page_end_card(kind);
+}
+
 void WebPlatform::keepFile(const std::string& name, FileMerge merge) {
     keptFiles()[name] = std::move(merge);
     rb_page_store_keep(name.c_str());
@@ -444,6 +454,12 @@ void WebPlatform::pollEvents(Engine& engine) {
         engine.subsystem<AudioSystem>().setDeviceClock(true);
         m.deviceClock = true;
     }
+    if (m.upright) {
+        // Nothing reaches the game under the card; what was held is let go, far from any button.
+        std::erase_if(m.keys, [](const auto& k) { return k.second; });
+        std::erase_if(m.pointers, [](const PointerEvent& p) { return p.kind != PointerEvent::Kind::Up; });
+        for (PointerEvent& p : m.pointers) p.position = {-1e6f, -1e6f};
+    }
     for (auto& [k, down] : m.keys) engine.queueKey(k, down);
     m.keys.clear();
     double now = rb_page_now() / 1000.0;
@@ -458,12 +474,20 @@ float WebPlatform::pixelsPerWindowUnit() const {
 
 // ---- frame time
 
-// The browser calls back once a display frame; the steps follow the time between its calls.
+// The browser calls back once a display frame; the steps follow the time between its calls. While
+// the turn card shows no time passes for the game, and none is made up once the phone is turned.
 double WebPlatform::waitForFrame() {
+    Impl& m = *impl_;
     double now = rb_page_now();
-    double elapsed = impl_->lastFrame < 0 ? 0 : (now - impl_->lastFrame) / 1000.0;
-    impl_->lastFrame = now;
-    return elapsed;
+    double elapsed = m.lastFrame < 0 ? 0 : (now - m.lastFrame) / 1000.0;
+    m.lastFrame = now;
+    bool upright = rb_page_upright() != 0;
+    if (upright != m.upright) {
+        m.upright = upright;
+        Log::info(upright ? "The device is held upright: the game waits until it is turned sideways."
+                          : "The device is turned sideways: play goes on.");
+    }
+    return m.upright ? 0 : elapsed;
 }
 
 // ---- drawing and screenshots

@@ -139,6 +139,17 @@ public:
         redrawRequested_ = false;
         return r;
     }
+    // Asks the window backend to bring the player's view of the machine back to the scene's own
+    // camera (a button in the level); backends with a view read and clear it, headless runs ignore it.
+    void requestViewReset() {
+        viewResetRequested_ = true;
+        redrawRequested_ = true;
+    }
+    bool takeViewResetRequest() {
+        bool r = viewResetRequested_;
+        viewResetRequested_ = false;
+        return r;
+    }
 
     // ---- quit
     void quit(int code);
@@ -271,6 +282,7 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     bool redrawRequested_ = true;  // the first frame is always drawn
+    bool viewResetRequested_ = false;
 
     std::map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> subsystemOrder_;

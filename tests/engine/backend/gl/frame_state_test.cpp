@@ -160,4 +160,51 @@ TEST_F(Redraw, TheRequestIsTakenOnce) {
     EXPECT_FALSE(engine.takeRedrawRequest());
 }
 
+// [Backend][View] Through the real camera: a machine off the screen's centre, seen at a slant, a strip
+// reserved at the top, swiped far each way at the zoom's ends: at least half of its box's picture
+// stays on screen.
+TEST(ViewKeepsMachine, HalfOfTheMachineStaysOnScreenThroughTheRealCamera) {
+    CameraParams base;
+    base.target = {0, 0, 0};
+    base.distance = 30;
+    base.pitch = 60;
+    base.yaw = -90;
+    base.fovY = 30;
+    Bounds machine;
+    machine.add(Vec3{-2, 0, 3});
+    machine.add(Vec3{2, 1, 11});
+    const float top = 60;
+    ViewControl view;
+    double t = 0;
+    using K = eng::PointerEvent::Kind;
+    // The share of the machine's picture (the box around its corners on screen) inside the screen.
+    auto onScreen = [&] {
+        CameraView cam = makeCameraView(base, view.state(), kScreen, top);
+        Bounds seen;
+        for (int i = 0; i < 8; ++i) {
+            Vec3 c((i & 1) ? machine.max.x : machine.min.x, (i & 2) ? machine.max.y : machine.min.y,
+                   (i & 4) ? machine.max.z : machine.min.z);
+            Vec2 at;
+            if (cam.toScreen(c, kScreen, &at)) seen.add(Vec3(at, 0));
+        }
+        Vec2 lo = glm::max(Vec2(seen.min), Vec2(0, top)), hi = glm::min(Vec2(seen.max), kScreen);
+        Vec2 in = glm::max(hi - lo, Vec2(0)), all = Vec2(seen.max - seen.min);
+        Vec2 fits = glm::min(all, kScreen - Vec2(0, top));
+        return in.x * in.y / (fits.x * fits.y);
+    };
+    for (float wheel : {0.0f, 30.0f, -30.0f}) {
+        if (wheel != 0) view.feed({K::Wheel, {480, 300}, 0, wheel}, false, t, 0.05f);
+        for (Vec2 d : {Vec2(-4000, 0), Vec2(4000, 0), Vec2(0, -4000), Vec2(0, 4000), Vec2(3000, -3000)}) {
+            keepMachineInView(view, base, machine, kScreen, top);
+            view.feed({K::Down, {480, 300}, 1, 0}, false, t, 0.05f);
+            view.feed({K::Move, Vec2(480, 300) + d, 1, 0}, false, t, 0.05f);
+            view.feed({K::Up, Vec2(480, 300) + d, 1, 0}, false, t, 0.05f);
+            t += 1;
+            keepMachineInView(view, base, machine, kScreen, top);
+            EXPECT_GE(onScreen(), 0.45f)
+                << "swiped by " << d.x << ", " << d.y << " at zoom " << view.state().zoom;
+        }
+    }
+}
+
 }  // namespace

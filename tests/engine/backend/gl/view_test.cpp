@@ -66,6 +66,63 @@ TEST_F(View, PanIsLimitedSoTheMachineStaysInReach) {
     EXPECT_FLOAT_EQ(glm::length(v.state().pan), 1.0f);
 }
 
+// Swipes the machine away and back, again and again and at every zoom: the share of it left in view
+// never falls below half (or the view stays full of it, zoomed in closer than that allows).
+TEST_F(View, NoPanOrZoomTakesTheMachineOffTheScreen) {
+    struct Case {
+        const char* what;
+        Vec2 centre, half;
+    };
+    const Vec2 viewHalf{8, 4.5f};
+    const Case cases[] = {
+        {"a machine in the middle", {0, 0}, {5, 3}},
+        {"one off the view's centre", {2, -1}, {4, 2}},
+        {"one wider than the view", {0, 0}, {20, 3}},
+        {"a thin one", {1, 0}, {0.05f, 2}},
+    };
+    auto inView = [&](const Case& c) {
+        // The share of the machine's box inside the view's rectangle.
+        const auto& s = v.state();
+        Vec2 lo = glm::max(c.centre - c.half, s.pan - viewHalf * s.zoom);
+        Vec2 hi = glm::min(c.centre + c.half, s.pan + viewHalf * s.zoom);
+        Vec2 overlap = glm::max(hi - lo, Vec2(0));
+        Vec2 full = glm::min(2.0f * c.half, 2.0f * viewHalf * s.zoom);
+        return overlap.x * overlap.y / (full.x * full.y);
+    };
+    const Vec2 swipes[] = {{-3000, 0}, {3000, 0}, {0, 3000}, {0, -3000}, {2500, 2500}, {-2500, 2500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v.reset();
+        v.setLimits(1e6f, 0.3f, 3.0f);
+        v.setMachine(c.centre, c.half, viewHalf);
+        for (float wheel : {0.0f, 20.0f, -20.0f}) {
+            if (wheel != 0) ev(K::Wheel, {0, 0}, 0, false, wheel);
+            for (int round = 0; round < 3; ++round) {
+                for (Vec2 d : swipes) {
+                    ev(K::Down, {400, 300});
+                    ev(K::Move, Vec2(400, 300) + d);
+                    ev(K::Up, Vec2(400, 300) + d);
+                    t += 1;
+                    EXPECT_GE(inView(c), 0.499f)
+                        << "after a swipe by " << d.x << ", " << d.y << " at zoom " << v.state().zoom;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(View, AViewAtRestIsNeverPushedByTheMachinesBounds) {
+    // Bounds far off the framing (a scene being built, balls flying off): the view at rest stays; the
+    // player's next move brings the machine into view.
+    v.setMachine({50, -40}, {1, 1}, {8, 4.5f});
+    EXPECT_EQ(v.state(), eng::gl::ViewState{});
+    ev(K::Down, {400, 300});
+    ev(K::Move, {401, 300});
+    ev(K::Up, {401, 300});
+    EXPECT_NEAR(v.state().pan.x, 50, 8);
+    EXPECT_NEAR(v.state().pan.y, -40, 4.5f);
+}
+
 TEST_F(View, DoubleTapResetsOnlyWhenQuickAndClose) {
     struct Case {
         const char* what;

@@ -38,6 +38,9 @@ public:
 
     // The program's end as the page sees it: window.rbExit holds the exit code.
     static void reportExit(int code);
+    // The card the page shows once the game ended by itself ("exit": the player left; "decline": the
+    // privacy notice was declined): a page cannot close itself, so it says so and offers a new start.
+    static void showEndCard(const char* kind);
 
     // The save directory, filled from the browser's storage before the program started.
     static const char* dataDir();

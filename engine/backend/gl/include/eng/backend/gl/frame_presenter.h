@@ -65,6 +65,7 @@ private:
     bool shownValid_ = false;
     CameraView camera_;
     const Scene* lastScene_ = nullptr;
+    int lastBuildIndex_ = -1;
 };
 
 // The current context's OpenGL version times ten (33 for 3.3).

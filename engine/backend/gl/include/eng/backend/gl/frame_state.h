@@ -27,6 +27,11 @@ struct FrameState {
 // limits follow the machine's size).
 void gatherFrame(Engine& engine, Vec2 size, ViewControl& view, FrameState& out);
 
+// Tells the view where the machine (`machine`, the bounds of what the scene draws) lies as the
+// scene's camera `base` frames it at `size` pixels, so no pan or zoom loses it.
+void keepMachineInView(ViewControl& view, const CameraParams& base, const Bounds& machine, Vec2 size,
+                       float reservedTop);
+
 // True when a and b draw the same pixels. Only what shows counts: a scene hidden under a backdrop
 // may differ.
 bool sameImage(const FrameState& a, const FrameState& b);
