@@ -2,9 +2,10 @@
 // Scripted play: one command a line, run between frames of the real game.
 //
 //   press <Component>[<k>].<field>[<i>]...   press a button through the real pointer hit test
-//   tap X Y | key NAME | wait SECONDS | frames N | until-log "TEXT" [TIMEOUT] | count <Component>
+//   tap X Y | key NAME[+NAME...] | wait SECONDS | frames N | until-log "TEXT" [TIMEOUT] | count <Component>
 //   text <Component>[<k>].<field>...           log the text the label held in that field shows
 //   rect <Component>[<k>].<field>...           log the button's rectangle in window pixels
+//   focusable                                  log the buttons keys can reach now, in focus order
 //   screenshot FILE | quit
 // Blank lines and lines starting with '#' are ignored. Times are game seconds.
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "eng/field_path.h"
+#include "eng/input.h"
 #include "eng/math.h"
 
 namespace eng {
@@ -29,11 +31,25 @@ namespace rb::app {
 using PathStep = eng::PathStep;
 
 struct ScriptCommand {
-    enum class Kind { Press, Tap, Key, Wait, Frames, UntilLog, Count, Text, Rect, Screenshot, Quit };
+    enum class Kind {
+        Press,
+        Tap,
+        Key,
+        Wait,
+        Frames,
+        UntilLog,
+        Count,
+        Text,
+        Rect,
+        Focusable,
+        Screenshot,
+        Quit
+    };
     Kind kind = Kind::Quit;
     int line = 0;
     std::string text;  // path / key / log text / component / file, as written
     std::vector<PathStep> path;
+    std::vector<eng::Key> keys;  // key: held together, in order
     float x = 0, y = 0;
     float seconds = 0;
     int frames = 0;
@@ -66,6 +82,9 @@ public:
     // The rectangle of a button in screen pixels as x, y (top left), width, height, for `rect`;
     // false when the component is no button.
     virtual bool screenRect(eng::Component& /*target*/, float /*out*/[4]) { return false; }
+    // The buttons the keyboard focus can reach now, in focus order, each named as `press` takes it
+    // (or by its label in double quotes when no field holds it); the focused one starts with '*'.
+    virtual std::vector<std::string> focusable() { return {}; }
 };
 
 struct ScriptOutcome {
