@@ -833,8 +833,13 @@ await check('keyboard only in the page: the play-through logs its lines; Tab and
       at = found + 1;
     }
     expect(code === 0, `exit ${code}`);
-
-    const q = await openPage(context);
+  } finally {
+    await context.close();
+  }
+  // A first visit again (fresh storage), the consent dialog answered with the page's own key events.
+  const fresh = await browser.createBrowserContext();
+  try {
+    const q = await openPage(fresh);
     await q.goto(`${origin}/index.html?script=/tests/web/keyboard_consent.txt`);
     const order = await waitFor(q, 'the consent dialog\'s buttons', l => {
       const f = l.find(x => x.startsWith('focusable = '));
@@ -851,13 +856,15 @@ await check('keyboard only in the page: the play-through logs its lines; Tab and
     for (const [code, mods] of [['KeyF', { ctrlKey: true }], ['KeyR', { ctrlKey: true }], ['KeyP', { metaKey: true }],
                                 ['ArrowLeft', { altKey: true }], ['Tab', { ctrlKey: true }]])
       expect(!(await prevented(code, mods)), `${code} with ${Object.keys(mods)} was kept from the browser`);
+    // Tab alone is the game's: the page's own focus does not move off the game. It is the first step.
+    expect(await prevented('Tab', {}), 'Tab was left to the browser');
     await sleep(300);
-    for (let i = 0; i <= sure; ++i) { await q.keyboard.press('Tab'); await sleep(150); }
+    for (let i = 1; i <= sure; ++i) { await q.keyboard.press('Tab'); await sleep(150); }
     await q.keyboard.press('Enter');
     await waitFor(q, 'the menu', l => l.includes('To main.'), 30);
     expect(await ended(q) === 0, 'the consent script failed');
   } finally {
-    await context.close();
+    await fresh.close();
   }
 });
 
