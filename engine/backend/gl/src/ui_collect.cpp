@@ -113,7 +113,7 @@ void focusRing(std::vector<UiItem>& out) {
     RectTransform::Rects rects = rt->rects();
     // A light band against the button and a dark one outside it: one of the two stands out from
     // whatever is around, a pale panel or a dark scene.
-    const float band = std::max(2.0f, std::round(3 * rects.scaleFactor));
+    const float band = std::max(3.0f, std::round(4 * rects.scaleFactor));
     Rect r = rects.screen;
     auto frame = [&](float out0, float out1, Vec4 color) {
         Rect o{r.min - Vec2(out1, out1), r.max + Vec2(out1, out1)};

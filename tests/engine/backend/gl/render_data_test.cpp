@@ -304,10 +304,10 @@ TEST_F(UiGather, TheFocusRingShowsAfterAKeyAndHidesAtATap) {
         }
         return r;
     };
-    // Two bands of 2 pixels at least round the face, the inner one light, the outer one dark.
+    // Two bands of 3 pixels at least round the face, the inner one light, the outer one dark.
     eng::Rect inner = bounds(3), outer = bounds(7);
-    EXPECT_EQ(inner.min, face.min - Vec2(2, 2));
-    EXPECT_EQ(outer.max, face.max + Vec2(4, 4));
+    EXPECT_EQ(inner.min, face.min - Vec2(3, 3));
+    EXPECT_EQ(outer.max, face.max + Vec2(6, 6));
     auto luminance = [](eng::Vec4 c) {
         auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
         return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);

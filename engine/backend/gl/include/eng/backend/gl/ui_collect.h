@@ -32,7 +32,7 @@ struct UiItem {
 // The interface of every open canvas, for the engine's current screen size, the focus ring last.
 void collectUi(std::vector<UiItem>& out);
 // The focus ring while it shows: a white band round the focused button and a near-black one round
-// that, each at least 2 pixels, appended to out.
+// that, each at least 3 pixels, appended to out.
 void focusRing(std::vector<UiItem>& out);
 
 // How a label is drawn at the engine's current screen size: its rectangle, pixel size, wrap width and
