@@ -15,7 +15,9 @@
 #include "eng/application.h"
 #include "eng/backend/headless.h"
 #include "eng/engine.h"
+#include "eng/field_path.h"
 #include "eng/frame_loop.h"
+#include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/printable.h"
 #include "eng/resources.h"
@@ -85,6 +87,30 @@ public:
             out.push_back(std::move(live));
         }
         return out;
+    }
+    std::vector<std::string> focusable() override {
+        std::vector<std::string> out;
+        eng::Button* focused = eng::UISystem::focused();
+        for (eng::Button* b : eng::UISystem::focusOrder()) {
+            std::string name = eng::fieldPathTo(eng::Engine::current(), *b);
+            if (name.empty()) name = "\"" + labelOf(*b) + "\"";
+            out.push_back((b == focused ? "*" : "") + name);
+        }
+        return out;
+    }
+
+private:
+    // The first label in the button, on one line.
+    static std::string labelOf(eng::Button& b) {
+        std::string shown;
+        for (eng::Text* t : b.gameObject().getComponentsInChildren<eng::Text>()) {
+            if (t->text.empty()) continue;
+            shown = t->text;
+            break;
+        }
+        std::string oneLine;
+        for (char ch : shown) oneLine += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+        return oneLine;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +68,19 @@ bool quoted(std::string_view rest, std::string& text, std::string_view& after) {
     return false;
 }
 
+// "Tab", "Shift+Tab": each part a key name, none twice.
+bool keyChord(std::string_view s, std::vector<eng::Key>& out) {
+    out.clear();
+    while (true) {
+        auto plus = s.find('+');
+        auto k = eng::keyFromName(s.substr(0, plus));
+        if (!k || std::find(out.begin(), out.end(), *k) != out.end()) return false;
+        out.push_back(*k);
+        if (plus == std::string_view::npos) return true;
+        s.remove_prefix(plus + 1);
+    }
+}
+
 }  // namespace
 
 ParsedScript parseScript(std::string_view text, std::string_view fileName) {
@@ -103,8 +117,9 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
                 return bad("tap needs X and Y");
             c.kind = K::Tap;
         } else if (verb == "key") {
-            if (w.size() != 2 || !eng::keyFromName(w[1]))
-                return bad("key needs a key name such as P or Space");
+            // Keys held together are written with '+', as Shift+Tab.
+            if (w.size() != 2 || !keyChord(w[1], c.keys))
+                return bad("key needs a key name such as P, Space or Shift+Tab");
             c.kind = K::Key;
             c.text = w[1];
         } else if (verb == "wait") {
@@ -148,6 +163,9 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
         } else if (verb == "buttons") {
             if (w.size() != 1) return bad("buttons takes nothing");
             c.kind = K::Buttons;
+        } else if (verb == "focusable") {
+            if (w.size() != 1) return bad("focusable takes nothing");
+            c.kind = K::Focusable;
         } else if (verb == "screenshot") {
             if (w.size() != 2) return bad("screenshot needs a file");
             c.kind = K::Screenshot;
@@ -239,7 +257,7 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
     // A command that looks at the scene sees it started, as the player sees it: a scene opened by the
     // last frame is shown only after its start-up.
     if (c.kind == K::Press || c.kind == K::Text || c.kind == K::Rect || c.kind == K::Font ||
-        c.kind == K::Buttons || c.kind == K::Count || c.kind == K::Screenshot)
+        c.kind == K::Buttons || c.kind == K::Count || c.kind == K::Focusable || c.kind == K::Screenshot)
         engine_.startPendingScene();
     switch (c.kind) {
         case K::Press: {
@@ -268,7 +286,7 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
             engine_.queuePointer({eng::PointerEvent::Kind::Up, {c.x, c.y}, 0, 0});
             return true;
         case K::Key:
-            engine_.queueKey(*eng::keyFromName(c.text), true);
+            for (eng::Key k : c.keys) engine_.queueKey(k, true);
             return true;
         case K::Wait:
             endTime_ = engine_.time() + c.seconds - 1e-9;
@@ -354,6 +372,12 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
                 for (float v : b.rect) line += " " + std::to_string(int(std::lround(v / k)));
                 eng::Log::info(line);
             }
+        case K::Focusable: {
+            std::string line = "focusable =";
+            std::vector<std::string> names = press_.focusable();
+            for (std::size_t i = 0; i < names.size(); ++i) line += (i ? " | " : " ") + names[i];
+            if (names.empty()) line += " (none)";
+            eng::Log::info(eng::printable(line));
             return false;
         }
         case K::Screenshot: {
@@ -374,7 +398,7 @@ bool ScriptRunner::resume(const ScriptCommand& c, std::optional<ScriptOutcome>& 
     bool quit = engine_.quitRequested();
     switch (c.kind) {
         case K::Key:
-            engine_.queueKey(*eng::keyFromName(c.text), false);
+            for (auto k = c.keys.rbegin(); k != c.keys.rend(); ++k) engine_.queueKey(*k, false);
             return false;
         case K::Wait: {
             // With time stopped (scale 0) game seconds never pass: fall back to the clock.

@@ -2,11 +2,12 @@
 // Scripted play: one command a line, run between frames of the real game.
 //
 //   press <Component>[<k>].<field>[<i>]...   press a button through the real pointer hit test
-//   tap X Y | key NAME | wait SECONDS | frames N | until-log "TEXT" [TIMEOUT] | count <Component>
+//   tap X Y | key NAME[+NAME...] | wait SECONDS | frames N | until-log "TEXT" [TIMEOUT] | count <Component>
 //   text <Component>[<k>].<field>...           log the text the label held in that field shows
 //   rect <Component>[<k>].<field>...           log the button's rectangle in window pixels
 //   font <Component>[<k>].<field>...           log the label's font size in window pixels
 //   buttons                                    log every button a tap could click now, with its rectangle
+//   focusable                                  log the buttons keys can reach now, in focus order
 //   screenshot FILE | quit
 // Blank lines and lines starting with '#' are ignored. Times are game seconds.
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "eng/field_path.h"
+#include "eng/input.h"
 #include "eng/math.h"
 
 namespace eng {
@@ -43,6 +45,7 @@ struct ScriptCommand {
         Rect,
         Font,
         Buttons,
+        Focusable,
         Screenshot,
         Quit
     };
@@ -50,6 +53,7 @@ struct ScriptCommand {
     int line = 0;
     std::string text;  // path / key / log text / component / file, as written
     std::vector<PathStep> path;
+    std::vector<eng::Key> keys;  // key: held together, in order
     float x = 0, y = 0;
     float seconds = 0;
     int frames = 0;
@@ -90,6 +94,9 @@ public:
     };
     // Every button a tap at its centre would click now, in draw order, for `buttons`.
     virtual std::vector<LiveButton> liveButtons() { return {}; }
+    // The buttons the keyboard focus can reach now, in focus order, each named as `press` takes it
+    // (or by its label in double quotes when no field holds it); the focused one starts with '*'.
+    virtual std::vector<std::string> focusable() { return {}; }
 };
 
 struct ScriptOutcome {

@@ -55,7 +55,7 @@ eng::Button* KeyShortcuts::target(eng::Key k) {
 
 void KeyShortcuts::update() {
     for (eng::Key k : {eng::Key::Space, eng::Key::A, eng::Key::B, eng::Key::Escape}) {
-        if (!eng::engine().keyDown(k)) continue;
+        if (!eng::engine().keyDown(k) || eng::UISystem::keyTaken(k)) continue;
         if (eng::Button* b = target(k)) {
             // A tap at the button's centre, handled by the interface next frame like any other.
             eng::Vec2 at = eng::UISystem::screenCenter(*b);

@@ -30,6 +30,8 @@ TEST(Script, ParsesEveryCommand) {
         "press PlusButtonUI.inputButtonA.btus[0]\n"
         "tap 960 540\n"
         "key Space\n"
+        "key Shift+Tab\n"
+        "focusable\n"
         "wait 2.5\n"
         "frames 10\n"
         "until-log \"Save \\\"done\\\".\" 5\n"
@@ -38,16 +40,19 @@ TEST(Script, ParsesEveryCommand) {
         "quit\n",
         "t.txt");
     ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.commands.size(), 11u);
+    ASSERT_EQ(s.commands.size(), 13u);
     EXPECT_EQ(s.commands[0].kind, K::Press);
     EXPECT_EQ(s.commands[0].line, 3);
     EXPECT_EQ(s.commands[0].path[1].name, "sclectBtn");
     EXPECT_EQ(s.commands[0].path[1].index, 3);
     EXPECT_EQ(s.commands[1].path[0].index, 1);
     EXPECT_EQ(s.commands[2].path.size(), 3u);
-    EXPECT_EQ(s.commands[7].kind, K::UntilLog);
-    EXPECT_EQ(s.commands[7].text, "Save \"done\".");
-    EXPECT_FLOAT_EQ(s.commands[7].seconds, 5.0f);
+    EXPECT_EQ(s.commands[4].keys, std::vector<eng::Key>{eng::Key::Space});
+    EXPECT_EQ(s.commands[5].keys, (std::vector<eng::Key>{eng::Key::Shift, eng::Key::Tab}));  // held in order
+    EXPECT_EQ(s.commands[6].kind, K::Focusable);
+    EXPECT_EQ(s.commands[9].kind, K::UntilLog);
+    EXPECT_EQ(s.commands[9].text, "Save \"done\".");
+    EXPECT_FLOAT_EQ(s.commands[9].seconds, 5.0f);
 }
 
 TEST(Script, MalformedLinesNameTheFileAndLine) {
@@ -56,6 +61,11 @@ TEST(Script, MalformedLinesNameTheFileAndLine) {
                          "press A..b",
                          "tap 1",
                          "key NoSuchKey",
+                         "key Shift+",
+                         "key +Tab",
+                         "key Tab+Tab",
+                         "key Shift+Nope",
+                         "focusable now",
                          "wait soon",
                          "frames -2",
                          "until-log unquoted",

@@ -1077,6 +1077,60 @@ await check('a three-finger tap opens the overlays only with ?dev=1, which opens
   }
 });
 
+// ---- keyboard
+// The keyboard-only play-through as the page plays it, and real keys: Tab and Enter reach the game's
+// focus, keys held with Ctrl, Alt or Meta stay the browser's.
+await check('keyboard only in the page: the play-through logs its lines; Tab and Enter accept the consent', async () => {
+  const want = readFileSync(path.join(repo, 'tests/e2e/keyboard/keyboard.txt'), 'utf8').split('\n')
+    .filter(l => l.startsWith('#> ')).map(l => l.slice(3));
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.goto(`${origin}/index.html?script=/tests/e2e/keyboard/keyboard.txt`);
+    const code = await ended(p, 600);
+    const lines = await log(p);
+    let at = 0;
+    for (const w of want) {
+      const found = lines.findIndex((l, i) => i >= at && l.includes(w));
+      expect(found >= 0, `"${w}" missing after line ${at} (exit ${code})`);
+      at = found + 1;
+    }
+    expect(code === 0, `exit ${code}`);
+  } finally {
+    await context.close();
+  }
+  // A first visit again (fresh storage), the consent dialog answered with the page's own key events.
+  const fresh = await browser.createBrowserContext();
+  try {
+    const q = await openPage(fresh);
+    await q.goto(`${origin}/index.html?script=/tests/web/keyboard_consent.txt`);
+    const order = await waitFor(q, 'the consent dialog\'s buttons', l => {
+      const f = l.find(x => x.startsWith('focusable = '));
+      return f && f.slice('focusable = '.length).split(' | ');
+    }, 60);
+    const sure = order.indexOf('Manager.privacySure');
+    expect(sure >= 0, `the consent button cannot be reached by keys: ${order}`);
+    const prevented = (code, mods) => q.evaluate((code, mods) => {
+      const e = new KeyboardEvent('keydown', { code, key: code, bubbles: true, cancelable: true, ...mods });
+      window.dispatchEvent(e);
+      window.dispatchEvent(new KeyboardEvent('keyup', { code, key: code, bubbles: true, cancelable: true, ...mods }));
+      return e.defaultPrevented;
+    }, code, mods);
+    for (const [code, mods] of [['KeyF', { ctrlKey: true }], ['KeyR', { ctrlKey: true }], ['KeyP', { metaKey: true }],
+                                ['ArrowLeft', { altKey: true }], ['Tab', { ctrlKey: true }]])
+      expect(!(await prevented(code, mods)), `${code} with ${Object.keys(mods)} was kept from the browser`);
+    // Tab alone is the game's: the page's own focus does not move off the game. It is the first step.
+    expect(await prevented('Tab', {}), 'Tab was left to the browser');
+    await sleep(300);
+    for (let i = 1; i <= sure; ++i) { await q.keyboard.press('Tab'); await sleep(150); }
+    await q.keyboard.press('Enter');
+    await waitFor(q, 'the menu', l => l.includes('To main.'), 30);
+    expect(await ended(q) === 0, 'the consent script failed');
+  } finally {
+    await fresh.close();
+  }
+});
+
 if (opt.figures) {
   await check('figures: download size, first menu frame, frame times', async () => {
     const files = readdirSync(opt.page).filter(f => /^(index\.html|rollingbits\.(js|wasm|data))$/.test(f));

@@ -62,7 +62,7 @@ constexpr KeyNameEntry kKeyNames[] = {
     {Key::Space, "Space"},  {Key::Escape, "Escape"}, {Key::Escape, "Esc"},          {Key::Return, "Return"},
     {Key::Return, "Enter"}, {Key::Tab, "Tab"},       {Key::Backspace, "Backspace"}, {Key::Left, "Left"},
     {Key::Right, "Right"},  {Key::Up, "Up"},         {Key::Down, "Down"},           {Key::F3, "F3"},
-    {Key::F11, "F11"},
+    {Key::F11, "F11"},      {Key::Shift, "Shift"},
 };
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <map>
 
 #include "eng/component.h"
 #include "eng/engine.h"
@@ -61,7 +62,39 @@ private:
     std::string_view name_;
 };
 
+// Finds the field of a component that holds one given object.
+class HolderFinder : public Reflector {
+public:
+    explicit HolderFinder(const Object* target) : target_(target) {}
+    void ref(std::string_view n, const RefBase& r) override {
+        if (found.empty() && r.object() == target_) found = std::string(n);
+    }
+    void refList(std::string_view n, const std::vector<const RefBase*>& list) override {
+        for (std::size_t i = 0; found.empty() && i < list.size(); ++i)
+            if (list[i] && list[i]->object() == target_)
+                found = std::string(n) + "[" + std::to_string(i) + "]";
+    }
+    std::string found;
+
+private:
+    const Object* target_;
+};
+
 }  // namespace
+
+std::string fieldPathTo(Engine& engine, const Component& target) {
+    std::map<std::string, int, std::less<>> seen;  // live components of each type so far
+    for (Component* c : engine.componentsInHierarchy(false)) {
+        int k = seen[std::string(c->typeName())]++;
+        HolderFinder f(&target);
+        c->reflect(f);
+        if (f.found.empty()) continue;
+        std::string head(c->typeName());
+        if (k > 0) head += "[" + std::to_string(k) + "]";
+        return head + "." + f.found;
+    }
+    return {};
+}
 
 bool parseFieldPath(std::string_view s, std::vector<PathStep>& out) {
     out.clear();

@@ -107,6 +107,34 @@ void collectUi(std::vector<UiItem>& out) {
         }
         out.push_back(std::move(item));
     }
+    focusRing(out);
+}
+
+void focusRing(std::vector<UiItem>& out) {
+    if (!UISystem::focusVisible()) return;
+    Button* b = UISystem::focused();
+    auto* rt = b ? b->gameObject().getComponent<RectTransform>() : nullptr;
+    if (!rt) return;
+    RectTransform::Rects rects = rt->rects();
+    // A light band against the button and a dark one outside it: one of the two stands out from
+    // whatever is around, a pale panel or a dark scene.
+    const float band = std::max(3.0f, std::round(4 * rects.scaleFactor));
+    Rect r = rects.screen;
+    auto frame = [&](float out0, float out1, Vec4 color) {
+        Rect o{r.min - Vec2(out1, out1), r.max + Vec2(out1, out1)};
+        Rect i{r.min - Vec2(out0, out0), r.max + Vec2(out0, out0)};
+        for (Rect side :
+             {Rect{o.min, {o.max.x, i.min.y}}, Rect{{o.min.x, i.max.y}, o.max},
+              Rect{{o.min.x, i.min.y}, {i.min.x, i.max.y}}, Rect{{i.max.x, i.min.y}, {o.max.x, i.max.y}}}) {
+            UiItem item;
+            item.kind = UiItem::Kind::Fill;
+            item.rect = side;
+            item.color = color;
+            out.push_back(std::move(item));
+        }
+    };
+    frame(0, band, {1, 1, 1, 1});
+    frame(band, 2 * band, {0.05f, 0.07f, 0.12f, 1});
 }
 
 std::size_t firstVisible(const std::vector<UiItem>& items, Vec2 screen, Vec4* clear) {

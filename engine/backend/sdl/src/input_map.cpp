@@ -33,6 +33,9 @@ std::optional<Key> keyFromSdl(SDL_Keycode k) {
             return Key::F3;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
         default:
             return std::nullopt;
     }

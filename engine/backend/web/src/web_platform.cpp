@@ -282,7 +282,9 @@ std::optional<Key> keyFromCode(std::string_view code) {
                                                           {"ArrowUp", Key::Up},
                                                           {"ArrowDown", Key::Down},
                                                           {"BrowserBack", Key::Escape},
-                                                          {"F3", Key::F3}};
+                                                          {"F3", Key::F3},
+                                                          {"ShiftLeft", Key::Shift},
+                                                          {"ShiftRight", Key::Shift}};
     if (auto it = named.find(code); it != named.end()) return it->second;
     return std::nullopt;
 }
@@ -333,8 +335,16 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     auto& m = *static_cast<Impl*>(user);
     auto k = keyFromCode(e->code);
     if (!k) return EM_FALSE;
-    if (!e->repeat) m.keys.emplace_back(*k, type == EMSCRIPTEN_EVENT_KEYDOWN);
-    return EM_TRUE;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // With Ctrl, Alt or Meta held the key is the browser's (find, reload, print, a tab switch). Its
+    // release still reaches the game, so a key that went down alone never stays held.
+    if (e->ctrlKey || e->altKey || e->metaKey) {
+        if (!down) m.keys.emplace_back(*k, false);
+        return EM_FALSE;
+    }
+    if (!e->repeat) m.keys.emplace_back(*k, down);
+    // Shift alone has nothing of the page's to prevent; Tab moves the game's focus, not the page's.
+    return *k == Key::Shift ? EM_FALSE : EM_TRUE;
 }
 
 }  // namespace

@@ -28,4 +28,9 @@ Component* resolveFieldPath(Engine& engine, const std::vector<PathStep>& path, s
 // Null with the reason in *why when a field is missing, out of range, empty or destroyed.
 Component* followFields(Component& from, std::span<const PathStep> fields, std::string* why);
 
+// A path of one field naming target, as a script would write it: "Type.field", "Type.field[i]",
+// "Type[k].field..." (the first live component in hierarchy order holding it wins); empty when no
+// live component's field holds it.
+std::string fieldPathTo(Engine& engine, const Component& target);
+
 }  // namespace eng

@@ -57,6 +57,7 @@ enum class Key {
     Down,
     F3,
     F11,
+    Shift,  // either one; held with Tab it steps the focus back
 };
 
 std::optional<Key> keyFromName(std::string_view name);

@@ -2,6 +2,8 @@
 // the camera that frames a machine.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "eng/backend/gl/camera_view.h"
 #include "eng/backend/gl/meshes.h"
 #include "eng/backend/gl/scene_collect.h"
@@ -280,6 +282,44 @@ TEST_F(UiGather, ItemsCarryLooksShadowsAndScaledText) {
     collectUi(items);
     EXPECT_FLOAT_EQ(items[2].scale, 1.5f);
     EXPECT_EQ(items[2].pixelSize, 20);  // laid out once, drawn bigger
+}
+
+TEST_F(UiGather, TheFocusRingShowsAfterAKeyAndHidesAtATap) {
+    std::vector<UiItem> items;
+    eng::UISystem::focus(button);
+    collectUi(items);
+    EXPECT_EQ(items.size(), 3u);  // focused by no key: no ring
+    engine.queueKey(eng::Key::Return, true);
+    frame();
+    collectUi(items);
+    ASSERT_EQ(items.size(), 3u + 8u);
+    const eng::Rect face = items[1].rect;
+    auto bounds = [&](std::size_t first) {
+        eng::Rect r = items[first].rect;
+        for (std::size_t i = first; i < first + 4; ++i) {
+            EXPECT_EQ(items[i].kind, UiItem::Kind::Fill);
+            EXPECT_EQ(items[i].color, items[first].color);
+            r.min = glm::min(r.min, items[i].rect.min);
+            r.max = glm::max(r.max, items[i].rect.max);
+        }
+        return r;
+    };
+    // Two bands of 3 pixels at least round the face, the inner one light, the outer one dark.
+    eng::Rect inner = bounds(3), outer = bounds(7);
+    EXPECT_EQ(inner.min, face.min - Vec2(3, 3));
+    EXPECT_EQ(outer.max, face.max + Vec2(6, 6));
+    auto luminance = [](eng::Vec4 c) {
+        auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    EXPECT_GE((luminance(items[3].color) + 0.05f) / (luminance(items[7].color) + 0.05f), 3.0f);
+
+    engine.queueKey(eng::Key::Return, false);
+    eng::Vec2 at = eng::UISystem::screenCenter(*button);
+    engine.queuePointer({eng::PointerEvent::Kind::Down, at, 0, 0});
+    frame();
+    collectUi(items);
+    EXPECT_EQ(items.size(), 3u);
 }
 
 TEST_F(UiGather, AScreenFillingBackdropHidesWhatIsBehindIt) {

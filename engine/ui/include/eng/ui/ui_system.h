@@ -13,11 +13,21 @@
 // scene change has been asked for, the buttons of the scene being left take no more presses, also
 // later in the same frame.
 // Mouse and touch are alike; each pointer id tracks its own press.
+//
+// Keyboard focus: the focusable buttons are those a tap at their centre would click now (so a shade
+// that catches presses keeps the focus in the panel over it), in reading order: rows top to bottom,
+// each left to right. Tab and Shift+Tab step through them (wrapping), the arrows go to the nearest in
+// that direction, Enter (and Space while the ring shows) presses the focused one by the same down and
+// up a touch makes. The ring shows once a key has moved or pressed the focus and hides at the next
+// pointer press, so touch play looks as it always did. A focused button that stops being focusable
+// (a panel opened over it, a run in progress) is kept aside; when it can be pressed again and nothing
+// else took the focus meanwhile, the focus returns to it.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "eng/engine.h"
+#include "eng/input.h"
 #include "eng/math.h"
 #include "eng/object.h"
 #include "eng/ui/widgets.h"
@@ -54,11 +64,35 @@ public:
     // Program-wide, as the setting is.
     static void setTextScale(float scale);
     static float textScale();
+    // ---- keyboard focus
+    // Presses made for keys use this pointer id and up; they leave the focus ring as it is.
+    static constexpr int kKeyPointerId = 900;
+    // The focused button, or null.
+    static Button* focused();
+    // Moves the focus to a button (null clears it); the ring shows or stays hidden as before.
+    static void focus(Button* b);
+    // The ring is drawn: a key was used since the last pointer press, and a button has the focus.
+    static bool focusVisible();
+    // The focusable buttons of the current screen, in focus order.
+    static std::vector<Button*> focusOrder();
+    // The focus used this key this frame (moved or pressed with it); the game's own meaning yields.
+    static bool keyTaken(Key k);
 
 private:
     static bool leaving(const Button& b);
+    static bool focusable(const Button& b);
+    void settleFocus();
+    void keys();
+    void step(int by);
+    void go(Vec2 direction);
+    void pressFocused();
+    void handle(const PointerEvent& e);
     float reservedTop_ = 0;
     void release(int pointerId);
+    Ref<Button> focus_;
+    std::vector<Ref<Button>> parked_;  // focused buttons set aside, the latest last
+    bool ring_ = false;
+    std::vector<Key> taken_;
     std::map<int, Ref<Button>> pressed_;  // by pointer id
 };
 

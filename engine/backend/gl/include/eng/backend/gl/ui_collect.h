@@ -29,8 +29,11 @@ struct UiItem {
     Vec4 ink{0, 0, 0, 1};  // the text's own colour, baked into its raster (mark-up may colour parts)
 };
 
-// The interface of every open canvas, for the engine's current screen size.
+// The interface of every open canvas, for the engine's current screen size, the focus ring last.
 void collectUi(std::vector<UiItem>& out);
+// The focus ring while it shows: a white band round the focused button and a near-black one round
+// that, each at least 3 pixels, appended to out.
+void focusRing(std::vector<UiItem>& out);
 
 // How a label is drawn at the engine's current screen size: its rectangle, pixel size, wrap width and
 // scale (colours and look left to the caller). False for an empty label or one with no rectangle.
