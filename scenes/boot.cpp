@@ -68,6 +68,9 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     texts.chosenFace = palette::kButton;
     texts.otherFace = palette::kQuiet;
     texts.title = &makeLabel(box, "Title", {0, 435}, {1180, 90}, "", 56);
+    auto& named = dialog.addComponent<eng::AccessiblePanel>();
+    named.title = texts.title;
+    named.modal = true;
     auto& body = makeLabel(box, "Body", {0, 0}, {1160, 560}, "", 34);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;

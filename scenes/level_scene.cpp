@@ -52,6 +52,7 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     labelRect.setAnchoredPosition({40, 0});
     auto& panel = makeFill(root, "MainPanel");
     panel.addComponent<eng::Image>().color = palette::kShade;  // covers the level while the menu is open
+    panel.addComponent<eng::AccessiblePanel>().modal = true;
     auto& box = makePanel(panel, "Box", {0, 0}, {720, 790}, palette::kPanel);
     auto& cancel = makeButton(box, "CancelBtn", {0, 275}, kButtonSize, palette::kQuiet);
     fromTable(labelOf(cancel), "SysCancel");

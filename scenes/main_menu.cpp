@@ -47,7 +47,9 @@ void buildMainMenu(eng::Scene& scene) {
     }
 
     auto& exitPanel = makePanel(menu, "ExitPanel", {40, -120}, {620, 520}, palette::kPanel);
-    fromTable(makeLabel(exitPanel, "Ask", {0, 160}, {560, 120}, "", 48), "MenuExitAsk");
+    auto& ask = makeLabel(exitPanel, "Ask", {0, 160}, {560, 120}, "", 48);
+    fromTable(ask, "MenuExitAsk");
+    exitPanel.addComponent<eng::AccessiblePanel>().title = &ask;
     auto& cancel = makeButton(exitPanel, "Cancel", {0, 0}, {480, 130}, palette::kQuiet);
     fromTable(labelOf(cancel), "MenuExitCancel");
     auto& sure = makeButton(exitPanel, "Sure", {0, -170}, {480, 130});

@@ -1,6 +1,7 @@
 #include "menus/SettingsPanel.h"
 
 #include <string>
+#include <tuple>
 
 #include "eng/application.h"
 #include "eng/game_object.h"
@@ -9,6 +10,7 @@
 #include "eng/ui/widgets.h"
 #include "present/AudioManager.h"
 #include "present/PlayerSettings.h"
+#include "present/Spoken.h"
 #include "present/TextManager.h"
 #include "shell/MatManager.h"
 
@@ -70,6 +72,19 @@ void SettingsPanel::refresh() {
     if (soundValue) soundValue->text = std::to_string(v.soundVolume);
     if (muteValue) muteValue->text = onOff(v.mute);
     if (fullscreenValue) fullscreenValue->text = onOff(eng::Application::fullscreen());
+    // "-", "+" and a bare "On" say little to a screen reader: each is called by its row as well.
+    auto name = [](const eng::Ref<eng::Button>& b, std::string text) {
+        if (b) b->accessibleName = std::move(text);
+    };
+    for (auto [row, value, down, up] : {std::tuple{"SettingsMusic", v.musicVolume, &musicDown, &musicUp},
+                                        {"SettingsSound", v.soundVolume, &soundDown, &soundUp}}) {
+        const std::string shownRow = SpokenText(row) + " " + std::to_string(value);
+        name(*down, SpokenText("SayLower", {shownRow}));
+        name(*up, SpokenText("SayHigher", {shownRow}));
+    }
+    name(muteBtn, SpokenText("SayTile", {SpokenText("SettingsMute"), onOff(v.mute)}));
+    name(fullscreenBtn,
+         SpokenText("SayTile", {SpokenText("SettingsFullscreen"), onOff(eng::Application::fullscreen())}));
     const Language current = TextManager::CurrentLanguage();
     for (std::size_t i = 0; i < languageBtn.size() && i < std::size(kLanguages); ++i)
         if (languageBtn[i])
