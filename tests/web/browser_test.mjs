@@ -843,6 +843,15 @@ await check('screen reader: every button named in the accessibility tree, presse
         await sleep(200);
       }
     };
+    const waitForName = async (what, test, seconds = 60) => {
+      const end = Date.now() + seconds * 1000;
+      for (;;) {
+        const hit = (await buttons()).find(test);
+        if (hit) return hit;
+        if (Date.now() > end) throw new Error(`${what}: not in the tree's buttons [${(await buttons()).join(' | ')}]`);
+        await sleep(200);
+      }
+    };
     const press = async name => expect(await p.evaluate(n => {
       const b = [...document.querySelectorAll('#rb-a11y button')].find(e => e.textContent === n);
       if (b) b.click();
@@ -898,7 +907,8 @@ await check('screen reader: every button named in the accessibility tree, presse
     // each run's result said.
     for (const [a, b, out, judged] of [[1, 1, 1, 'right!'], [0, 1, 0, 'wrong, try again.'], [0, 0, 0, 'right!']]) {
       for (const [tile, want] of [['A', a], ['B', b]]) {
-        const now = (await buttons()).find(n => n.startsWith(`${tile}, `));
+        // The tiles come back into the tree once the last run's balls have stopped.
+        const now = await waitForName(`the ${tile} tile`, n => n.startsWith(`${tile}, `));
         if (now !== `${tile}, ${want}`) {
           await press(now);
           await screen(`${tile} set`, [`${tile}, ${want}`]);
