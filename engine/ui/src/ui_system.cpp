@@ -122,29 +122,4 @@ float UISystem::reservedTop() {
     return ui ? ui->reservedTop_ : 0;
 }
 
-Button* UISystem::focused() {
-    if (!Engine::exists()) return nullptr;
-    auto* ui = Engine::current().findSubsystem<UISystem>();
-    return ui ? ui->focused_.get() : nullptr;
-}
-
-void UISystem::focus(Button* b) {
-    if (!Engine::exists()) return;
-    if (auto* ui = Engine::current().findSubsystem<UISystem>()) ui->focused_ = Ref<Button>(b);
-}
-
-bool UISystem::focusVisible() {
-    return false;
-}
-
-std::vector<Button*> UISystem::focusOrder() {
-    std::vector<Button*> out;
-    for (Graphic* g : drawList()) {
-        auto* b = g->gameObject().getComponent<Button>();
-        if (!b || std::find(out.begin(), out.end(), b) != out.end()) continue;
-        if (whyNotPressable(*b).empty()) out.push_back(b);
-    }
-    return out;
-}
-
 }  // namespace eng

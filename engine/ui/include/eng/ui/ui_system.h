@@ -49,20 +49,11 @@ public:
     static void setReservedTop(float pixels);
     static float reservedTop();
 
-    // Keyboard focus. A stand-in until the keyboard's own focus lands: the focus is a weak reference,
-    // and the order is that of the buttons a tap at their centre would click, in draw order (a modal
-    // panel's shade covers what lies under it, so only its own buttons are left).
-    static Button* focused();
-    static void focus(Button* b);
-    static bool focusVisible();
-    static std::vector<Button*> focusOrder();
-
 private:
     static bool leaving(const Button& b);
     float reservedTop_ = 0;
     void release(int pointerId);
     std::map<int, Ref<Button>> pressed_;  // by pointer id
-    Ref<Button> focused_;
 };
 
 }  // namespace eng
