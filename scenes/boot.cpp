@@ -69,6 +69,9 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     texts.chosenFace = palette::kButton;
     texts.otherFace = palette::kQuiet;
     texts.title = &makeLabel(box, "Title", {-250, 425}, {1200, 130}, "", 56);
+    auto& named = dialog.addComponent<eng::AccessiblePanel>();
+    named.title = texts.title;
+    named.modal = true;
     auto& body = makeLabel(box, "Body", {0, 10}, {1700, 640}, "", kMinText);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;

@@ -54,6 +54,7 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     labelRect.setAnchoredPosition({40, 0});
     auto& panel = makeFill(root, "MainPanel");
     panel.addComponent<eng::Image>().color = palette::kShade;  // covers the level while the menu is open
+    panel.addComponent<eng::AccessiblePanel>().modal = true;
     constexpr float pitch = kMinTarget + 2 * kMinGap;
     auto& box = makePanel(panel, "Box", {0, 0}, {720, 4 * pitch + 2 * kMinGap}, palette::kPanel);
     auto& cancel = makeButton(box, "CancelBtn", {0, 1.5f * pitch}, kButtonSize, palette::kQuiet);

@@ -51,7 +51,9 @@ void buildMainMenu(eng::Scene& scene) {
 
     // The question stands between the main buttons and the list: both may be open at once.
     auto& exitPanel = makePanel(menu, "ExitPanel", {kExitX, -120}, {460, 600}, palette::kPanel);
-    fromTable(makeLabel(exitPanel, "Ask", {0, 180}, {420, 160}, "", 48), "MenuExitAsk");
+    auto& ask = makeLabel(exitPanel, "Ask", {0, 180}, {420, 160}, "", 48);
+    fromTable(ask, "MenuExitAsk");
+    exitPanel.addComponent<eng::AccessiblePanel>().title = &ask;
     auto& cancel = makeButton(exitPanel, "Cancel", {0, 0}, {400, kMinTarget}, palette::kQuiet);
     fromTable(labelOf(cancel), "MenuExitCancel");
     auto& sure = makeButton(exitPanel, "Sure", {0, -190}, {400, kMinTarget});

@@ -64,7 +64,9 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
     shade.addComponent<eng::Image>().color = palette::kShade;  // the menu or level under it takes no press
     panel.panel = &shade;
     auto& box = makePanel(shade, "Box", {0, 0}, {1860, 1060}, palette::kPanel);
-    tableLabel(box, "Title", {0, 470}, {1000, 90}, "SettingsTitle", 60, palette::kInk);
+    auto& named = shade.addComponent<eng::AccessiblePanel>();
+    named.title = &tableLabel(box, "Title", {0, 470}, {1000, 90}, "SettingsTitle", 60, palette::kInk);
+    named.modal = true;
 
     stepper(row(box, 0, "SettingsMusic"), panel.musicDown, panel.musicValue, panel.musicUp);
     stepper(row(box, 1, "SettingsSound"), panel.soundDown, panel.soundValue, panel.soundUp);

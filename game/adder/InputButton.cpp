@@ -4,11 +4,13 @@
 #include <string>
 
 #include "adder/ControlFull.h"
+#include "eng/announce.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
 #include "present/AudioManager.h"
+#include "present/Spoken.h"
 #include "shell/Manager.h"
 
 namespace rb {
@@ -110,6 +112,9 @@ void OutputView::EnabledFalse(int max) {
 void OutputView::ScoreAction(int lot, const std::vector<bool>& result) {
     ViewTextValue(result);
     EnabledFalse(lot);
+    // The last carry is in: the whole sum stands.
+    if (lot + 1 >= int(btuImages.size()) && !result.empty() && eng::announcing())
+        eng::announce(SpokenText("FullSumCaption") + " " + std::to_string(int(BoolToByte(result))));
 }
 
 void OutputView::reflect(eng::Reflector& r) {

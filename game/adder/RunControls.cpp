@@ -8,6 +8,7 @@
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
 #include "present/AudioManager.h"
+#include "present/Spoken.h"
 #include "shell/Manager.h"
 #include "shell/MatManager.h"
 #include "shell/Setting.h"
@@ -154,6 +155,13 @@ void SpeedButtonUI::SpeedView() {
     // GetSpeed pulls a stored value into 1..4 and keeps the corrected one.
     speed = MatManager::Set ? MatManager::Set->GetSpeed() : speed;
     if (speedView) speedView->text = std::to_string(speed);
+    NameButtons();
+}
+
+void SpeedButtonUI::NameButtons() {
+    const std::string shown = SpokenText("FullSpeed") + " " + std::to_string(speed);
+    if (subBtu) subBtu->accessibleName = SpokenText("SayLower", {shown});
+    if (addBtu) addBtu->accessibleName = SpokenText("SayHigher", {shown});
 }
 
 void SpeedButtonUI::PassEnd() {
@@ -167,6 +175,7 @@ void SpeedButtonUI::PlusAction() {
 void SpeedButtonUI::change(bool faster) {
     if (SetSpeed) speed = SetSpeed(faster);
     if (speedView) speedView->text = std::to_string(speed);
+    NameButtons();
     if (auto* audio = Manager::Audio.get()) audio->UISound(1);
 }
 

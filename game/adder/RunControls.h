@@ -60,6 +60,8 @@ public:
     std::int32_t speed = 1;
     // true: one step faster; returns the speed now in force.
     std::function<std::int32_t(bool)> SetSpeed;
+    // What a screen reader calls "-" and "+": the speed and which way they change it.
+    void NameButtons();
 
     void editorSetup() override;
     void reflect(eng::Reflector& r) override;

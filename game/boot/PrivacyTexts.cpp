@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "eng/announce.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
@@ -24,6 +25,9 @@ void PrivacyTexts::start() {
     }
     if (table) table->ReadTxtFirst();
     ReloadTexts();
+    // The dialog opens: what it says, for a player who cannot read it off the screen.
+    for (const auto* label : {&title, &body})
+        if (*label) eng::announce((*label)->text);
 }
 
 void PrivacyTexts::reflect(eng::Reflector& r) {

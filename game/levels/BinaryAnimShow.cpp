@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "eng/application.h"
+#include "eng/announce.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
@@ -84,6 +85,7 @@ void BinaryAnimShow::ReportEnd(int x) {
     eng::Log::info("Report " + std::to_string(x));
     step = x;
     std::string line = MatManager::Tex ? MatManager::Tex->GetBinarySpeak(x) : std::string();
+    eng::announce(line);  // the whole line at once; the bubble types it out
     typing_.stop();
     typing_ = startRoutine(StringChar(speak, std::move(line), [this](bool v) { OpenCloseNextBtn(v); }));
 }

@@ -6,6 +6,7 @@
 #include "eng/log.h"
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
+#include "present/Spoken.h"
 #include "shell/Tools.h"
 
 namespace rb {
@@ -28,6 +29,26 @@ void BitByte::GetChildImage() {
     }
 }
 
+namespace {
+
+const eng::Text* captionIn(const eng::GameObject& go) {
+    for (const auto& child : go.children())
+        if (child->name() == "Caption")
+            if (auto* t = child->getComponent<eng::Text>()) return t;
+    return nullptr;
+}
+
+// A tile with its own caption is called by it ("A"); one in a row of tiles by the row's and its place.
+std::string tileCaption(const eng::GameObject& tile, int i) {
+    if (const eng::Text* c = captionIn(tile)) return c->text;
+    for (const eng::GameObject* up = tile.parent(); up; up = up->parent())
+        if (const eng::Text* c = captionIn(*up))
+            return SpokenText("SayPlace", {c->text, std::to_string(1 << i)});
+    return {};
+}
+
+}  // namespace
+
 void BitByte::TextAndImageShow(int i, bool v) {
     if (isGone()) {
         eng::Log::thisIsNull();
@@ -44,6 +65,10 @@ void BitByte::TextAndImageShow(int i, bool v) {
             text->color = v ? black : white;
         }
     }
+    if (auto* image = btuImages[std::size_t(i)].get())
+        if (auto* button = image->gameObject().getComponent<eng::Button>())
+            if (std::string caption = tileCaption(image->gameObject(), i); !caption.empty())
+                button->accessibleName = SpokenText("SayTile", {caption, v ? "1" : "0"});
 }
 
 void BitByte::ButtonInteractable(const std::vector<eng::Ref<eng::Button>>& btus,

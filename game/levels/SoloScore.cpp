@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "eng/announce.h"
 #include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
@@ -11,6 +12,7 @@
 #include "levels/SoloLogicUI.h"
 #include "levels/SoloScoreBit.h"
 #include "present/AudioManager.h"
+#include "present/Spoken.h"
 #include "progress/Mission.h"
 #include "shell/Manager.h"
 #include "shell/Tools.h"
@@ -80,6 +82,7 @@ void SoloScore::ScoreAction(Row& row) {
         if (Manager::Audio) Manager::Audio->LevelSound(0);
         if (bitWork[i]) bitWork[i]->ActionTrue(row);
         yes = true;
+        if (eng::announcing()) Say("SayRowRight", {RowInWords(row)});
         CheckTheBit();
         eng::Log::info("Yes.");
         return;
@@ -88,6 +91,7 @@ void SoloScore::ScoreAction(Row& row) {
         if (!panel || panel->done) continue;
         if (Manager::Audio) Manager::Audio->LevelSound(1);
         panel->ActionFalse(row);
+        if (eng::announcing()) Say("SayRowWrong", {RowInWords(row)});
         eng::Log::info("No.");
         return;
     }
@@ -124,8 +128,9 @@ void SoloScore::OnClickSceneEnd() {
     }
 }
 
-void SoloScore::OnClickSound(bool) {
+void SoloScore::OnClickSound(bool more) {
     if (Manager::Audio) Manager::Audio->LevelSound(0);
+    Say(more ? "PanelTableDone" : "PanelLevelDone");
 }
 
 void SoloScore::reflect(eng::Reflector& r) {
@@ -207,6 +212,7 @@ void SoloScoreHalfFree::ScoreAction(Row& row) {
     if (nextBtn) nextBtn->gameObject().setActive(true);
     if (resetBtn) resetBtn->gameObject().setActive(true);
     showScore = true;
+    if (eng::announcing()) eng::announce(RowInWords(row));
 }
 
 void SoloScoreHalfFree::reflect(eng::Reflector& r) {

@@ -7,6 +7,7 @@
 #include "eng/reflect.h"
 #include "eng/ui/widgets.h"
 #include "present/AudioManager.h"
+#include "present/Spoken.h"
 #include "present/TextManager.h"
 #include "progress/Mission.h"
 #include "shell/Manager.h"
@@ -43,6 +44,9 @@ void SceneSytem::ReloadTexts() {
         if (MatManager::Tex) label->text = MatManager::Tex->GetMainSelectMenu(setSceneNumber);
         if (setSceneNumber == Mission::maxSceneSet)
             label->text.clear();  // the last level shows the mark alone
+        // The mark says "menu" to the eye; a screen reader says it in words.
+        sysBtn->accessibleName =
+            label->text.empty() ? SpokenText("SayMenu") : SpokenText("SayMenuOf", {label->text});
     }
     if (auto* label = labelOf(jumpBtu); label && MatManager::Tex)
         label->text = MatManager::Tex->GetTextForDictionary("ADSign0");

@@ -1,6 +1,7 @@
 #include "menus/SettingsPanel.h"
 
 #include <string>
+#include <tuple>
 
 #include "eng/application.h"
 #include "eng/game_object.h"
@@ -9,6 +10,7 @@
 #include "eng/ui/widgets.h"
 #include "present/AudioManager.h"
 #include "present/PlayerSettings.h"
+#include "present/Spoken.h"
 #include "present/TextManager.h"
 #include "shell/MatManager.h"
 
@@ -76,6 +78,23 @@ void SettingsPanel::refresh() {
     if (textSizeValue && MatManager::Tex)
         textSizeValue->text =
             MatManager::Tex->GetTextForDictionary(v.largeText ? "SettingsTextLarge" : "SettingsTextNormal");
+    // "-", "+" and a bare "On" say little to a screen reader: each is called by its row as well.
+    auto name = [](const eng::Ref<eng::Button>& b, std::string text) {
+        if (b) b->accessibleName = std::move(text);
+    };
+    for (auto [row, value, down, up] : {std::tuple{"SettingsMusic", v.musicVolume, &musicDown, &musicUp},
+                                        {"SettingsSound", v.soundVolume, &soundDown, &soundUp}}) {
+        const std::string shownRow = SpokenText(row) + " " + std::to_string(value);
+        name(*down, SpokenText("SayLower", {shownRow}));
+        name(*up, SpokenText("SayHigher", {shownRow}));
+    }
+    name(muteBtn, SpokenText("SayTile", {SpokenText("SettingsMute"), onOff(v.mute)}));
+    name(fullscreenBtn,
+         SpokenText("SayTile", {SpokenText("SettingsFullscreen"), onOff(eng::Application::fullscreen())}));
+    name(motionBtn,
+         SpokenText("SayTile", {SpokenText("SettingsMotion"), onOff(eng::Application::reducedMotion())}));
+    if (textSizeValue)
+        name(textSizeBtn, SpokenText("SayTile", {SpokenText("SettingsTextSize"), textSizeValue->text}));
     const Language current = TextManager::CurrentLanguage();
     for (std::size_t i = 0; i < languageBtn.size() && i < std::size(kLanguages); ++i)
         if (languageBtn[i])

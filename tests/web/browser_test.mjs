@@ -25,6 +25,9 @@
 //    under it; the machine swiped away again and again stays in view and its reset button brings it
 //    back; exit and decline end in their cards, whose button starts the page again; a three-finger tap
 //    toggles the developer overlays only with ?dev=1.
+// 5b. A screen reader's view: every button of the consent dialog, the main menu, the settings (in both
+//    languages) and level 1 named in Chromium's accessibility tree and pressed through it, a table
+//    played so, its rows' results heard in the live region.
 // 6. With --figures: download size, page load to the first menu frame, frame times.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
@@ -1128,6 +1131,113 @@ await check('keyboard only in the page: the play-through logs its lines; Tab and
     expect(await ended(q) === 0, 'the consent script failed');
   } finally {
     await fresh.close();
+  }
+});
+
+// ---- screen reader
+// The page's mirror of the interface, read as a screen reader reads it: every button of the consent
+// dialog, the main menu, the settings (in both languages) and level 1 in Chromium's accessibility tree
+// with its name, each pressed through the tree (a click on the page's button, as a reader's activation
+// is), and the live region hearing the rows of a played table.
+await check('screen reader: every button named in the accessibility tree, pressed through it, the rows said', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context, 'en-US');
+    const tree = async () => {
+      const nodes = [];
+      const walk = n => { nodes.push(n); (n.children || []).forEach(walk); };
+      walk(await p.accessibility.snapshot());
+      return nodes;
+    };
+    const buttons = async () => (await tree()).filter(n => n.role === 'button').map(n => n.name);
+    // The tree's buttons once every wanted name is among them.
+    const screen = async (what, want, seconds = 60) => {
+      const end = Date.now() + seconds * 1000;
+      for (;;) {
+        const names = await buttons();
+        if (want.every(w => names.includes(w))) return names;
+        if (Date.now() > end) throw new Error(`${what}: the tree's buttons are [${names.join(' | ')}], not all of [${want.join(' | ')}]`);
+        await sleep(200);
+      }
+    };
+    const waitForName = async (what, test, seconds = 60) => {
+      const end = Date.now() + seconds * 1000;
+      for (;;) {
+        const hit = (await buttons()).find(test);
+        if (hit) return hit;
+        if (Date.now() > end) throw new Error(`${what}: not in the tree's buttons [${(await buttons()).join(' | ')}]`);
+        await sleep(200);
+      }
+    };
+    const press = async name => expect(await p.evaluate(n => {
+      const b = [...document.querySelectorAll('#rb-a11y button')].find(e => e.textContent === n);
+      if (b) b.click();
+      return !!b;
+    }, name), `no button "${name}" in the page's mirror`);
+    const said = () => p.evaluate(() => [window.rbSaid || [], document.getElementById('rb-said').textContent]);
+    const heard = async (what, text, seconds = 90) => {
+      const end = Date.now() + seconds * 1000;
+      for (;;) {
+        const [lines, region] = await said();
+        if (lines.includes(text) && region.includes(text)) return;
+        if (Date.now() > end) throw new Error(`${what}: the live region never said "${text}"; it said [${lines.join(' | ')}]`);
+        await sleep(200);
+      }
+    };
+
+    await p.goto(`${origin}/index.html`);
+    let names = await screen('the consent dialog', ['English', '中文', 'I Agree', 'No Thanks']);
+    expect(names.length === 4, `the consent dialog has 4 buttons, the tree ${names.length}: ${names}`);
+    const dialog = (await tree()).find(n => n.role === 'dialog');
+    expect(dialog && dialog.name === 'Your Privacy', `no dialog "Your Privacy" in the tree: ${dialog && dialog.name}`);
+    await heard('the consent', 'Your Privacy');
+    expect((await said())[0].some(l => l.startsWith('Welcome to Rolling Bits!')), 'the consent text was not said');
+    const canvasName = () => p.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
+    expect(/marble machine/.test(await canvasName()), `the canvas is named "${await canvasName()}"`);
+
+    await press('I Agree');
+    names = await screen('the main menu', ['Play', 'Choose a Level', 'Quit', 'Settings']);
+    expect(names.every(n => n.trim()), `a button of the main menu has no name: ${names}`);
+
+    await press('Settings');
+    const settingsEn = ['Music 100: less', 'Music 100: more', 'Sound Effects 100: less', 'Sound Effects 100: more',
+                        'Mute, Off', 'Full Screen, Off', 'English', '中文', 'Done'];
+    names = await screen('the settings', settingsEn);
+    // The menu under the dialog is out of reach (the banner above both is not: it takes touches too).
+    expect(!names.some(n => ['Play', 'Choose a Level', 'Quit', 'Settings'].includes(n)), `the settings dialog lets the reader out: ${names}`);
+    await press('中文');
+    await screen('the settings in Chinese', ['音乐音量 100：减小', '静音，关', '好了', 'English']);
+    expect(await p.evaluate(() => document.documentElement.lang) === 'zh-CN', 'lang did not follow the switch');
+    expect(/弹珠机/.test(await canvasName()), `the canvas is named "${await canvasName()}" in Chinese`);
+    await press('English');
+    await screen('the settings in English again', settingsEn);
+    await press('Done');
+
+    await screen('the main menu again', ['Choose a Level']);
+    await press('Choose a Level');
+    await screen('the level list', ['The AND Gate']);
+    await press('The AND Gate');
+    names = await screen('level 1', ['A, 0', 'B, 0', 'Start!', 'Reset', 'Menu: The AND Gate']);
+    expect(names.every(n => n.trim()), `a button of level 1 has no name: ${names}`);
+
+    // The first table (1 1 -> 1, 0 0 -> 0) by the tree alone, with a run that is no row of it between;
+    // each run's result said.
+    for (const [a, b, out, judged] of [[1, 1, 1, 'right!'], [0, 1, 0, 'wrong, try again.'], [0, 0, 0, 'right!']]) {
+      for (const [tile, want] of [['A', a], ['B', b]]) {
+        // The tiles come back into the tree once the last run's balls have stopped.
+        const now = await waitForName(`the ${tile} tile`, n => n.startsWith(`${tile}, `));
+        if (now !== `${tile}, ${want}`) {
+          await press(now);
+          await screen(`${tile} set`, [`${tile}, ${want}`]);
+        }
+      }
+      await screen('start ready', ['Start!']);
+      await press('Start!');
+      await heard(`the row ${a} ${b}`, `A ${a}, B ${b}, out ${out}: ${judged}`);
+    }
+    await heard('the table', 'Table complete!');
+  } finally {
+    await context.close();
   }
 });
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "eng/announce.h"
 #include "eng/application.h"
 #include "eng/engine.h"
 #include "eng/input.h"
@@ -135,6 +136,7 @@ namespace {
 struct PageHooks {
     std::function<void()> consent;
     std::function<void(const std::string&)> language;
+    std::function<void(const std::string&)> announce;
 };
 PageHooks& pageHooks() {
     static PageHooks h;
@@ -178,6 +180,15 @@ bool Application::systemPrefersReducedMotion() {
 }
 void Application::setSystemPrefersReducedMotion(bool on) {
     motionWish().systemReduced = on;
+}
+void announce(const std::string& text) {
+    if (pageHooks().announce && !text.empty()) pageHooks().announce(text);
+}
+bool announcing() {
+    return bool(pageHooks().announce);
+}
+void setAnnounceHook(std::function<void(const std::string&)> hook) {
+    pageHooks().announce = std::move(hook);
 }
 
 std::string Application::defaultDataPath() {

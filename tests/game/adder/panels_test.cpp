@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adder_level.h"
+#include "eng/announce.h"
 #include "eng/physics/collider.h"
 #include "eng/render.h"
 #include "eng/ui/widgets.h"
@@ -101,6 +102,22 @@ TEST_F(AdderPanels, TheOutputViewShowsTheCellsUpToTheBitReadLast) {
     EXPECT_EQ(shown(), "30");
     EXPECT_TRUE(log.contains("30"));
     for (const auto& cell : view.btuImages) EXPECT_TRUE(cell->enabled());
+}
+
+// What a screen reader is given: the sum once it stands whole, and each input tile by its row, place
+// and bit.
+TEST_F(AdderPanels, TheWholeSumIsSaidAndEachBitTileSaysItsPlaceAndBit) {
+    openLevel();
+    std::vector<std::string> said;
+    eng::setAnnounceHook([&](const std::string& s) { said.push_back(s); });
+    output().ScoreAction(3, {false, true, true, true, false});
+    output().ScoreAction(4, {false, true, true, true, true});
+    eng::setAnnounceHook(nullptr);
+    EXPECT_EQ(said, std::vector<std::string>{"A + B = 30"});
+
+    ASSERT_TRUE(press(a().btus[3]));
+    EXPECT_EQ(a().btus[3]->accessibleName, "A 的 8 位，1");
+    EXPECT_EQ(b().btus[0]->accessibleName, "B 的 1 位，0");
 }
 
 TEST_F(AdderPanels, ThePlayPanelSwitchesPlayTurboAndPauseAndShowsWhatItOffers) {

@@ -10,6 +10,7 @@
 
 #include "eng/anim/animator.h"
 #include "eng/application.h"
+#include "eng/announce.h"
 #include "level_fixture.h"
 #include "levels/AnimReport.h"
 #include "levels/BinaryAnimShow.h"
@@ -140,6 +141,17 @@ TEST_F(BinaryLessonTest, ATenCharacterLineTypesInAboutHalfASecondAndOnlyThenLets
     EXPECT_GT(pressable, allShown);
     EXPECT_TRUE(show->shadow->enabled());
     EXPECT_EQ(log.count("<color=#44AA44>Writer stop sound </color>"), 1);
+}
+
+// A screen reader hears the narrator's whole line the moment the bubble starts typing it.
+TEST_F(BinaryLessonTest, TheWholeLineIsSaidWhenItStartsTyping) {
+    std::vector<std::string> said;
+    eng::setAnnounceHook([&](const std::string& s) { said.push_back(s); });
+    open(true);
+    ASSERT_TRUE(untilReport(1, dt));
+    eng::setAnnounceHook(nullptr);
+    EXPECT_EQ(speak->text, "白");
+    EXPECT_EQ(said, std::vector<std::string>{kTen});
 }
 
 // The player picks another language while a line types: the line shows whole in the new language at

@@ -3,8 +3,10 @@
 // display.
 #include <gtest/gtest.h>
 
+#include "eng/announce.h"
 #include "gate_fixture.h"
 #include "levels/ControlSolo.h"
+#include "present/Spoken.h"
 
 namespace {
 
@@ -345,6 +347,34 @@ TEST_F(HalfFreeTest, AShortRowIsReportedAndShowsNothing) {
                         "Free (SoloScoreHalfFree): a half adder row has four bits, this one 3"),
               1);
     EXPECT_FALSE(resultShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The words a screen reader is given as the tables are played; the game's log reads as without them.
+TEST_F(ScoringTest, EachRowsResultAndEachFinishedTableAreSaidNotLogged) {
+    open({{{1, 1, 1}, {0, 0, 0}}, {{1, 0, 1}}});
+    leveltest::publishTexts(engine.activeScene(),
+                            "SayRow]A {0}, B {1}, out {2}\nSayRowHalf]A {0}, B {1}, sum {2}, carry {3}\n"
+                            "SayRowRight]{0}: right!\nSayRowWrong]{0}: wrong\n"
+                            "PanelTableDone]Table complete!\nPanelLevelDone]All done!\n");
+    std::vector<std::string> said;
+    eng::setAnnounceHook([&](const std::string& s) { said.push_back(s); });
+    log.clear();
+    run({0, 1, 0});
+    run({1, 1, 1});
+    run({0, 0, 0});
+    rb::SoloLogicUI::ResetEvent.raise();
+    run({1, 0, 1});
+    eng::setAnnounceHook(nullptr);
+    EXPECT_EQ(said, (Entries{"A 0, B 1, out 0: wrong", "A 1, B 1, out 1: right!", "A 0, B 0, out 0: right!",
+                             "Table complete!", "A 1, B 0, out 1: right!", "All done!"}));
+    EXPECT_EQ(log.count("Yes."), 3);
+    EXPECT_EQ(log.count("No."), 1);
+    for (const auto& l : log.lines()) EXPECT_EQ(l.text.find("right!"), std::string::npos) << l.text;
+    EXPECT_EQ(rb::RowInWords({1, 1, 0, 1}), "A 1, B 1, sum 0, carry 1");
 }
 
 }  // namespace

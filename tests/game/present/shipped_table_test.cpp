@@ -26,6 +26,11 @@ TEST_F(ShippedTableTest, HoldsEveryKeyTheGameAsksFor) {
         keys.insert(tip);
     for (const char* privacy : {"PrivacyTitle", "PrivacyBody", "PrivacySure", "PrivacyCancel"})
         keys.insert(privacy);
+    // What a screen reader is told, and the names of buttons that show a mark or a bit.
+    for (const char* said : {"SayRow", "SayRowHalf", "SayRowRight", "SayRowWrong", "SayTile", "SayPlace",
+                             "SayLower", "SayHigher", "SayMenu", "SayMenuOf", "PanelTableDone",
+                             "PanelLevelDone", "FullSumCaption", "FullSpeed"})
+        keys.insert(said);
     // Every scene's labels, in the menu and in a level.
     for (int sceneIndex : {1, 2}) {
         engine.openScene(sceneIndex);

@@ -17,6 +17,7 @@
 #include "eng/engine.h"
 #include "eng/log.h"
 #include "stb_fonts.h"
+#include "web_a11y.h"
 
 // ---- the page
 // The page's own script: clang-format would split its operators (=>, ===) and break it.
@@ -103,7 +104,10 @@ EM_JS(void, rb_page_frame_ms, (double ms), {
 });
 
 // The document's language follows the game's, for the browser's reading and translation offers.
-EM_JS(void, rb_page_set_language, (const char* tag), { document.documentElement.lang = UTF8ToString(tag); });
+EM_JS(void, rb_page_set_language, (const char* tag), {
+    document.documentElement.lang = UTF8ToString(tag);
+    if (Module.rbA11y) Module.rbA11y.language(document.documentElement.lang);
+});
 
 // Asks the browser to keep the page's storage (the save) when its disk runs short; the answer comes
 // back as 1 kept, 0 refused, -1 no way to ask.
@@ -233,6 +237,7 @@ struct WebPlatform::Impl {
         Application::setFullscreenControl(nullptr, nullptr);
         Application::setStorageConsentHook(nullptr);
         Application::setLanguageHook(nullptr);
+        web::a11yDetach();
         pageMixer().reset();
         if (context) {
             emscripten_webgl_make_context_current(context);
@@ -448,6 +453,7 @@ void WebPlatform::attach(Engine& engine) {
     Application::setLanguageHook([](const std::string& tag) { rb_page_set_language(tag.c_str()); });
     // The settings take it while the player has not chosen.
     Application::setSystemPrefersReducedMotion(rb_page_prefers_reduced_motion() != 0);
+    web::a11yAttach();
     pageMixer() = engine.subsystem<AudioSystem>().mixerHandle();
     m.audio = rb_page_audio_open(1024) > 0;
     if (!m.audio) Log::info("No sound in this browser: the game runs silent.");
@@ -470,6 +476,7 @@ void WebPlatform::pollEvents(Engine& engine) {
         std::erase_if(m.pointers, [](const PointerEvent& p) { return p.kind != PointerEvent::Kind::Up; });
         for (PointerEvent& p : m.pointers) p.position = {-1e6f, -1e6f};
     }
+    web::a11yFeed(engine, !m.keys.empty() || !m.pointers.empty());
     for (auto& [k, down] : m.keys) engine.queueKey(k, down);
     m.keys.clear();
     double now = rb_page_now() / 1000.0;
@@ -507,6 +514,7 @@ double WebPlatform::waitForFrame() {
 void WebPlatform::present(Engine& engine) {
     impl_->frames->setMinCaptionPixels(gl::kMinCaptionUnits * impl_->ratio);
     impl_->frames->present(engine, impl_->size, false);
+    web::a11ySync(impl_->ratio);
 }
 
 bool WebPlatform::screenshot(const std::string& path, std::string* why) {

@@ -288,10 +288,11 @@ TEST_P(LabelFitAtSize, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
             }
         }
         // Every text of the table was in some label (machine captions are drawn on the machine; the
-        // consent dialog's texts are the boot scene's, checked below).
+        // consent dialog's texts are the boot scene's, checked below; "Say" lines are for a screen reader
+        // and never drawn).
         const rb::TextManager& tex = *rb::MatManager::Tex;
         for (const auto& [key, value] : tex.texDict) {
-            if (machineKeys.count(key) || key.starts_with("Privacy")) continue;
+            if (machineKeys.count(key) || key.starts_with("Privacy") || key.starts_with("Say")) continue;
             bool seen = false;
             for (const auto& s : shown) seen = seen || s.find(value) != std::string::npos;
             EXPECT_TRUE(seen) << rb::languageTable(lang) << " " << key << " \"" << value

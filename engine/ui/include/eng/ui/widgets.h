@@ -76,6 +76,9 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     Ref<Graphic> targetGraphic;  // unset: the first graphic on this object
+    // What a screen reader calls it; empty: the texts on it. Set where the button shows a mark or a
+    // bit rather than words ("A, 1").
+    std::string accessibleName;
 
     // Active, enabled and interactable: a press can click it if nothing covers it.
     bool isPressable() const;
