@@ -372,6 +372,8 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
                 for (float v : b.rect) line += " " + std::to_string(int(std::lround(v / k)));
                 eng::Log::info(line);
             }
+            return false;
+        }
         case K::Focusable: {
             std::string line = "focusable =";
             std::vector<std::string> names = press_.focusable();
