@@ -74,6 +74,25 @@ async function check(name, fn) {
 }
 function expect(cond, what) { if (!cond) throw new Error(what); }
 const sleep = ms => new Promise(r => setTimeout(r, ms));
+// CPU ticks (1/100 s) a process and all its descendants have used so far.
+function cpuTicks(root) {
+  const procs = new Map();
+  for (const d of readdirSync('/proc').filter(x => /^\d+$/.test(x))) {
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');  // from the state on: ppid 1, utime 11, stime 12
+      procs.set(+d, { ppid: +f[1], ticks: +f[11] + +f[12] });
+    } catch {}
+  }
+  let total = 0;
+  const mine = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of procs) if (!mine.has(pid) && mine.has(p.ppid)) { mine.add(pid); grew = true; }
+  }
+  for (const pid of mine) total += procs.get(pid)?.ticks || 0;
+  return total;
+}
 
 const server = await serve(opt.page, path.join(repo, 'tests'));
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -952,6 +971,36 @@ if (opt.figures) {
     await sleep(2000);
     const [menu, menuGaps] = await frames();
     await context.close();
+    // The whole browser's CPU (every process of it) over 8 s: a blank page, then the menu standing
+    // still (consent given in that storage, no script: the page as a player has it).
+    const browserCpu = async url => {
+      const c = await browser.createBrowserContext();
+      try {
+        const q = await openPage(c);
+        if (url) {
+          await q.goto(`${origin}/index.html?script=/tests/web/offline_consent.txt`);
+          await ended(q);
+          await settled(q);
+          await q.goto(url);
+          await waitFor(q, 'the menu', l => l.includes('To main.'));
+        } else {
+          await q.goto('about:blank');
+        }
+        await sleep(15000);  // the start's work done (the service worker's caching takes the longest)
+        // Ticks of 1/100 s a second: % of a core.
+        const cpu = async () => { const a = cpuTicks(browser.process().pid); await sleep(8000); return (cpuTicks(browser.process().pid) - a) / 8; };
+        if (!url) return [await cpu()];
+        // The menu's music plays where the browser lets sound start without a touch (it may, for a site
+        // that played before); then once more with the sound output resting, as before a first touch.
+        const sound = await q.evaluate(() => Module.rbAudio?.state);
+        const withSound = await cpu();
+        await q.evaluate(() => Module.rbAudio?.suspend());
+        return [withSound, await cpu(), sound];
+      } finally {
+        await c.close();
+      }
+    };
+    const [blankCpu] = await browserCpu(null), [idleMenuCpu, restingCpu, sound] = await browserCpu(`${origin}/index.html`);
     const median = a => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
     const ms = a => +median(a).toFixed(2);
     const figures = {
@@ -960,6 +1009,8 @@ if (opt.figures) {
       menuFrameMs: ms(menu), menuFrameIntervalMs: ms(menuGaps),
       adderFrameMs: ms(busy), adderFrameMsMax: +Math.max(...busy).toFixed(2), adderFrameIntervalMs: ms(busyGaps),
       ...lifecycle,
+      browserCpuBlankPagePercent: +blankCpu.toFixed(1), browserCpuIdleMenuPercent: +idleMenuCpu.toFixed(1),
+      idleMenuSoundOutput: sound, browserCpuIdleMenuSoundRestingPercent: +restingCpu.toFixed(1),
     };
     writeFileSync(path.join(opt.out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
     console.log(JSON.stringify(figures, null, 2));
