@@ -742,6 +742,10 @@ bool WebPlatform::screenshot(const std::string& path, std::string* why) {
         if (why) *why = "nothing to draw";
         return false;
     }
+    if (impl_->contextLost) {
+        if (why) *why = "the picture is lost until the browser gives back its WebGL context";
+        return false;
+    }
     // Drawn whatever it shows, so the picture is of this frame.
     impl_->frames->present(Engine::current(), impl_->size, true);
     return impl_->frames->writePicture(path, why);
