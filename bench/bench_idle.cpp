@@ -62,6 +62,7 @@ void BM_IdleSecond(benchmark::State& state) {
     o.width = 1280;
     o.height = 720;
     o.vsync = false;
+    o.maxFps = 120;  // the pace its figures were first measured at
     o.audio = false;
     std::string why;
     auto window = eng::SdlPlatform::create(o, &why);

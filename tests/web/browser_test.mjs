@@ -28,7 +28,11 @@
 // 5b. A screen reader's view: every button of the consent dialog, the main menu, the settings (in both
 //    languages) and level 1 named in Chromium's accessibility tree and pressed through it, a table
 //    played so, its rows' results heard in the live region.
-// 6. With --figures: download size, page load to the first menu frame, frame times.
+// 5c. Lifecycle: the idle menu asks for no animation frames; sound on an audio worklet, resting while
+//    silent; a hidden page's game stands still with its mixer silent; a lost WebGL context is restored
+//    with the picture.
+// 6. With --figures: download size, page load to the first menu frame, frame times, animation frames
+//    a second in the idle menu.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import { request } from 'node:http';
@@ -76,6 +80,25 @@ async function check(name, fn) {
 }
 function expect(cond, what) { if (!cond) throw new Error(what); }
 const sleep = ms => new Promise(r => setTimeout(r, ms));
+// CPU ticks (1/100 s) a process and all its descendants have used so far.
+function cpuTicks(root) {
+  const procs = new Map();
+  for (const d of readdirSync('/proc').filter(x => /^\d+$/.test(x))) {
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');  // from the state on: ppid 1, utime 11, stime 12
+      procs.set(+d, { ppid: +f[1], ticks: +f[11] + +f[12] });
+    } catch {}
+  }
+  let total = 0;
+  const mine = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of procs) if (!mine.has(pid) && mine.has(p.ppid)) { mine.add(pid); grew = true; }
+  }
+  for (const pid of mine) total += procs.get(pid)?.ticks || 0;
+  return total;
+}
 
 const server = await serve(opt.page, path.join(repo, 'tests'));
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -1240,6 +1263,114 @@ await check('screen reader: every button named in the accessibility tree, presse
     await context.close();
   }
 });
+// ---- lifecycle
+// The menu standing still asks for no animation frames and its sound output rests when nothing sounds;
+// a hidden page stands still and silent; a lost WebGL context comes back with the picture.
+const lifecycle = {};
+{
+  const context = await browser.createBrowserContext();
+  const p = await openPage(context);
+  const state = () => p.evaluate(() => ({ frames: window.rbAnimationFrames || 0, time: Module._rb_page_game_time(),
+                                         audio: Module.rbAudio?.state, path: Module.rbAudio?.rbPath,
+                                         mixed: Module.rbAudio?.rbMixed ?? 0 }));
+  // Shown or hidden as a browser does it, without another tab in front.
+  const setHidden = hidden => p.evaluate(h => {
+    for (const [k, v] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']])
+      Object.defineProperty(document, k, { get: () => v, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  try {
+    await check('lifecycle: the sound output runs on a worklet and rests while nothing sounds', async () => {
+      // The consent dialog plays nothing: a key lets the sound start, and it rests soon after.
+      await p.goto(`${origin}/index.html`);
+      await waitFor(p, 'the consent dialog', l => l.includes('新用户打开隐私政䇿询问'));
+      await p.keyboard.press('KeyQ');  // a key the game leaves alone
+      await settle(p, 'the sound output run', () => Module.rbAudio?.rbMixed > 0 || { wait: 1 }, undefined, 10);
+      await sleep(1500);
+      const a = await state();
+      expect(a.path === 'worklet', `the sound plays on "${a.path}", not an audio worklet`);
+      expect(a.audio === 'suspended', `nothing sounding, the output is ${a.audio}`);
+      await sleep(500);
+      expect((await state()).mixed === a.mixed, 'the rested output still pulls the mixer');
+    });
+
+    await check('lifecycle: the idle menu asks for no animation frames and wakes for input', async () => {
+      await p.goto(`${origin}/index.html?script=/tests/web/offline_consent.txt`);
+      expect(await ended(p) === 0, 'the consent script failed');
+      await settled(p);
+      await p.goto(`${origin}/index.html`);
+      await waitFor(p, 'the menu', l => l.includes('To main.'));
+      await sleep(2000);  // the menu's entrance played out
+      const a = await state();
+      await sleep(3000);
+      const b = await state();
+      lifecycle.idleMenuAnimationFramesPerSecond = +((b.frames - a.frames) / 3).toFixed(2);
+      lifecycle.idleMenuGameSecondsPerSecond = +((b.time - a.time) / 3).toFixed(2);
+      console.log(`  idle menu: ${lifecycle.idleMenuAnimationFramesPerSecond} animation frames a second, ` +
+                  `game time ${lifecycle.idleMenuGameSecondsPerSecond} s a second`);
+      expect(b.frames === a.frames, `${b.frames - a.frames} animation frames in 3 s of the idle menu`);
+      expect(b.time - a.time > 2, `the game's clock moved ${(b.time - a.time).toFixed(2)} s in 3 s of sleep`);
+      await p.mouse.move(300, 300);
+      await p.mouse.move(320, 310);
+      await sleep(300);
+      const c = await state();
+      expect(c.frames > b.frames, 'a mouse move over the canvas did not wake the page');
+    });
+
+    await check('lifecycle: hidden, the game pauses and the mixer is silent; shown, both go on', async () => {
+      await p.keyboard.press('KeyQ');  // a key the game leaves alone: the browser lets the sound start
+      await settle(p, 'the sound running', () => Module.rbAudio?.state === 'running' || { wait: 1 }, undefined, 10);
+      const a = await state();
+      await sleep(1000);
+      const b = await state();
+      // The menu's music keeps it running; nothing sounding, it rests within a second.
+      const playing = await p.evaluate(() => Module.rbAudio.rbWanted);
+      console.log(`  sound: ${a.path}, ${playing ? 'the music playing' : 'nothing sounding'}, the output ${b.audio}`);
+      if (playing) expect(b.audio === 'running' && b.mixed > a.mixed, `music playing, yet the output is ${b.audio}`);
+      else expect(b.audio === 'suspended', `nothing sounding, yet the output is ${b.audio}`);
+      await setHidden(true);
+      await sleep(500);  // the suspend and the last queued block
+      const c = await state();
+      await sleep(2000);
+      const d = await state();
+      expect(d.audio === 'suspended', `hidden, the sound output is ${d.audio}`);
+      expect(d.mixed === c.mixed, `hidden, the mixer made ${d.mixed - c.mixed} frames`);
+      expect(d.time === c.time, `hidden, the game's clock moved ${(d.time - c.time).toFixed(3)} s`);
+      expect(d.frames === c.frames, `hidden, ${d.frames - c.frames} animation frames`);
+      await setHidden(false);
+      await sleep(2500);
+      const e = await state();
+      expect(e.time - d.time > 1 && e.time - d.time < 3.5, `shown again, the game's clock moved ${(e.time - d.time).toFixed(2)} s in 2.5 s`);
+      if (playing) expect(e.audio === 'running' && e.mixed > d.mixed, `shown again, the sound output is ${e.audio}`);
+      const lines = await log(p);
+      expect(lines.includes('The page is hidden: the game pauses.') && lines.includes('The page is shown: the game goes on.'),
+             'no log lines for hidden and shown');
+    });
+
+    await check('lifecycle: a lost WebGL context comes back with the picture', async () => {
+      // The extension is had only while the context lives: kept for the restore.
+      const lose = what => p.evaluate(w => {
+        window.rbLose ||= document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+        window.rbLose[w]();
+      }, what);
+      await lose('loseContext');
+      await waitFor(p, 'the lost context logged', l => l.some(x => x.includes('The picture is lost')), 10);
+      expect((await p.evaluate(() => document.getElementById('canvas').getContext('webgl2').isContextLost())), 'the context is not lost');
+      const gone = await colours(p);
+      expect(gone.distinct < 12, `the lost context still shows a picture (${gone.distinct} colours)`);
+      await lose('restoreContext');
+      await waitFor(p, 'the restored context logged', l => l.includes('The picture is back (WebGL context restored).'), 10);
+      await sleep(500);
+      const c = await colours(p);
+      await p.screenshot({ path: path.join(opt.out, 'context_restored.png') });
+      expect(c.distinct >= 12 && c.top <= 0.9, `after the restore the menu looks blank: ${c.distinct} colours, the largest ${(c.top * 100).toFixed(0)} %`);
+      const errors = (await log(p)).filter(l => l.startsWith('error: '));
+      expect(errors.length === 0, `errors: ${errors.join(' | ')}`);
+    });
+  } finally {
+    await context.close();
+  }
+}
 
 if (opt.figures) {
   await check('figures: download size, first menu frame, frame times', async () => {
@@ -1266,6 +1397,36 @@ if (opt.figures) {
     await sleep(2000);
     const [menu, menuGaps] = await frames();
     await context.close();
+    // The whole browser's CPU (every process of it) over 8 s: a blank page, then the menu standing
+    // still (consent given in that storage, no script: the page as a player has it).
+    const browserCpu = async url => {
+      const c = await browser.createBrowserContext();
+      try {
+        const q = await openPage(c);
+        if (url) {
+          await q.goto(`${origin}/index.html?script=/tests/web/offline_consent.txt`);
+          await ended(q);
+          await settled(q);
+          await q.goto(url);
+          await waitFor(q, 'the menu', l => l.includes('To main.'));
+        } else {
+          await q.goto('about:blank');
+        }
+        await sleep(15000);  // the start's work done (the service worker's caching takes the longest)
+        // Ticks of 1/100 s a second: % of a core.
+        const cpu = async () => { const a = cpuTicks(browser.process().pid); await sleep(8000); return (cpuTicks(browser.process().pid) - a) / 8; };
+        if (!url) return [await cpu()];
+        // The menu's music plays where the browser lets sound start without a touch (it may, for a site
+        // that played before); then once more with the sound output resting, as before a first touch.
+        const sound = await q.evaluate(() => Module.rbAudio?.state);
+        const withSound = await cpu();
+        await q.evaluate(() => Module.rbAudio?.suspend());
+        return [withSound, await cpu(), sound];
+      } finally {
+        await c.close();
+      }
+    };
+    const [blankCpu] = await browserCpu(null), [idleMenuCpu, restingCpu, sound] = await browserCpu(`${origin}/index.html`);
     const median = a => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
     const ms = a => +median(a).toFixed(2);
     const figures = {
@@ -1273,6 +1434,9 @@ if (opt.figures) {
       firstMenuFrameMs: Math.round(menuMs),
       menuFrameMs: ms(menu), menuFrameIntervalMs: ms(menuGaps),
       adderFrameMs: ms(busy), adderFrameMsMax: +Math.max(...busy).toFixed(2), adderFrameIntervalMs: ms(busyGaps),
+      ...lifecycle,
+      browserCpuBlankPagePercent: +blankCpu.toFixed(1), browserCpuIdleMenuPercent: +idleMenuCpu.toFixed(1),
+      idleMenuSoundOutput: sound, browserCpuIdleMenuSoundRestingPercent: +restingCpu.toFixed(1),
     };
     writeFileSync(path.join(opt.out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
     console.log(JSON.stringify(figures, null, 2));

@@ -138,6 +138,17 @@ std::size_t SoftwareMixer::voiceCount() const {
     return voices_.size();
 }
 
+bool SoftwareMixer::audible() const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, v] : voices_) {
+        if (v.volume * v.gain <= 0) continue;
+        if (v.playing) return true;
+        for (const Play& p : v.oneShots)
+            if (p.scale > 0) return true;
+    }
+    return false;
+}
+
 // The one clock step behind both mix() and advance().
 void SoftwareMixer::step(Voice& v, double seconds) {
     if (v.playing) {

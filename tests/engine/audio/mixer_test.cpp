@@ -138,6 +138,30 @@ TEST(Mixer, AClipEndsInsideABlockAndTheRestIsSilent) {
     EXPECT_FALSE(m.isPlaying(v));
 }
 
+// Audible: what a page's sound output rests on. A voice turned down to nothing, or a one-shot at no
+// volume, is silence; a played-out clip is too.
+TEST(Mixer, AudibleOnlyWhileSomethingSoundsAboveNothing) {
+    SoftwareMixer m;
+    EXPECT_FALSE(m.audible());
+    auto music = m.createVoice();
+    m.setClip(music, sine(0.01f, 0.5f));
+    m.play(music);
+    EXPECT_TRUE(m.audible());
+    m.setGain(music, 0);
+    EXPECT_FALSE(m.audible()) << "music turned down to nothing";
+    m.setGain(music, 1);
+    m.setVolume(music, 0);
+    EXPECT_FALSE(m.audible()) << "a voice faded out";
+    m.setVolume(music, 1);
+    auto clicks = m.createVoice();
+    m.playOneShot(clicks, sine(0.5f, 0.5f), 0);
+    std::vector<float> out(2000);
+    m.mix(out.data(), 1000, 2, 44100);  // the music's 441 frames played out
+    EXPECT_FALSE(m.audible()) << "only a one-shot at no volume left";
+    m.playOneShot(clicks, sine(0.5f, 0.5f), 1);
+    EXPECT_TRUE(m.audible());
+}
+
 // Mixing in device blocks and advancing by the same spans give the same state at every step.
 TEST(Mixer, MixingAndAdvancingMoveVoicesOnIdentically) {
     SoftwareMixer mixed, advanced;

@@ -7,10 +7,22 @@
 
 namespace eng::gl {
 
-FramePresenter::FramePresenter(Fonts& fonts) : renderer_(std::make_unique<GlRenderer>(fonts)) {}
+FramePresenter::FramePresenter(Fonts& fonts)
+    : fonts_(fonts), renderer_(std::make_unique<GlRenderer>(fonts)) {}
 FramePresenter::~FramePresenter() = default;
 
 bool FramePresenter::init(std::string* why) {
+    return renderer_->init(why);
+}
+
+bool FramePresenter::rebuild(std::string* why) {
+    // The old names belong to the lost context: deleting them does nothing but leave errors behind,
+    // which the new renderer's start-up must not take for its own.
+    renderer_.reset();
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    renderer_ = std::make_unique<GlRenderer>(fonts_);
+    shownValid_ = false;
     return renderer_->init(why);
 }
 

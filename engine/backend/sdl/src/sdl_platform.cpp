@@ -4,10 +4,12 @@
 // A frame is drawn only when it would look different from the one on screen, or when input, a window
 // event or Engine::requestRedraw asks; otherwise nothing is drawn or swapped and the next frame's wait
 // wakes early for input. With nothing due either, the loop sleeps in waitIdle until input, a window
-// event or the next due step (see FrameLoop).
+// event or the next due step (see FrameLoop). Busy frames keep to the display: its swaps wait for it,
+// or the loop holds them to its refresh rate where they do not (SwapPacing).
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "eng/engine.h"
 #include "eng/log.h"
 #include "input_map.h"
+#include "swap_pacing.h"
 #include "ttf_fonts.h"
 
 namespace eng {
@@ -45,7 +48,11 @@ struct SdlPlatform::Impl {
     unsigned long long framesDrawn = 0;
     bool fullscreen = false;
     int windowedW = 0, windowedH = 0;
-    Uint64 frameStart = 0;
+    Uint64 frameStart = 0;  // when the last frame began
+    Uint64 beat = 0;        // when the last held frame was due: held frames keep a steady beat
+
+    sdl::SwapPacing pacing;
+    Uint64 lastSwapEnd = 0;
 
     ~Impl() {
         audio.close();
@@ -145,7 +152,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
     if (int version = gl::glVersion(); version < 33)
         return fail("no OpenGL 3.3 (the driver offers " + std::to_string(version / 10) + "." +
                     std::to_string(version % 10) + ")");
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (options.vsync) {
+        SDL_DisplayMode mode{};
+        int hz = 0;
+        if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0) hz = mode.refresh_rate;
+        if (hz <= 0 &&
+            SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(impl->window)), &mode) == 0)
+            hz = mode.refresh_rate;
+        impl->pacing.start(SDL_GL_SetSwapInterval(1) == 0, hz);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
     // RB_DRAW_EVERY_FRAME=1: the reference the idle cost is measured against.
     const char* every = std::getenv("RB_DRAW_EVERY_FRAME");
     impl->drawEveryFrame = options.drawEveryFrame || (every && *every && std::strcmp(every, "0") != 0);
@@ -256,19 +273,24 @@ bool SdlPlatform::showMessage(const std::string& title, const std::string& text)
 double SdlPlatform::waitForFrame() {
     Impl& m = *impl_;
     const double freq = double(SDL_GetPerformanceFrequency());
-    if (m.options.maxFps > 0) {
-        // Where swaps are not paced by the display (a virtual one), do not spin faster than needed;
-        // a test holds the window at a slow rate the same way.
-        double budget = 1.0 / m.options.maxFps;
-        double spent = double(SDL_GetPerformanceCounter() - m.frameStart) / freq;
-        if (spent < budget) {
-            auto ms = int((budget - spent) * 1000);
+    if (const double cap = m.pacing.cap(m.options.maxFps); cap > 0) {
+        // Held to the display's rate where its swaps do not wait, or to --max-fps: each frame is due
+        // one budget after the last was, so the rate holds although a sleep ends a little late.
+        const Uint64 budget = Uint64(freq / cap);
+        Uint64 now = SDL_GetPerformanceCounter();
+        Uint64 due = (m.beat ? m.beat : m.frameStart) + budget;
+        if (due + budget < now) due = now;  // far behind (a stall): a new beat from here
+        if (now < due) {
+            const auto ms = Uint32(double(due - now) * 1000 / freq);
             // Nothing drawn last frame: sleep until the frame's time, or until input arrives.
             if (!m.drewLast)
-                SDL_WaitEventTimeout(nullptr, ms);
-            else
-                SDL_Delay(Uint32(ms));
+                SDL_WaitEventTimeout(nullptr, int(ms));
+            else if (ms > 0)
+                SDL_Delay(ms);
         }
+        m.beat = due;
+    } else {
+        m.beat = 0;
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double elapsed = double(now - m.frameStart) / freq;
@@ -287,6 +309,7 @@ double SdlPlatform::waitIdle(double seconds, bool* woken) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double slept = double(now - start) / freq;
     m.frameStart += now - start;  // the sleep is not frame time
+    if (m.beat) m.beat += now - start;
     if (woken) *woken = event;
     return slept;
 }
@@ -318,7 +341,16 @@ void SdlPlatform::present(Engine& engine) {
     m.frames->setMinCaptionPixels(gl::kMinCaptionUnits * pixelsPerWindowUnit());
     m.drewLast = m.frames->present(engine, m.drawable(), m.drawEveryFrame);
     if (!m.drewLast) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
     swap();
+    const Uint64 end = SDL_GetPerformanceCounter();
+    if (m.pacing.mode() == sdl::SwapPacing::Mode::Probing ||
+        m.pacing.mode() == sdl::SwapPacing::Mode::Driver) {
+        const double freq = double(SDL_GetPerformanceFrequency());
+        m.pacing.swapped(double(end - start) / freq,
+                         m.lastSwapEnd ? double(end - m.lastSwapEnd) / freq : HUGE_VAL);
+    }
+    m.lastSwapEnd = end;
     ++m.framesDrawn;
 }
 

@@ -37,31 +37,94 @@ EM_JS(void, rb_page_store_keep, (const char* name), { Module.rbStore.keep(UTF8To
 // The storage's lines waited for the program's log; from here on they go straight into it.
 EM_JS(void, rb_page_store_log_ready, (), { Module.rbStore.logReady(); });
 
-// Sound: a script processor node pulls the mixer's samples. Browsers keep audio suspended until the
-// player first touches, clicks or types; the first of those resumes it.
+// Sound: an audio worklet plays what the mixer makes; the mixer runs on the page's thread, so the
+// worklet asks for samples ahead and plays them from a short queue. A browser without worklets gets a
+// script processor node instead. Browsers keep audio suspended until the player first touches, clicks
+// or types; the first of those resumes it. The output rests (suspended) while nothing sounds and while
+// the page is hidden.
 EM_JS(int, rb_page_audio_open, (int frames), {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
     try {
         const ctx = new Ctx();
-        const node = ctx.createScriptProcessor(frames, 0, 2);
-        let buf = 0;
-        node.onaudioprocess = e => {
-            const out = e.outputBuffer, n = out.length;
-            if (!buf) buf = Module._malloc(n * 8);
-            Module._rb_audio_mix(buf, n, ctx.sampleRate);
-            const f = HEAPF32.subarray(buf >> 2, (buf >> 2) + n * 2);
-            const l = out.getChannelData(0), r = out.getChannelData(1);
-            for (let i = 0; i < n; ++i) {
-                l[i] = f[2 * i];
-                r[i] = f[2 * i + 1];
+        const a = (Module.rbAudio = ctx);
+        a.rbMixed = 0;      // frames the mixer made, for a test
+        a.rbHidden = false;
+        a.rbWanted = false; // something sounds
+        let buf = 0, bufFrames = 0;
+        // The mixer's next n frames, interleaved stereo, in a view of the program's memory.
+        const mix = n => {
+            if (n > bufFrames) {
+                if (buf) Module._free(buf);
+                buf = Module._malloc(n * 8);
+                bufFrames = n;
             }
+            Module._rb_audio_mix(buf, n, ctx.sampleRate);
+            a.rbMixed += n;
+            return HEAPF32.subarray(buf >> 2, (buf >> 2) + n * 2);
         };
-        node.connect(ctx.destination);
-        const resume = () => { if (ctx.state != 'running') ctx.resume(); };
+        const scriptNode = () => {
+            const node = ctx.createScriptProcessor(frames, 0, 2);
+            node.onaudioprocess = e => {
+                const out = e.outputBuffer, n = out.length, f = mix(n);
+                const l = out.getChannelData(0), r = out.getChannelData(1);
+                for (let i = 0; i < n; ++i) {
+                    l[i] = f[2 * i];
+                    r[i] = f[2 * i + 1];
+                }
+            };
+            node.connect(ctx.destination);
+            a.rbPath = 'script';
+        };
+        // The worklet keeps about three blocks queued and asks for what it lacks.
+        const worklet = `class RbMixer extends AudioWorkletProcessor {
+            constructor(options) {
+                super();
+                this.block = options.processorOptions.block;
+                this.q = []; this.at = 0; this.queued = 0; this.asked = false;
+                this.port.onmessage = e => { this.q.push(e.data); this.queued += e.data.length / 2; this.asked = false; };
+            }
+            process(inputs, outputs) {
+                const l = outputs[0][0], r = outputs[0][1] || l, n = l.length;
+                let i = 0;
+                while (i < n && this.q.length) {
+                    const b = this.q[0];
+                    while (i < n && this.at < b.length) { l[i] = b[this.at++]; r[i] = b[this.at++]; ++i; }
+                    if (this.at >= b.length) { this.q.shift(); this.at = 0; }
+                }
+                this.queued -= i;
+                if (!this.asked && this.queued < 2 * this.block) { this.asked = true; this.port.postMessage(3 * this.block - this.queued); }
+                return true;
+            }
+        }
+        registerProcessor('rb-mixer', RbMixer);`;
+        if (ctx.audioWorklet && window.AudioWorkletNode) {
+            const url = URL.createObjectURL(new Blob([worklet], {type: 'application/javascript'}));
+            ctx.audioWorklet.addModule(url).then(() => {
+                const node = new AudioWorkletNode(ctx, 'rb-mixer', {numberOfInputs: 0, outputChannelCount: [2], processorOptions: {block: frames}});
+                node.port.onmessage = e => {
+                    const out = new Float32Array(mix(e.data | 0));
+                    node.port.postMessage(out, [out.buffer]);
+                };
+                node.connect(ctx.destination);
+                a.rbPath = 'worklet';
+            }).catch(e => {
+                console.warn('no audio worklet (' + e + '): a script processor plays the sound');
+                scriptNode();
+            }).finally(() => URL.revokeObjectURL(url));
+        } else {
+            scriptNode();
+        }
+        // Runs while the page is shown and something sounds (or the player just touched it: browsers
+        // let audio start only then); rests otherwise.
+        a.rbUpdate = touched => {
+            const run = !a.rbHidden && (a.rbWanted || touched);
+            if (run && ctx.state != 'running') ctx.resume().catch(() => {});
+            if (!run && ctx.state == 'running') ctx.suspend().catch(() => {});
+        };
+        const touched = () => a.rbUpdate(true);
         for (const ev of ['touchend', 'pointerup', 'mousedown', 'keydown'])
-            window.addEventListener(ev, resume, {capture: true});
-        Module.rbAudio = ctx;
+            window.addEventListener(ev, touched, {capture: true});
         return ctx.sampleRate | 0;
     } catch (e) {
         console.warn('no audio: ' + e);
@@ -69,6 +132,31 @@ EM_JS(int, rb_page_audio_open, (int frames), {
     }
 });
 EM_JS(int, rb_page_audio_running, (), { return Module.rbAudio && Module.rbAudio.state == 'running' ? 1 : 0; });
+// Whether anything sounds, and whether the page is hidden: the output runs or rests to match.
+EM_JS(void, rb_page_audio_want, (int sounding, int hidden), {
+    const a = Module.rbAudio;
+    if (!a) return;
+    a.rbWanted = !!sounding;
+    a.rbHidden = !!hidden;
+    a.rbUpdate(false);
+});
+
+// The page's events that wake a sleeping loop: the canvas's box changing size (a window resize, a
+// rotation, the page's own layout) and the page hidden or shown.
+EM_JS(void, rb_page_watch, (), {
+    const wake = () => Module._rb_page_wake(1);
+    const canvas = document.getElementById('canvas');
+    if (window.ResizeObserver && canvas) new ResizeObserver(wake).observe(canvas);
+    window.addEventListener('resize', wake);
+    document.addEventListener('fullscreenchange', wake);
+    document.addEventListener('visibilitychange', () => Module._rb_page_visible(document.hidden ? 0 : 1));
+});
+EM_JS(int, rb_page_hidden, (), { return document.hidden ? 1 : 0; });
+// A wake-up after `ms`, replacing any earlier one; a negative time only cancels it.
+EM_JS(void, rb_page_wake_after, (double ms), {
+    if (Module.rbWakeTimer) clearTimeout(Module.rbWakeTimer);
+    Module.rbWakeTimer = ms >= 0 ? setTimeout(() => { Module.rbWakeTimer = 0; Module._rb_page_wake(0); }, ms) : 0;
+});
 
 EM_JS(void, rb_page_exit, (int code), { window.rbExit = code; });
 
@@ -96,7 +184,10 @@ EM_JS(void, rb_page_language, (char* out, int size), {
     stringToUTF8(String(tag), out, size);
 });
 
-// The time each frame callback spent, the last few hundred, for the page's frame-time figures.
+// Animation frames the browser called back for (an idle page asks for none).
+EM_JS(void, rb_page_animation_frame, (), { window.rbAnimationFrames = (window.rbAnimationFrames || 0) + 1; });
+
+// The time each frame spent, the last few hundred, for the page's frame-time figures.
 EM_JS(void, rb_page_frame_ms, (double ms), {
     const a = (window.rbFrameMs = window.rbFrameMs || []);
     a.push(ms);
@@ -146,27 +237,118 @@ std::string& mergedBytes() {
     return bytes;
 }
 
-void onAnimationFrame() {
+// The page's loop between frame callbacks: asleep (no callbacks asked for) while nothing is due,
+// paused while the page is hidden.
+struct PageLoop {
+    bool sleeping = false;  // the callbacks stopped until a wake
+    bool woke = false;      // woken since; the next callback takes the time slept
+    bool wokeByEvent = false;
+    double sleepStart = 0;  // ms on the page's clock
+    bool hidden = false;
+    double hiddenSince = 0;
+    double lastFrame = -1;          // ms on the page's clock
+    bool redraw = false;            // a page event asks for a frame drawn
+    unsigned long long frames = 0;  // frames presented (drawn or not)
+    bool soundWanted = false;
+    int silentFrames = 0;  // mixed in a row with nothing sounding
+};
+PageLoop& pageLoop() {
+    static PageLoop l;
+    return l;
+}
+
+void updateAudio(bool wanted) {
+    PageLoop& l = pageLoop();
+    l.soundWanted = wanted;
+    rb_page_audio_want(wanted ? 1 : 0, l.hidden ? 1 : 0);
+}
+
+// One frame of the program; false once it has ended.
+bool runFrame() {
     double start = rb_page_now();
     bool more = frameFn() && frameFn()();
     rb_page_frame_ms(rb_page_now() - start);
-    if (more) return;
+    if (more) return true;
     emscripten_cancel_main_loop();
     frameFn() = nullptr;
     if (auto done = std::move(doneFn())) done();
+    return false;
+}
+
+void onAnimationFrame() {
+    rb_page_animation_frame();
+    if (runFrame() && (pageLoop().sleeping || pageLoop().hidden)) emscripten_pause_main_loop();
+}
+
+void wake(bool byEvent) {
+    PageLoop& l = pageLoop();
+    if (byEvent) l.redraw = true;
+    if (!l.sleeping) return;
+    l.sleeping = false;
+    l.woke = true;
+    l.wokeByEvent = byEvent;
+    rb_page_wake_after(-1);
+    if (l.hidden || !frameFn()) return;
+    // The timer's frame runs at once: it mostly finds nothing to draw and sleeps on, and asks the
+    // browser for no animation frame. Input waits for one, to be drawn with the display.
+    if (!byEvent) {
+        const unsigned long long shown = l.frames;
+        if (!runFrame()) return;
+        // That frame only took the time slept, the due step still ahead: once more, to sleep on.
+        if (!l.sleeping && l.frames == shown && !runFrame()) return;
+        if (l.sleeping) return;
+    }
+    emscripten_resume_main_loop();
 }
 
 }  // namespace
 
 extern "C" {
 
+// The page woke the loop: 1 an event (input, a resize), 0 the timer it slept to.
+EMSCRIPTEN_KEEPALIVE void rb_page_wake(int byEvent) {
+    wake(byEvent != 0);
+}
+
+// Hidden, the game stands still and is silent: no frames, no timers, the sound output suspended.
+// Shown again it goes on from where it stood; the time away is no game time.
+EMSCRIPTEN_KEEPALIVE void rb_page_visible(int shown) {
+    PageLoop& l = pageLoop();
+    if (l.hidden == !shown) return;
+    l.hidden = !shown;
+    updateAudio(l.soundWanted);
+    if (l.hidden) {
+        l.hiddenSince = rb_page_now();
+        eng::Log::info("The page is hidden: the game pauses.");
+        return;
+    }
+    eng::Log::info("The page is shown: the game goes on.");
+    l.redraw = true;
+    // The time hidden is neither frame time nor time slept.
+    const double away = rb_page_now() - l.hiddenSince;
+    if (l.lastFrame >= 0) l.lastFrame += away;
+    if (l.sleeping || l.woke) l.sleepStart += away;
+    if (l.sleeping) {
+        rb_page_wake_after(0);  // looks at the clock again before sleeping on
+    } else if (frameFn()) {
+        emscripten_resume_main_loop();
+    }
+}
+
+// Game seconds so far (tests: a hidden page's game stands still).
+EMSCRIPTEN_KEEPALIVE double rb_page_game_time() {
+    return eng::Engine::exists() ? eng::Engine::current().time() : 0.0;
+}
+
 EMSCRIPTEN_KEEPALIVE void rb_save_sync_failed(const char* why) {
+    wake(true);  // the line over the game shows at once
     eng::Log::warning(std::string("The save could not be kept in the browser's storage (") + why +
                       "); play goes on.");
 }
 
 // A line of the page's storage into the log: 0 information, 1 warning, 2 error.
 EMSCRIPTEN_KEEPALIVE void rb_page_note(int level, const char* text) {
+    wake(true);
     if (level >= 2)
         eng::Log::error(text);
     else if (level == 1)
@@ -185,6 +367,7 @@ EMSCRIPTEN_KEEPALIVE int rb_page_merge(const char* name, const char* stored, int
                           std::string_view(written, std::size_t(writtenSize)));
     if (!out.bytes) return out.storedDamaged ? 2 : 0;
     mergedBytes() = std::move(*out.bytes);
+    wake(true);  // another tab's progress taken in shows at once
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE const char* rb_page_merged_data() {
@@ -204,7 +387,16 @@ EMSCRIPTEN_KEEPALIVE void rb_storage_kept(int answer) {
 
 EMSCRIPTEN_KEEPALIVE void rb_audio_mix(float* out, int frames, int rate) {
     std::memset(out, 0, std::size_t(frames) * 2 * sizeof(float));
-    if (auto& m = pageMixer(); m && rb_page_audio_running()) m->mix(out, frames, 2, rate);
+    auto& m = pageMixer();
+    if (!m || !rb_page_audio_running()) return;
+    m->mix(out, frames, 2, rate);
+    // Half a second of nothing, the last sound's tail played out: the output rests until a sound starts.
+    PageLoop& l = pageLoop();
+    l.silentFrames = m->audible() ? 0 : l.silentFrames + frames;
+    if (l.silentFrames >= rate / 2) {
+        l.silentFrames = 0;
+        updateAudio(false);
+    }
 }
 
 }  // extern "C"
@@ -217,12 +409,13 @@ struct WebPlatform::Impl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     web::StbFonts fonts;  // before the frames, which draw with them
     std::unique_ptr<FramePresenter> frames;
-    double lastFrame = -1;  // ms on the page's clock
-    Vec2 size{1, 1};        // canvas pixels
-    float ratio = 1;        // canvas pixels per CSS pixel
+    Vec2 size{1, 1};  // canvas pixels
+    float ratio = 1;  // canvas pixels per CSS pixel
     bool audio = false;
     bool deviceClock = false;
     bool upright = false;  // the turn card shows: the game stands still and takes no input
+    bool drewLast = true;
+    bool contextLost = false;
     int logSink = -1;
 
     // Input gathered by the page's callbacks between frames.
@@ -352,6 +545,43 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     return *k == Key::Shift ? EM_FALSE : EM_TRUE;
 }
 
+// Input of any kind wakes a sleeping loop; the handlers above only gather it.
+template <typename Event, EM_BOOL (*Handle)(int, const Event*, void*)>
+EM_BOOL waking(int type, const Event* e, void* user) {
+    EM_BOOL taken = Handle(type, e, user);
+    wake(true);
+    return taken;
+}
+constexpr auto onMouseWaking = waking<EmscriptenMouseEvent, onMouse>;
+constexpr auto onWheelWaking = waking<EmscriptenWheelEvent, onWheel>;
+constexpr auto onTouchWaking = waking<EmscriptenTouchEvent, onTouch>;
+constexpr auto onKeyWaking = waking<EmscriptenKeyboardEvent, onKey>;
+
+// A lost context is kept for its return (the default would give it up for good); the game runs on
+// unseen meanwhile.
+EM_BOOL onContextLost(int, const void*, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    if (!m.contextLost)
+        Log::warning("The picture is lost (the browser took its WebGL context); the game goes on.");
+    m.contextLost = true;
+    return EM_TRUE;
+}
+
+// The context is back, empty: the renderer builds its programs, buffers, textures and text again.
+EM_BOOL onContextRestored(int, const void*, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    emscripten_webgl_make_context_current(m.context);
+    std::string why;
+    if (!m.frames->rebuild(&why)) {
+        Log::error("The picture could not come back: " + why);
+        return EM_TRUE;
+    }
+    m.contextLost = false;
+    Log::info("The picture is back (WebGL context restored).");
+    wake(true);
+    return EM_TRUE;
+}
+
 }  // namespace
 
 // ---- start-up
@@ -408,16 +638,21 @@ std::unique_ptr<WebPlatform> WebPlatform::create(std::string* why) {
     if (!impl->frames->init(&err)) return fail("the renderer did not start: " + err);
 
     Impl* m = impl.get();
-    emscripten_set_mousedown_callback("#canvas", m, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback("#canvas", m, EM_TRUE, onMouse);
-    emscripten_set_wheel_callback("#canvas", m, EM_TRUE, onWheel);
-    emscripten_set_touchstart_callback("#canvas", m, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback("#canvas", m, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback("#canvas", m, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback("#canvas", m, EM_TRUE, onTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onKey);
+    emscripten_set_mousedown_callback("#canvas", m, EM_TRUE, onMouseWaking);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onMouseWaking);
+    emscripten_set_mousemove_callback("#canvas", m, EM_TRUE, onMouseWaking);
+    emscripten_set_wheel_callback("#canvas", m, EM_TRUE, onWheelWaking);
+    emscripten_set_touchstart_callback("#canvas", m, EM_TRUE, onTouchWaking);
+    emscripten_set_touchmove_callback("#canvas", m, EM_TRUE, onTouchWaking);
+    emscripten_set_touchend_callback("#canvas", m, EM_TRUE, onTouchWaking);
+    emscripten_set_touchcancel_callback("#canvas", m, EM_TRUE, onTouchWaking);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onKeyWaking);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_TRUE, onKeyWaking);
+    emscripten_set_webglcontextlost_callback("#canvas", m, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", m, EM_TRUE, onContextRestored);
+    rb_page_watch();
+    pageLoop().hidden = rb_page_hidden() != 0;
+    if (pageLoop().hidden) pageLoop().hiddenSince = rb_page_now();
     return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
 }
 
@@ -456,6 +691,7 @@ void WebPlatform::attach(Engine& engine) {
     web::a11yAttach();
     pageMixer() = engine.subsystem<AudioSystem>().mixerHandle();
     m.audio = rb_page_audio_open(1024) > 0;
+    updateAudio(false);
     if (!m.audio) Log::info("No sound in this browser: the game runs silent.");
 }
 
@@ -477,6 +713,7 @@ void WebPlatform::pollEvents(Engine& engine) {
         for (PointerEvent& p : m.pointers) p.position = {-1e6f, -1e6f};
     }
     web::a11yFeed(engine, !m.keys.empty() || !m.pointers.empty());
+    if (std::exchange(pageLoop().redraw, false)) engine.requestRedraw();
     for (auto& [k, down] : m.keys) engine.queueKey(k, down);
     m.keys.clear();
     double now = rb_page_now() / 1000.0;
@@ -491,13 +728,15 @@ float WebPlatform::pixelsPerWindowUnit() const {
 
 // ---- frame time
 
-// The browser calls back once a display frame; the steps follow the time between its calls. While
-// the turn card shows no time passes for the game, and none is made up once the phone is turned.
+// The browser calls back once a display frame; the steps follow the time between its calls, less the
+// time slept or hidden. While the turn card shows no time passes for the game, and none is made up once
+// the phone is turned.
 double WebPlatform::waitForFrame() {
     Impl& m = *impl_;
+    PageLoop& l = pageLoop();
     double now = rb_page_now();
-    double elapsed = m.lastFrame < 0 ? 0 : (now - m.lastFrame) / 1000.0;
-    m.lastFrame = now;
+    double elapsed = l.lastFrame < 0 ? 0 : std::max(0.0, now - l.lastFrame) / 1000.0;
+    l.lastFrame = now;
     bool upright = rb_page_upright() != 0;
     if (upright != m.upright) {
         m.upright = upright;
@@ -507,19 +746,52 @@ double WebPlatform::waitForFrame() {
     return m.upright ? 0 : elapsed;
 }
 
+// The page cannot block: a sleep stops the frame callbacks and returns at once; the callback after
+// the wake (input, a page event or the timer at `seconds`) takes the real time slept.
+double WebPlatform::waitIdle(double seconds, bool* woken) {
+    PageLoop& l = pageLoop();
+    double now = rb_page_now();
+    if (l.woke) {
+        l.woke = false;
+        double ms = std::max(0.0, now - l.sleepStart);
+        if (l.lastFrame >= 0) l.lastFrame = std::min(now, l.lastFrame + ms);
+        if (woken) *woken = l.wokeByEvent;
+        return ms / 1000.0;
+    }
+    if (impl_->drewLast || l.hidden) return -1;  // the picture is moving: keep the frames' pace
+    l.sleeping = true;
+    l.wokeByEvent = false;
+    l.sleepStart = now;
+    rb_page_wake_after(std::clamp(seconds, 0.0, 10.0) * 1000.0);
+    if (woken) *woken = false;
+    return 0;
+}
+
 // ---- drawing and screenshots
 
 // The canvas keeps its pixels between frames (preserveDrawingBuffer), so a frame that would draw the
 // same picture as the one shown is not drawn at all.
 void WebPlatform::present(Engine& engine) {
-    impl_->frames->setMinCaptionPixels(gl::kMinCaptionUnits * impl_->ratio);
-    impl_->frames->present(engine, impl_->size, false);
-    web::a11ySync(impl_->ratio);
+    Impl& m = *impl_;
+    ++pageLoop().frames;
+    // A sound started in this frame wakes the output; it rests again once all is quiet.
+    if (m.audio && !pageLoop().soundWanted && pageMixer() && pageMixer()->audible()) updateAudio(true);
+    web::a11ySync(m.ratio);
+    if (m.contextLost) {
+        m.drewLast = false;
+        return;
+    }
+    m.frames->setMinCaptionPixels(gl::kMinCaptionUnits * m.ratio);
+    m.drewLast = m.frames->present(engine, m.size, false);
 }
 
 bool WebPlatform::screenshot(const std::string& path, std::string* why) {
     if (!Engine::exists()) {
         if (why) *why = "nothing to draw";
+        return false;
+    }
+    if (impl_->contextLost) {
+        if (why) *why = "the picture is lost until the browser gives back its WebGL context";
         return false;
     }
     // Drawn whatever it shows, so the picture is of this frame.

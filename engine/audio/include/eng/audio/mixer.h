@@ -49,6 +49,8 @@ public:
     // Position of the main clip in seconds (0 when it is not playing).
     double time(VoiceId v) const;
     std::size_t voiceCount() const;
+    // Any voice sounds at a level above nothing (a page lets its sound output rest otherwise).
+    bool audible() const;
 
     // Fills `out` (frames x channels, interleaved) with the sum of all voices at the device rate,
     // clips resampled linearly, clamped to -1..1; then moves every voice on by frames / rate.

@@ -18,10 +18,12 @@ struct WindowOptions {
     // A PNG for the window's own icon (empty: the desktop's default). A missing or unreadable file is
     // one information line.
     std::string icon;
+    // Busy frames paced to the display: by its swaps where the driver makes them wait, else held to
+    // the display's refresh rate. Off: as fast as the frames go (benchmarks), or maxFps.
     bool vsync = true;
-    // Upper bound on frames a second when the display does not pace swaps (0: none); below the
-    // display's rate it holds the window at that rate (--max-fps).
-    int maxFps = 120;
+    // Frames a second at most (0: the display's pace alone); below the display's rate it holds the
+    // window at that rate (--max-fps).
+    int maxFps = 0;
     bool audio = true;  // open the sound device
     // Draw and swap every frame, changed or not (the reference for the idle cost; also set by the
     // environment variable RB_DRAW_EVERY_FRAME=1).

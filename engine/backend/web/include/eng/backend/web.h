@@ -5,6 +5,8 @@
 // Nothing of the browser toolchain shows here.
 //
 // The program's loop runs from the browser's frame callback: runFrames() hands it over and returns.
+// With nothing due it asks for no callbacks until input, a page event or the next due timer; while the
+// page is hidden the game pauses and its sound rests. A lost WebGL context is rebuilt on its return.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +30,7 @@ public:
     bool headless() const override { return false; }
     void pollEvents(Engine& engine) override;
     double waitForFrame() override;
+    double waitIdle(double seconds, bool* woken) override;
     void present(Engine& engine) override;
     bool screenshot(const std::string& path, std::string* why) override;
     float pixelsPerWindowUnit() const override;

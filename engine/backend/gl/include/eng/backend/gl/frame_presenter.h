@@ -28,6 +28,9 @@ public:
 
     // Compiles the shaders and builds the shapes; false with the reason.
     bool init(std::string* why);
+    // The context came back empty after it was lost: programs, buffers, textures and text built anew,
+    // and the next frame drawn whatever it shows.
+    bool rebuild(std::string* why);
 
     // Gathers the frame at `size` pixels (the engine's screen size follows) and draws it when it
     // differs from the one shown, when the engine asked for a redraw (the request is taken either
@@ -59,6 +62,7 @@ private:
     // Draws the frame gathered last, which is the one shown from then on.
     void draw();
 
+    Fonts& fonts_;
     std::unique_ptr<GlRenderer> renderer_;
     ViewControl view_;
     FrameState next_, shown_;  // the frame being decided, and the one on screen
