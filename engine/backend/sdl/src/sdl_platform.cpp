@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "audio_device.h"
@@ -40,6 +41,7 @@ struct SdlPlatform::Impl {
     std::unique_ptr<FramePresenter> frames;
     InputMapper input;
     AudioDevice audio;
+    Engine* audioFor = nullptr;  // the engine whose sound device opens after the first frame shown
     bool drewLast = true;
     bool drawEveryFrame = false;
     unsigned long long framesDrawn = 0;
@@ -162,8 +164,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
 
 void SdlPlatform::attach(Engine& engine) {
     impl_->updateWindowScale(engine);
-    if (!impl_->options.audio) return;
-    auto& audio = engine.subsystem<AudioSystem>();
+    // Opening a device can take a tenth of a second (longer when there is none): not before the
+    // first picture.
+    if (impl_->options.audio) impl_->audioFor = &engine;
+}
+
+void SdlPlatform::openAudio() {
+    Engine* engine = std::exchange(impl_->audioFor, nullptr);
+    if (!engine) return;
+    auto& audio = engine->subsystem<AudioSystem>();
     std::string why;
     if (impl_->audio.open(audio.mixerHandle(), &why)) {
         audio.setDeviceClock(true);
@@ -319,6 +328,7 @@ void SdlPlatform::present(Engine& engine) {
     if (!m.drewLast) return;
     swap();
     ++m.framesDrawn;
+    if (m.audioFor) openAudio();
 }
 
 unsigned long long SdlPlatform::framesDrawn() const {
