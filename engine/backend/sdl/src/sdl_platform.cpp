@@ -164,8 +164,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
 
 void SdlPlatform::attach(Engine& engine) {
     impl_->updateWindowScale(engine);
-    // Opening a device can take a tenth of a second (longer when there is none): not before the
-    // first picture.
+    // Opening a device can take a tenth of a second: not before the first picture of a scene that
+    // has settled (the consent dialog, or the menu).
     if (impl_->options.audio) impl_->audioFor = &engine;
 }
 
@@ -328,7 +328,8 @@ void SdlPlatform::present(Engine& engine) {
     if (!m.drewLast) return;
     swap();
     ++m.framesDrawn;
-    if (m.audioFor) openAudio();
+    // Not while a scene is on its way: the boot's frame would hold up the menu's.
+    if (m.audioFor && !engine.sceneChangePending() && !engine.sceneStartPending()) openAudio();
 }
 
 unsigned long long SdlPlatform::framesDrawn() const {

@@ -35,8 +35,9 @@ public:
     ~SdlPlatform() override;
 
     // Connects to an engine: its screen size follows the window and its audio plays on the sound
-    // device, opened once the first frame is shown (one information line and silence when there is
-    // none). The engine must outlive that frame or this platform.
+    // device, opened once the first frame of a settled scene (none loading or starting) is shown (one
+    // information line and silence when there is none). The engine must outlive that frame or this
+    // platform.
     void attach(Engine& engine);
 
     bool headless() const override { return false; }
