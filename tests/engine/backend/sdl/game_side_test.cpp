@@ -128,6 +128,16 @@ TEST(Clips, OggCopiesDecodeToTheClipsAndDamagedOnesAreRefused) {
     std::string why;
     EXPECT_FALSE(decode("", &why));
     EXPECT_FALSE(decode(bytes.substr(0, 40), &why));
+    // A vendor length far past its packet (the first page holds the 30-byte identification alone, so
+    // the comment packet starts on the second): refused before the decoder trusts it.
+    std::string longVendor = bytes;
+    const std::size_t second = 27 + 1 + 30;
+    ASSERT_EQ(longVendor.compare(second, 4, "OggS"), 0);
+    const std::size_t vendor =
+        second + 27 + std::size_t(static_cast<unsigned char>(longVendor[second + 26])) + 7;
+    longVendor.replace(vendor, 4, std::string("\x00\x00\x00\xC6", 4));
+    EXPECT_FALSE(decode(longVendor, &why));
+    EXPECT_EQ(why, "damaged comment header");
     // Cut half way: the first half plays.
     eng::ClipPtr half = decode(bytes.substr(0, bytes.size() / 2), &why);
     if (half) {
