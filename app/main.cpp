@@ -25,6 +25,7 @@
 #include "eng/ui/ui_system.h"
 #include "eng/ui/widgets.h"
 #include "log_file.h"
+#include "present/AudioManager.h"
 #include "present/KeyShortcuts.h"
 #include "present/PlayerSettings.h"
 #include "present/TextManager.h"
@@ -234,6 +235,8 @@ int runInPage(const Options& opt, const std::string& scriptName, const std::stri
     eng::WebPlatform::keepFile(rb::PlayerSettings::kFileName);
     // Attached first, so that the page's log has every line of the start (--dev's too).
     game->platform->attach(game->engine);
+    // The music is no part of the page's first download: the page fetches it once the game runs.
+    eng::Resources::expectLater(rb::AudioManager::kMusicPath);
     int first = opt.scene.value_or(rb::kBootScene);
     if (!startGame(game->engine, first, opt.dev))
         return usageError("option --scene: there is no scene " + std::to_string(first));

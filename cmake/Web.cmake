@@ -13,3 +13,7 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/engine/backend/web/compat 
 # The save file's reader reports a damaged file by exception: the browser build keeps them.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
+# Built for size: the code is most of what a first visit downloads (figures in the README). Link-time
+# optimisation at -Oz shrinks the .wasm. (Closure is left out: Debian's Emscripten has no compiler for it.)
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)

@@ -47,6 +47,7 @@ void Manager::StartUpSequence() {
     User->StartUp();
     Save->StartUp();
     Audio->StartUp();
+    Audio->LoadMusicAfterAFrame();
     // The player's settings (volumes, full screen, language) apply before the consent dialog shows.
     if (auto* settings = gameObject().getComponent<PlayerSettings>()) settings->StartUp();
     eng::Ref<Manager> self(this);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "eng/audio/audio_source.h"
+#include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
@@ -72,14 +73,25 @@ void AudioManager::MusicPlay(int) {
     eng::Log::info("<color=#44AA44>MusicPlay sound </color>");
     if (!musicSource) return;
     musicSource->stop();
-    if (!music_) music_ = eng::Resources::loadClip(kMusicPath);
-    if (!music_ && !musicMissingLogged_) {
-        musicMissingLogged_ = true;
-        eng::Log::warning(std::string("Music \"") + kMusicPath + "\" not found under " +
-                          eng::Resources::root() + "; the menu stays silent.");
-    }
+    if (!musicTried_ && !musicWaitsForFrame_)
+        loadMusic();
+    else if (!musicTried_ && !eng::Resources::hasClip(kMusicPath) && !eng::Resources::awaited(kMusicPath))
+        musicMissing();  // told at once even when the load waits for a frame
     musicFade_.stop();
-    musicFade_ = startRoutine(FadeIn(musicSource, music_));
+    musicFade_ = startRoutine(FadeIn(musicSource));
+}
+
+void AudioManager::loadMusic() {
+    musicTried_ = true;
+    music_ = eng::Resources::loadClip(kMusicPath);
+    if (!music_) musicMissing();
+}
+
+void AudioManager::musicMissing() {
+    if (musicMissingLogged_) return;
+    musicMissingLogged_ = true;
+    eng::Log::warning(std::string("Music \"") + kMusicPath + "\" not found under " + eng::Resources::root() +
+                      "; the menu stays silent.");
 }
 
 void AudioManager::MusicStop() {
@@ -89,10 +101,20 @@ void AudioManager::MusicStop() {
     musicFade_ = startRoutine(FadeOut(musicSource));
 }
 
-eng::Routine AudioManager::FadeIn(eng::Ref<eng::AudioSource> source, eng::ClipPtr clip) {
+eng::Routine AudioManager::FadeIn(eng::Ref<eng::AudioSource> source) {
     if (!source) co_return;
+    if (!musicTried_) {
+        // After the frame now being made is shown: the first menu frame does not wait for the music.
+        const unsigned long long shown = eng::engine().framesPresented();
+        while (eng::engine().showsFrames() && eng::engine().framesPresented() == shown)
+            co_await eng::nextFrame();
+        // The page's music comes over the network after the game starts.
+        while (source && eng::Resources::awaited(kMusicPath)) co_await eng::nextFrame();
+        if (!source) co_return;
+        if (!musicTried_) loadMusic();
+    }
     if (!source->isPlaying()) {
-        source->setClip(clip);
+        source->setClip(music_);
         source->setVolume(0);
         source->play();
     }

@@ -47,6 +47,10 @@ public:
     // The player's levels, 0..1: music for the music source, sound for every other one. They scale what
     // the sources play and leave the sources' own volumes (the music's fades) alone.
     void SetLevels(float music, float sound);
+    // The music is read and decoded after the next frame is shown instead of at once, so the first
+    // menu frame does not wait for it (the game's start asks for this; a bare AudioManager loads it
+    // when it is first played).
+    void LoadMusicAfterAFrame() { musicWaitsForFrame_ = true; }
     void editorSetup() override;
     void reflect(eng::Reflector& r) override;
 
@@ -55,7 +59,9 @@ public:
 private:
     void playOnce(const eng::Ref<eng::AudioSource>& source, const std::vector<eng::ClipPtr>& clips, int x,
                   const char* what);
-    eng::Routine FadeIn(eng::Ref<eng::AudioSource> source, eng::ClipPtr clip);
+    eng::Routine FadeIn(eng::Ref<eng::AudioSource> source);
+    void loadMusic();
+    void musicMissing();
     eng::Routine FadeOut(eng::Ref<eng::AudioSource> source);
 
     // The one music fade running: a new fade replaces it, so a quick menu -> level -> menu cannot leave
@@ -63,6 +69,8 @@ private:
     eng::RoutineHandle musicFade_;
     eng::ClipPtr music_;
     bool musicMissingLogged_ = false;
+    bool musicWaitsForFrame_ = false;
+    bool musicTried_ = false;
 };
 
 }  // namespace rb

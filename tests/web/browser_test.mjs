@@ -31,8 +31,9 @@
 // 5c. Lifecycle: the idle menu asks for no animation frames; sound on an audio worklet, resting while
 //    silent; a hidden page's game stands still with its mixer silent; a lost WebGL context is restored
 //    with the picture.
-// 6. With --figures: download size, page load to the first menu frame, frame times, animation frames
-//    a second in the idle menu.
+// 6. With --figures: every file's size raw and gzipped and what the first picture waits for; navigation
+//    to the first painted consent dialog and menu on localhost and on an emulated slow link; frame times;
+//    animation frames a second in the idle menu.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import { request } from 'node:http';
@@ -489,7 +490,7 @@ await check('a script refused, missing, too large, endless or malformed ends wit
   const context = await browser.createBrowserContext();
   try {
     const cases = ['javascript:alert(1)', 'data:text/plain,frames%202', `blob:${origin}/0b5e1c2d`, 'file:///etc/passwd',
-                   'http://example.com/script.txt', '/tests/web/no_such_script.txt', '/rollingbits.data', '/dev/urandom',
+                   'http://example.com/script.txt', '/tests/web/no_such_script.txt', '/rollingbits.wasm', '/dev/urandom',
                    '/tests/web/CMakeLists.txt'];  // the last read, but no script: the program refuses it
     await Promise.all(cases.map(async script => {
       const p = await pageWithErrors(context);
@@ -1373,10 +1374,66 @@ const lifecycle = {};
 }
 
 if (opt.figures) {
-  await check('figures: download size, first menu frame, frame times', async () => {
-    const files = readdirSync(opt.page).filter(f => /^(index\.html|rollingbits\.(js|wasm|data))$/.test(f));
-    const bytes = files.map(f => readFileSync(path.join(opt.page, f)));
-    const raw = bytes.reduce((n, b) => n + b.length, 0), gz = bytes.reduce((n, b) => n + gzipSync(b).length, 0);
+  // Every file of the page, raw and gzipped; those the first picture waits for are the page, its
+  // start script and the program's script, code and data.
+  const firstPicture = ['index.html', 'app.js', 'rollingbits.js', 'rollingbits.wasm', 'rollingbits.data'];
+  const pageFiles = readdirSync(opt.page).filter(f => statSync(path.join(opt.page, f)).isFile() &&
+                                                       /\.(html|js|wasm|data|ogg|png|svg|webmanifest)$/.test(f));
+  const sizes = Object.fromEntries(pageFiles.map(f => {
+    const b = readFileSync(path.join(opt.page, f));
+    return [f, { raw: b.length, gzip: gzipSync(b, { level: 9 }).length }];
+  }));
+  const sum = (names, k) => names.reduce((n, f) => n + (sizes[f] ? sizes[f][k] : 0), 0);
+
+  // Navigation to the first painted picture (the canvas showing more than a cleared screen), with
+  // the bytes that came over the network before it and in all, from the browser's own accounting.
+  async function paintedVisit(context, url, link) {
+    const p = await openPage(context);
+    const cdp = await p.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: false });
+    if (link) {
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
+                                                           downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    }
+    const got = [];
+    cdp.on('Network.loadingFinished', e => got.push({ at: Date.now(), bytes: e.encodedDataLength }));
+    const start = Date.now();
+    // Not waited for: the page is watched while it loads.
+    const loaded = p.goto(url, { waitUntil: 'load', timeout: 60000 }).catch(() => {});
+    let paintedMs = null;
+    while (Date.now() - start < 60000) {
+      const c = await colours(p).catch(() => null);
+      if (c && c.distinct >= 6) { paintedMs = await p.evaluate(() => Math.round(performance.now())); break; }
+      await sleep(50);
+    }
+    const paintedAt = Date.now();
+    await loaded;
+    await sleep(link ? 3000 : 1000);  // the music and the worker's copy come after
+    const before = got.filter(g => g.at <= paintedAt).reduce((n, g) => n + g.bytes, 0);
+    const all = got.reduce((n, g) => n + g.bytes, 0);
+    if (link) await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    return { page: p, figure: { paintedMs, bytesBeforePicture: before, bytesInAll: all } };
+  }
+  await check('figures: download size, first painted frames, frame times', async () => {
+    const timings = {};
+    for (const [name, link] of [['localhost', false], ['link 1.6 Mbit/s, 150 ms, CPU x4', true]]) {
+      const context = await browser.createBrowserContext();
+      try {
+        const first = await paintedVisit(context, `${origin}/index.html?script=/tests/web/offline_consent.txt`, link);
+        await waitFor(first.page, 'the menu', l => l.includes('count MainUI = 1'));
+        await first.page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+        await sleep(2000);
+        await first.page.close();
+        const again = await paintedVisit(context, `${origin}/index.html?script=/tests/web/second_visit.txt`, link);
+        await again.page.close();
+        timings[name] = { newPlayerConsentDialog: first.figure, returningPlayerMenu: again.figure };
+      } finally {
+        await context.close();
+      }
+    }
+
     const context = await browser.createBrowserContext();
     const p = await openPage(context);
     await p.goto(`${origin}/index.html?script=/tests/web/busiest.txt`);
@@ -1430,8 +1487,11 @@ if (opt.figures) {
     const median = a => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
     const ms = a => +median(a).toFixed(2);
     const figures = {
-      downloadBytes: raw, downloadGzipBytes: gz, files: Object.fromEntries(files.map((f, i) => [f, bytes[i].length])),
-      firstMenuFrameMs: Math.round(menuMs),
+      files: sizes,
+      beforeFirstPicture: { files: firstPicture, raw: sum(firstPicture, 'raw'), gzip: sum(firstPicture, 'gzip') },
+      whole: { raw: sum(pageFiles, 'raw'), gzip: sum(pageFiles, 'gzip') },
+      timings,
+      menuLoggedMs: Math.round(menuMs),
       menuFrameMs: ms(menu), menuFrameIntervalMs: ms(menuGaps),
       adderFrameMs: ms(busy), adderFrameMsMax: +Math.max(...busy).toFixed(2), adderFrameIntervalMs: ms(busyGaps),
       ...lifecycle,
@@ -1440,7 +1500,16 @@ if (opt.figures) {
     };
     writeFileSync(path.join(opt.out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
     console.log(JSON.stringify(figures, null, 2));
-    expect(raw < 5 * 1024 * 1024, `the download is ${raw} bytes, over 5 MB`);
+    const mb = n => (n / 1e6).toFixed(2) + ' MB';
+    console.log(`before the first picture ${mb(figures.beforeFirstPicture.gzip)} gzipped (goal 0.70 MB: ` +
+                `${figures.beforeFirstPicture.gzip <= 0.7e6 ? 'met' : 'MISSED'}); the whole first download ` +
+                `${mb(figures.whole.gzip)} (goal 1.00 MB: ${figures.whole.gzip <= 1.0e6 ? 'met' : 'MISSED'})`);
+    const slow = timings['link 1.6 Mbit/s, 150 ms, CPU x4'];
+    console.log(`on the slow link: consent dialog painted at ${slow.newPlayerConsentDialog.paintedMs} ms (goal 6000: ` +
+                `${slow.newPlayerConsentDialog.paintedMs <= 6000 ? 'met' : 'MISSED'}), a returning player's menu at ` +
+                `${slow.returningPlayerMenu.paintedMs} ms (goal 1000: ${slow.returningPlayerMenu.paintedMs <= 1000 ? 'met' : 'MISSED'})`);
+    expect(figures.whole.raw < 5 * 1024 * 1024, `the download is ${figures.whole.raw} bytes, over 5 MB`);
+    expect(sizes['music.ogg'] && !firstPicture.includes('music.ogg'), 'the music is a file of its own');
   });
 }
 

@@ -14,12 +14,12 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
-  '.json': 'application/json', '.css': 'text/css',
+  '.json': 'application/json', '.css': 'text/css', '.ogg': 'audio/ogg',
 };
 
 // What each folder serves: the page's files lie at the top of the build folder beside index.html;
 // the tests' scripts anywhere below tests/.
-const PAGE_TYPES = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.png', '.svg', '.webmanifest']);
+const PAGE_TYPES = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.ogg', '.png', '.svg', '.webmanifest']);
 const allowed = {
   page: (rel) => !rel.includes(path.sep) && PAGE_TYPES.has(path.extname(rel)),
   tests: (rel) => path.extname(rel) === '.txt',

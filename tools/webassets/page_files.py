@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The page's generated files: app.js with the versions of the files the game loads, and sw.js with
+"""The page's generated files: app.js with the versions and sizes of the files the game loads, and sw.js with
 the whole set's hashes and the name of its cache (a hash of the set), from the templates in SHELL.
 
 page_files.py SHELL PAGE --versioned NAME... --named NAME...
@@ -50,7 +50,11 @@ def main(argv):
 
     with open(os.path.join(shell, 'app.js'), encoding='utf-8') as f:
         versions = {name: files[name][:12] for name in versioned}
-        write(os.path.join(page, 'app.js'), fill(f.read(), {'/*@RB_VERSIONS@*/{}': json.dumps(versions)}))
+        sizes = {name: os.path.getsize(os.path.join(page, name)) for name in versioned}
+        write(os.path.join(page, 'app.js'), fill(f.read(), {
+            '/*@RB_VERSIONS@*/{}': json.dumps(versions),
+            '/*@RB_SIZES@*/{}': json.dumps(sizes),
+        }))
     files['app.js'] = sha256(os.path.join(page, 'app.js'))
 
     with open(os.path.join(shell, 'sw.js'), encoding='utf-8') as f:

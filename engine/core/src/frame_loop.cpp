@@ -41,7 +41,9 @@ int StepClock::slept(double seconds, double speedUp, int most) {
 // ---- the loop
 
 FrameLoop::FrameLoop(Engine& engine, Platform& platform, float step)
-    : engine_(engine), platform_(platform), step_(step), clock_(step) {}
+    : engine_(engine), platform_(platform), step_(step), clock_(step) {
+    engine_.setShowsFrames();
+}
 
 int FrameLoop::begin() {
     double elapsed = platform_.waitForFrame();
@@ -88,7 +90,7 @@ bool FrameLoop::frame(const std::function<bool()>& beforeStep) {
     }
     if (ran_ > n) clock_.borrow(ran_ - n);
     lastSteps_ = ran_;
-    platform_.present(engine_);
+    present();
     return true;
 }
 
@@ -98,7 +100,7 @@ void FrameLoop::step() {
         if (engine_.callerWaiting() && sleep()) continue;
         left_ = begin();
         ran_ = 0;
-        if (left_ == 0) platform_.present(engine_);  // nothing due yet: the window still answers
+        if (left_ == 0) present();  // nothing due yet: the window still answers
     }
     runStep();
     if (--left_ > 0) return;
@@ -110,7 +112,12 @@ void FrameLoop::step() {
     }
     extra_ = 0;
     lastSteps_ = ran_;
+    present();
+}
+
+void FrameLoop::present() {
     platform_.present(engine_);
+    engine_.framePresented();
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <span>
 
 #include "eng/files.h"
@@ -23,6 +24,11 @@ constexpr const char* kDefaultRoot = "assets";
 std::string& rootDir() {
     static std::string r = kDefaultRoot;
     return r;
+}
+
+std::set<std::string>& later() {
+    static std::set<std::string> s;
+    return s;
 }
 
 // Far above any table or clip of the game's; a larger file is no asset of ours.
@@ -75,15 +81,48 @@ std::optional<std::string> Resources::loadText(const std::string& path) {
     return readFile(*p);
 }
 
-ClipPtr Resources::loadClip(const std::string& path) {
+void Resources::expectLater(const std::string& path) {
+    later().insert(path);
+}
+void Resources::arrived(const std::string& path) {
+    later().erase(path);
+}
+bool Resources::awaited(const std::string& path) {
+    return later().count(path) != 0;
+}
+
+bool Resources::hasClip(const std::string& path) {
+    return resolve(path, ".wav") || resolve(path, ".ogg");
+}
+
+ClipPtr Resources::readClip(const std::string& path, std::string* error) {
+    // The window's build ships WAVE files, the page's Ogg Vorbis: whichever is there.
     auto p = resolve(path, ".wav");
-    if (!p) return nullptr;
+    if (!p) p = resolve(path, ".ogg");
+    if (!p) {
+        if (error) *error = "is not there";
+        return nullptr;
+    }
     auto bytes = readFile(*p);
-    if (!bytes) return nullptr;
+    if (!bytes) {
+        if (error) *error = "cannot be read";
+        return nullptr;
+    }
+    std::span data(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size());
+    std::string why;
+    ClipPtr clip = p->extension() == ".ogg" ? decodeOgg(data, path, &why) : decodeWav(data, path, &why);
+    if (!clip && error)
+        *error = (p->extension() == ".ogg" ? "is not a readable Ogg Vorbis file: "
+                                           : "is not a readable WAVE file: ") +
+                 why;
+    return clip;
+}
+
+ClipPtr Resources::loadClip(const std::string& path) {
+    if (!hasClip(path)) return nullptr;
     std::string error;
-    auto clip = decodeWav(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()),
-                          path, &error);
-    if (!clip) Log::error("Audio clip '" + path + "' is not a readable WAVE file: " + error);
+    ClipPtr clip = readClip(path, &error);
+    if (!clip) Log::error("Audio clip '" + path + "' " + error);
     return clip;
 }
 

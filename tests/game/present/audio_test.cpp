@@ -157,6 +157,52 @@ TEST_F(AudioTest, MusicFadesInFromSilenceAndPlayingItAgainStartsOver) {
     EXPECT_FLOAT_EQ(music.volume(), 1.0f);
 }
 
+// The game's start leaves the music for after the next shown frame; the page's music comes later still,
+// over the network. A missing one is told once: at once when it is known missing, else when it fails.
+TEST_F(AudioTest, TheStartsMusicWaitsForAShownFrameAndForThePagesFetch) {
+    const std::string path = rb::AudioManager::kMusicPath;
+    eng::AudioSource& music = *audio->musicSource;
+    engine.setShowsFrames();
+    audio->LoadMusicAfterAFrame();
+    eng::Resources::expectLater(path);
+    audio->MusicPlay();
+    frames(3);
+    EXPECT_FALSE(music.isPlaying()) << "loaded before a frame was shown";
+    engine.framePresented();
+    frames(3);
+    EXPECT_FALSE(music.isPlaying()) << "played before it arrived";
+    eng::Resources::arrived(path);
+    frames(2);
+    ASSERT_TRUE(music.isPlaying());
+    EXPECT_EQ(music.clip()->name, path);
+    frames(20);
+    EXPECT_FLOAT_EQ(music.volume(), 1.0f);
+    EXPECT_FALSE(log.containsSubstring("not found"));
+}
+
+TEST_F(AudioTest, MusicThatNeverArrivesIsToldOnceAndTheMenuStaysSilent) {
+    const std::string path = rb::AudioManager::kMusicPath;
+    fs::remove(assets / "Music" / "Marked.wav");
+    eng::AudioSource& music = *audio->musicSource;
+    engine.setShowsFrames();
+    audio->LoadMusicAfterAFrame();
+    eng::Resources::expectLater(path);
+    audio->MusicPlay();
+    engine.framePresented();
+    frames(3);
+    EXPECT_FALSE(log.containsSubstring("not found")) << "told missing while still on its way";
+    eng::Resources::arrived(path);  // the fetch failed
+    frames(3);
+    EXPECT_FALSE(music.isPlaying());
+    audio->MusicStop();
+    audio->MusicPlay();
+    engine.framePresented();
+    frames(3);
+    int told = 0;
+    for (const auto& l : log.texts()) told += l.find("not found under") != std::string::npos;
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(AudioTest, MusicFadesOutAndStopsEvenAcrossASceneChange) {
     eng::AudioSource& music = *audio->musicSource;
     audio->MusicPlay();

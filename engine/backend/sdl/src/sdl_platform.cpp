@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "audio_device.h"
@@ -43,6 +44,7 @@ struct SdlPlatform::Impl {
     std::unique_ptr<FramePresenter> frames;
     InputMapper input;
     AudioDevice audio;
+    Engine* audioFor = nullptr;  // the engine whose sound device opens after the first frame shown
     bool drewLast = true;
     bool drawEveryFrame = false;
     unsigned long long framesDrawn = 0;
@@ -179,8 +181,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
 
 void SdlPlatform::attach(Engine& engine) {
     impl_->updateWindowScale(engine);
-    if (!impl_->options.audio) return;
-    auto& audio = engine.subsystem<AudioSystem>();
+    // Opening a device can take a tenth of a second: not before the first picture of a scene that
+    // has settled (the consent dialog, or the menu).
+    if (impl_->options.audio) impl_->audioFor = &engine;
+}
+
+void SdlPlatform::openAudio() {
+    Engine* engine = std::exchange(impl_->audioFor, nullptr);
+    if (!engine) return;
+    auto& audio = engine->subsystem<AudioSystem>();
     std::string why;
     if (impl_->audio.open(audio.mixerHandle(), &why)) {
         audio.setDeviceClock(true);
@@ -352,6 +361,8 @@ void SdlPlatform::present(Engine& engine) {
     }
     m.lastSwapEnd = end;
     ++m.framesDrawn;
+    // Not while a scene is on its way: the boot's frame would hold up the menu's.
+    if (m.audioFor && !engine.sceneChangePending() && !engine.sceneStartPending()) openAudio();
 }
 
 unsigned long long SdlPlatform::framesDrawn() const {

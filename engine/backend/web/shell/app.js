@@ -1,9 +1,10 @@
 // The page's own start, before the game's: its messages in the player's language (the browser's until
-// the game says its own), the versioned names of the game's files, and the service worker that keeps
-// them for visits without a network. The build writes the versions in.
+// the game says its own), the versioned names and sizes of the game's files, and the service worker
+// that keeps them for visits without a network. The build writes the versions and sizes in.
 (function () {
   'use strict';
   var versions = /*@RB_VERSIONS@*/{};
+  var sizes = /*@RB_SIZES@*/{};  // bytes as the game reads them (a server's gzip aside)
   var chinese = /^zh(-|_|$)/i.test(navigator.language || '');
   document.documentElement.lang = chinese ? 'zh-CN' : 'en';
   var texts = {
@@ -24,6 +25,7 @@
     text: function (key) { return texts[key][chinese ? 0 : 1]; },
     // NAME?v=VERSION for the game's files, so a server may let browsers keep them.
     url: function (name) { return versions[name] ? name + '?v=' + versions[name] : name; },
+    size: function (name) { return sizes[name] || 0; },
     // Runs begin() once this start's files are settled: when a newer build waits installed, the page
     // switches to it first and loads again.
     start: function (module, begin) {

@@ -85,3 +85,29 @@ Module.preRun.push(function () {
       rbRefuseScript(path, e.name === 'AbortError' ? 'it did not arrive within ' + RB_SCRIPT_MS / 1000 + ' s' : e.message);
     });
 });
+
+// The music is no part of the first download: fetched once the game runs, it joins the file system
+// where the game looks for it, and the game is told (it comes or not: a missing one is a silent menu).
+var RB_LATER = [['music.ogg', 'Music/Marked']];
+Module.postRun = Module.postRun || [];
+Module.postRun.push(function () {
+  RB_LATER.forEach(function (later) {
+    var name = later[0], clip = later[1];
+    var done = function () { Module.ccall('rb_page_asset_arrived', null, ['string'], [clip]); };
+    var url = Module.locateFile ? Module.locateFile(name, '') : name;
+    var file = '/assets/' + clip + '.ogg';
+    fetch(url, {credentials: 'same-origin'})
+      .then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      })
+      .then(function (bytes) {
+        FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+        FS.writeFile(file, new Uint8Array(bytes));
+      })
+      .catch(function (e) {
+        Module.ccall('rb_page_note', null, ['number', 'string'], [1, 'The page could not fetch ' + name + ' (' + (e.message || e) + ').']);
+      })
+      .then(done);
+  });
+});

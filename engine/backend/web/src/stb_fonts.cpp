@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "eng/files.h"
 #include "eng/log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -55,14 +54,20 @@ struct StbFonts::Face {
     float advance(int pixelSize, char32_t c) { return box(pixelSize, c).advance; }
 };
 
+namespace {
+// Far above any font of ours (the page's cut is under 0.1 MB, a whole CJK font some 20 MB).
+constexpr std::uintmax_t kMaxFontBytes = std::uintmax_t{64} << 20;
+}  // namespace
+
 StbFonts::StbFonts() = default;
 StbFonts::~StbFonts() = default;
 
 bool StbFonts::open() {
     const std::string path = RB_WEB_FONT;
-    std::ifstream in(path, std::ios::binary);
+    // In one read: the font is the largest file the first frame waits for.
+    FileRead file = readFileBounded(path, kMaxFontBytes);
     auto face = std::make_unique<Face>();
-    face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    face->data.assign(file.bytes.begin(), file.bytes.end());
     int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
         Log::error("The font " + path + " is missing or damaged; the game runs without text.");

@@ -16,6 +16,7 @@
 #include "eng/backend/web.h"
 #include "eng/engine.h"
 #include "eng/log.h"
+#include "eng/resources.h"
 #include "stb_fonts.h"
 #include "web_a11y.h"
 
@@ -383,6 +384,12 @@ EMSCRIPTEN_KEEPALIVE void rb_storage_kept(int answer) {
         : answer == 0
             ? "Persistent storage refused: the browser may clear the save when its disk runs short."
             : "No persistent storage in this browser: it may clear the save when its disk runs short.");
+}
+
+// A resource the page fetches after the start is in the file system now, or will not come (then it is
+// missing, as any other).
+EMSCRIPTEN_KEEPALIVE void rb_page_asset_arrived(const char* path) {
+    eng::Resources::arrived(path);
 }
 
 EMSCRIPTEN_KEEPALIVE void rb_audio_mix(float* out, int frames, int rate) {

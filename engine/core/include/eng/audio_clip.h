@@ -22,4 +22,7 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 // Reads a RIFF WAVE file (PCM 8/16/24/32-bit or IEEE float). Returns null and sets error on failure.
 ClipPtr decodeWav(std::span<const unsigned char> bytes, const std::string& name, std::string* error);
 
+// Reads an Ogg Vorbis stream (the page's clips are shipped so). Returns null and sets error on failure.
+ClipPtr decodeOgg(std::span<const unsigned char> bytes, const std::string& name, std::string* error);
+
 }  // namespace eng

@@ -105,6 +105,12 @@ public:
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
     unsigned long long frameCount() const { return frame_; }
+    // Frames handed to the platform to show, where a FrameLoop shows them (not in a bare engine's
+    // steps); a load that can wait waits for the next one.
+    bool showsFrames() const { return showsFrames_; }
+    void setShowsFrames() { showsFrames_ = true; }
+    unsigned long long framesPresented() const { return presented_; }
+    void framePresented() { ++presented_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     float speedUp() const { return timeScale_ > 1 ? timeScale_ : 1.0f; }
@@ -267,6 +273,8 @@ private:
     float fixedDt_ = 0.02f;
     float fixedAccumulator_ = 0;
     unsigned long long frame_ = 0;
+    unsigned long long presented_ = 0;
+    bool showsFrames_ = false;
     unsigned long long awakeFrame_ = ~0ull;
     double callerDue_ = -1;
 

@@ -60,6 +60,7 @@ public:
 private:
     int begin();
     void runStep();
+    void present();
     // Slept instead of a frame: true when nothing more is to be done for it.
     bool sleep();
 

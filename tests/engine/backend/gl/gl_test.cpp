@@ -411,6 +411,10 @@ TEST(GlAudio, WithoutASoundDeviceOneInformationLineAndTheGameRunsSilent) {
     eng::LogCapture log;
     eng::Engine engine;
     w->attach(engine);
+    // The device is looked for only once the first frame is shown.
+    EXPECT_TRUE(log.lines().empty());
+    engine.frame(0.016f);
+    w->present(engine);
     unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(w->audioOpen());
     ASSERT_EQ(log.lines().size(), 1u);
@@ -419,6 +423,7 @@ TEST(GlAudio, WithoutASoundDeviceOneInformationLineAndTheGameRunsSilent) {
     EXPECT_NE(log.lines()[0].text.find("the game runs silent."), std::string::npos);
     engine.frame(0.016f);
     w->present(engine);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 // The window takes the build's icon; a missing or damaged icon file is one information line and the

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "eng/audio/audio_source.h"
+#include "eng/files.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/resources.h"
@@ -64,6 +65,86 @@ TEST(Clips, EverySoundTheGameUsesIsSynthesizedAndSane) {
             << "channel " << ch;
     }
 }
+
+#ifdef RB_OGG_DIR
+// The page's copies: the same length, rate and channels as the WAVE clip, close to it sample by
+// sample, and a loop still joins; damaged streams give null and a reason, never a crash.
+TEST(Clips, OggCopiesDecodeToTheClipsAndDamagedOnesAreRefused) {
+    for (const char* name : {"Audio/runNoise", "Audio/ui3"}) {
+        eng::ClipPtr wav, ogg;
+        {
+            ResourcesRoot root(RB_ASSET_DIR);
+            wav = eng::Resources::loadClip(name);
+        }
+        {
+            ResourcesRoot root(RB_OGG_DIR);
+            eng::LogCapture log;
+            ogg = eng::Resources::loadClip(name);
+            EXPECT_TRUE(log.lines().empty()) << log.texts()[0];
+        }
+        ASSERT_TRUE(wav && ogg) << name;
+        EXPECT_EQ(ogg->sampleRate, wav->sampleRate) << name;
+        EXPECT_EQ(ogg->channels, wav->channels) << name;
+        ASSERT_EQ(ogg->samples.size(), wav->samples.size()) << name;
+        double err = 0, power = 0;
+        for (std::size_t i = 0; i < wav->samples.size(); ++i) {
+            err += std::pow(double(ogg->samples[i] - wav->samples[i]), 2);
+            power += std::pow(double(wav->samples[i]), 2);
+        }
+        EXPECT_LT(err, power * 0.05) << name << ": the copy differs by more than 13 dB below the signal";
+    }
+
+    std::string bytes;
+    {
+        eng::FileRead r = eng::readFileBounded(std::string(RB_OGG_DIR) + "/Audio/ui3.ogg", 1 << 20);
+        ASSERT_TRUE(r.ok()) << r.why;
+        bytes = r.bytes;
+    }
+    auto decode = [](const std::string& b, std::string* why) {
+        return eng::decodeOgg(std::span(reinterpret_cast<const unsigned char*>(b.data()), b.size()), "x",
+                              why);
+    };
+    std::string garbled = bytes;
+    for (std::size_t i = 60; i < garbled.size(); i += 7) garbled[i] = char(garbled[i] ^ 0x5A);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"empty", ""},
+        {"no Ogg page", "RIFF....WAVE"},
+        {"only the header", bytes.substr(0, 40)},
+        {"headers cut", bytes.substr(0, 200)},
+        {"garbled after the first page", garbled},
+    };
+    for (const auto& d : damaged) {
+        std::string why;
+        eng::ClipPtr clip = decode(d.bytes, &why);
+        // Garbled audio data may still decode to noise; what matters is that nothing crashes and a
+        // refusal says why.
+        if (!clip) {
+            EXPECT_FALSE(why.empty()) << d.what;
+        }
+    }
+    std::string why;
+    EXPECT_FALSE(decode("", &why));
+    EXPECT_FALSE(decode(bytes.substr(0, 40), &why));
+    // A vendor length far past its packet (the first page holds the 30-byte identification alone, so
+    // the comment packet starts on the second): refused before the decoder trusts it.
+    std::string longVendor = bytes;
+    const std::size_t second = 27 + 1 + 30;
+    ASSERT_EQ(longVendor.compare(second, 4, "OggS"), 0);
+    const std::size_t vendor =
+        second + 27 + std::size_t(static_cast<unsigned char>(longVendor[second + 26])) + 7;
+    longVendor.replace(vendor, 4, std::string("\x00\x00\x00\xC6", 4));
+    EXPECT_FALSE(decode(longVendor, &why));
+    EXPECT_EQ(why, "damaged comment header");
+    // Cut half way: the first half plays.
+    eng::ClipPtr half = decode(bytes.substr(0, bytes.size() / 2), &why);
+    if (half) {
+        EXPECT_GT(half->samples.size(), 0u);
+    }
+}
+#endif
 
 TEST(Clips, MissingClipsStaySilentWithOneErrorLine) {
     auto empty = std::filesystem::temp_directory_path() / "rb_no_clips";

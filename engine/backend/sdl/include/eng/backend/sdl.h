@@ -37,7 +37,9 @@ public:
     ~SdlPlatform() override;
 
     // Connects to an engine: its screen size follows the window and its audio plays on the sound
-    // device (one information line and silence when there is none).
+    // device, opened once the first frame of a settled scene (none loading or starting) is shown (one
+    // information line and silence when there is none). The engine must outlive that frame or this
+    // platform.
     void attach(Engine& engine);
 
     bool headless() const override { return false; }
@@ -57,6 +59,8 @@ public:
     // for it to be closed. False when no box could be shown.
     bool showMessage(const std::string& title, const std::string& text);
     bool audioOpen() const;
+    // Opens the sound device now if attach() left it for the first frame (done by present()).
+    void openAudio();
     // Frame drawing only, without swapping or input (benchmarks): the scene and interface, or a clear.
     void drawFrame(Engine& engine);
     void drawClearOnly(Engine& engine);
