@@ -7,7 +7,6 @@
 
 #include "eng/backend/gl/meshes.h"
 #include "eng/backend/gl/png.h"
-#include "eng/log.h"
 #include "gl_shaders.h"
 
 namespace eng::gl {
@@ -74,29 +73,15 @@ GlRenderer::~GlRenderer() {
     for (GLuint p : quadProgram_) glDeleteProgram(p);
 }
 
-GLuint GlRenderer::litProgram(LitPrograms& variants, std::size_t v) {
-    if (variants[v] || litFailed_) return variants[v];
-    const bool mesh = &variants == &meshProgram_, sphere = &variants == &sphereProgram_;
-    std::string head =
-        "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[v]) + "\n" + kShade;
-    std::string why;
-    variants[v] = program(mesh     ? kMeshVs
-                          : sphere ? kSphereVs
-                                   : kRibbonVs,
-                          (head + (mesh     ? kMeshFsMain
-                                   : sphere ? kSphereFsMain
-                                            : kRibbonFsMain))
-                              .c_str(),
-                          &why);
-    if (!variants[v]) {
-        litFailed_ = true;  // said once; the machine is then left undrawn
-        Log::error("The 3D shaders could not be built: " + why);
-    }
-    return variants[v];
-}
-
 bool GlRenderer::init(std::string* why) {
-    // The first scene's lit programs are built as it draws (litProgram); the interface's now.
+    for (std::size_t v = 0; v < kLightVariants.size(); ++v) {
+        std::string head =
+            "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[v]) + "\n" + kShade;
+        ribbonProgram_[v] = program(kRibbonVs, (head + kRibbonFsMain).c_str(), why);
+        meshProgram_[v] = program(kMeshVs, (head + kMeshFsMain).c_str(), why);
+        sphereProgram_[v] = program(kSphereVs, (head + kSphereFsMain).c_str(), why);
+        if (!meshProgram_[v] || !sphereProgram_[v] || !ribbonProgram_[v]) return false;
+    }
     glowProgram_ = program(kGlowVs, kGlowFs, why);
     if (!glowProgram_) return false;
     for (std::size_t k = 0; k < quadProgram_.size(); ++k) {

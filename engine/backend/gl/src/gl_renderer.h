@@ -78,13 +78,10 @@ private:
     void instanceAttributes();
     // The scene (gl_scene.cpp).
     using LitPrograms = std::array<GLuint, kLightVariants.size()>;
-    // A lit program is built the first time it draws: the driver holds over a megabyte for each,
-    // and a scene uses one light count of twelve programs.
-    GLuint litProgram(LitPrograms& variants, std::size_t v);
-    void setLighting(LitPrograms& variants, const SceneDraw& scene, const CameraView& camera);
+    void setLighting(const LitPrograms& variants, const SceneDraw& scene, const CameraView& camera);
     void drawInstances(Shape& s, const MeshInstance* instances, std::size_t count);
     // Instanced quads of a shape drawn in its shader (ray-cast spheres, ribbons).
-    void drawQuads(LitPrograms& programs, GLuint vao, GLuint buffer,
+    void drawQuads(const LitPrograms& programs, GLuint vao, GLuint buffer,
                    const std::vector<MeshInstance>& instances, const SceneDraw& scene,
                    const CameraView& camera);
     void drawGlows(const std::vector<LightItem>& lights, const CameraView& camera);
@@ -144,7 +141,6 @@ private:
     Fonts& fonts_;
     bool ready_ = false;
     LitPrograms meshProgram_{}, sphereProgram_{}, ribbonProgram_{};
-    bool litFailed_ = false;
     GLuint glowProgram_ = 0;
     std::array<GLuint, std::size_t(QuadKind::Count)> quadProgram_{};
     std::array<Shape, std::size_t(eng::gl::Shape::Count)> shapes_{};

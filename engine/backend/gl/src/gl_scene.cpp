@@ -36,12 +36,12 @@ float boundingRadius(const MeshInstance& in) {
 
 }  // namespace
 
-void GlRenderer::setLighting(LitPrograms& variants, const SceneDraw& scene, const CameraView& camera) {
+void GlRenderer::setLighting(const LitPrograms& variants, const SceneDraw& scene, const CameraView& camera) {
     // The program with the fewest lights that holds them all; the lights it has beyond those are black.
     int n = std::min<int>(kMaxLights, int(scene.lights.size()));
     std::size_t v = 0;
     while (kLightVariants[v] < n) ++v;
-    GLuint prog = litProgram(variants, v);
+    GLuint prog = variants[v];
     glUseProgram(prog);
     glUniformMatrix4fv(uniform(prog, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
     glUniform3fv(uniform(prog, "uEye"), 1, &camera.eye[0]);
@@ -137,7 +137,7 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     drawLabels(scene.labels, camera);
 }
 
-void GlRenderer::drawQuads(LitPrograms& prog, GLuint vao, GLuint buffer,
+void GlRenderer::drawQuads(const LitPrograms& prog, GLuint vao, GLuint buffer,
                            const std::vector<MeshInstance>& instances, const SceneDraw& scene,
                            const CameraView& camera) {
     if (instances.empty()) return;
