@@ -104,7 +104,50 @@ void BM_IdleSecond(benchmark::State& state) {
     state.counters["cpu_ms/s"] = cpu / seconds;
 }
 
+// One step and one present with nothing moving, as a woken loop runs them (no sleep): the step's
+// visits, the gathering and the comparison that finds nothing to draw. Counters a frame.
+void BM_IdleFrame(benchmark::State& state) {
+    eng::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.audio = false;
+    std::string why;
+    auto window = eng::SdlPlatform::create(o, &why);
+    if (!window) {
+        state.SkipWithError(("no window (" + why + "); run it under xvfb-run").c_str());
+        return;
+    }
+    eng::Engine engine;
+    engine.setBuildList(rb::buildList());
+    window->attach(engine);
+    engine.openScene(int(state.range(0)));
+    eng::FrameLoop loop(engine, *window, 1.0f / 60.0f);
+    for (auto limit = Clock::now() + std::chrono::seconds(20); Clock::now() < limit;) {
+        auto drawn = window->framesDrawn();
+        for (auto end = Clock::now() + std::chrono::milliseconds(1500); Clock::now() < end;) loop.frame();
+        if (window->framesDrawn() == drawn) break;
+    }
+    const auto d0 = window->framesDrawn();
+    const auto a0 = allocations.load();
+    double frames = 0;
+    for (auto _ : state) {
+        engine.frame(1.0f / 60.0f);
+        window->present(engine);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocations.load() - a0) / frames;
+    state.counters["drawn/frame"] = double(window->framesDrawn() - d0) / frames;
+}
+
 }  // namespace
+
+BENCHMARK(BM_IdleFrame)
+    ->ArgName("scene")
+    ->Arg(rb::kMainMenuScene)
+    ->Arg(rb::levelScene(9))
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
 
 BENCHMARK(BM_IdleSecond)
     ->ArgName("scene")

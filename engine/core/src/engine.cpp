@@ -196,6 +196,7 @@ void Engine::dontDestroyOnLoad(GameObject& go) {
         for (auto& c : g->children_) stack.push_back(c.get());
     }
     persistent_->roots_.push_back(std::move(self));
+    ++hierarchyVersion_;
 }
 
 GameObject& Engine::instantiate(const Prefab& prefab, GameObject* parent) {
@@ -224,6 +225,15 @@ void Engine::componentAttached(Component& c) {
     c.seq_ = nextSeq_++;
     c.index_ = components_.size();
     components_.push_back(&c);
+    const bool declares[kStepCount] = {!c.noFixedUpdate_, !c.noUpdate_, !c.noLateUpdate_};
+    for (int s = 0; s < kStepCount; ++s) {
+        if (!declares[s]) continue;
+        c.stepIndex_[s] = steps_[s].size();
+        steps_[s].push_back(&c);
+    }
+    for (auto& [type, list] : typeLists_)
+        if (list.bit >= 0 && list.is(&c)) c.typeBits_ |= std::uint64_t(1) << list.bit;
+    ++hierarchyVersion_;
     if (isLive(c.gameObject()) && c.gameObject().activeInHierarchy()) {
         std::vector<Component*> one{&c};
         awakeAndEnable(one);
@@ -332,12 +342,13 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::forEachComponent(void (Component::*step)(), bool Component::*skip) {
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && !(c->*skip) && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy())
-            (c->*step)();
+void Engine::runStep(Step step, void (Component::*call)()) {
+    // Components added by a call wait for the next frame; ones destroyed read null.
+    const std::vector<Component*>& list = steps_[step];
+    std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c && c->started_ && c->enabled_ && c->gameObject().activeInHierarchy()) (c->*call)();
     }
 }
 
@@ -367,7 +378,7 @@ void Engine::frame(float unscaledDt) {
     fixedAccumulator_ += deltaTime();
     int steps = 0;
     while (fixedAccumulator_ >= fixedDt_ && steps < 8) {
-        forEachComponent(&Component::fixedUpdate, &Component::noFixedUpdate_);
+        runStep(kFixedStep, &Component::fixedUpdate);
         for (auto* s : subsystemOrder_) s->fixedStep();
         fixedAccumulator_ -= fixedDt_;
         ++steps;
@@ -375,12 +386,12 @@ void Engine::frame(float unscaledDt) {
     if (steps == 8) fixedAccumulator_ = 0;  // a stall does not snowball
 
     for (auto* s : subsystemOrder_) s->input();
-    forEachComponent(&Component::update, &Component::noUpdate_);
+    runStep(kUpdateStep, &Component::update);
     runRoutines();
     runScheduled();
     for (auto* s : subsystemOrder_) s->contacts();
     for (auto* s : subsystemOrder_) s->audio(dt_);
-    forEachComponent(&Component::lateUpdate, &Component::noLateUpdate_);
+    runStep(kLateStep, &Component::lateUpdate);
     processDestroys();
     processSceneLoad();
 }
@@ -510,7 +521,9 @@ void Engine::stopRoutinesOf(Component& owner) {
 
 void Engine::runRoutines() {
     if (routines_.empty()) return;
-    auto snapshot = routines_;
+    // Routines may start or stop routines: walk a copy, kept between frames.
+    auto snapshot = std::move(routineScratch_);
+    snapshot.assign(routines_.begin(), routines_.end());
     for (auto& s : snapshot) {
         if (s->done) continue;
         if (!s->ownerLife || !s->ownerLife->obj) {
@@ -533,6 +546,8 @@ void Engine::runRoutines() {
         if (ready) resume(*s);
     }
     std::erase_if(routines_, [](auto& s) { return s->done; });
+    snapshot.clear();
+    routineScratch_ = std::move(snapshot);
 }
 
 // ---- scheduled calls
@@ -554,7 +569,8 @@ bool Engine::isInvoking(const Component& owner, std::string_view key) const {
 
 void Engine::runScheduled() {
     if (scheduled_.empty()) return;
-    std::vector<unsigned long long> due;
+    auto due = std::move(dueScratch_);
+    due.clear();
     for (auto& s : scheduled_)
         if (!s.cancelled && s.due <= time_ + 1e-9) due.push_back(s.seq);
     // Earliest first; equal times in the order they were scheduled.
@@ -572,6 +588,7 @@ void Engine::runScheduled() {
         fn();
     }
     std::erase_if(scheduled_, [](auto& s) { return s.cancelled || !s.owner->obj; });
+    dueScratch_ = std::move(due);
 }
 
 // ---- destruction
@@ -622,8 +639,7 @@ void Engine::destroyTree(GameObject& root, bool detach) {
         if (c->awoken_) c->onDestroy();
     }
     for (Component* c : comps) {
-        if (c->index_ < components_.size() && components_[c->index_] == c) components_[c->index_] = nullptr;
-        componentsDirty_ = true;
+        forget(*c);
         c->markDestroyed();
         c->dropSubscriptions();
     }
@@ -645,8 +661,7 @@ void Engine::destroyComponentNow(Component& c) {
     disable(c);
     stopRoutinesOf(c);
     if (c.awoken_) c.onDestroy();
-    if (c.index_ < components_.size() && components_[c.index_] == &c) components_[c.index_] = nullptr;
-    componentsDirty_ = true;
+    forget(c);
     c.markDestroyed();
     c.dropSubscriptions();
     auto& list = c.gameObject().components_;
@@ -657,11 +672,25 @@ void Engine::destroyComponentNow(Component& c) {
     }
 }
 
+void Engine::forget(Component& c) {
+    if (c.index_ < components_.size() && components_[c.index_] == &c) components_[c.index_] = nullptr;
+    for (int s = 0; s < kStepCount; ++s) {
+        auto& list = steps_[s];
+        if (c.stepIndex_[s] < list.size() && list[c.stepIndex_[s]] == &c) list[c.stepIndex_[s]] = nullptr;
+    }
+    componentsDirty_ = true;
+    ++hierarchyVersion_;
+}
+
 void Engine::compactComponents() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
+    for (int s = 0; s < kStepCount; ++s) {
+        std::erase(steps_[s], nullptr);
+        for (std::size_t i = 0; i < steps_[s].size(); ++i) steps_[s][i]->stepIndex_[s] = i;
+    }
 }
 
 // ---- queries
@@ -673,13 +702,49 @@ void Engine::collectHierarchy(const GameObject& go, bool includeInactive,
     for (auto& ch : go.children_) collectHierarchy(*ch, includeInactive, out);
 }
 
-std::vector<Component*> Engine::componentsInHierarchy(bool includeInactive) const {
-    std::vector<Component*> out;
+void Engine::refreshOrder() const {
+    if (orderVersion_ == hierarchyVersion_) return;
+    orderVersion_ = hierarchyVersion_;
+    order_.clear();
     for (const Scene* s : {active_.get(), persistent_.get()}) {
         if (!s) continue;
-        for (auto& r : s->roots_) collectHierarchy(*r, includeInactive, out);
+        for (auto& r : s->roots_) collectHierarchy(*r, true, order_);
     }
+}
+
+std::vector<Component*> Engine::componentsInHierarchy(bool includeInactive) const {
+    refreshOrder();
+    if (includeInactive) return order_;
+    std::vector<Component*> out;
+    for (Component* c : order_)
+        if (c->gameObject().activeInHierarchy()) out.push_back(c);
     return out;
+}
+
+const std::vector<Component*>& Engine::ofType(std::type_index t, bool (*is)(const Component*)) const {
+    auto [it, made] = typeLists_.try_emplace(t);
+    TypeList& list = it->second;
+    if (made) {
+        list.is = is;
+        if (typeBitsUsed_ < 64) {
+            list.bit = typeBitsUsed_++;
+            for (Component* c : components_)
+                if (c && is(c)) c->typeBits_ |= std::uint64_t(1) << list.bit;
+        }
+    }
+    if (list.version == hierarchyVersion_) return list.members;
+    refreshOrder();
+    list.version = hierarchyVersion_;
+    list.members.clear();
+    if (list.bit >= 0) {
+        const std::uint64_t mask = std::uint64_t(1) << list.bit;
+        for (Component* c : order_)
+            if (c->typeBits_ & mask) list.members.push_back(c);
+    } else {
+        for (Component* c : order_)
+            if (is(c)) list.members.push_back(c);
+    }
+    return list.members;
 }
 
 // ---- input and quit

@@ -73,6 +73,7 @@ void GameObject::setParent(GameObject* newParent) {
     }
     transform_.setPosition(world);
     transform_.parentChanged();
+    if (Engine::exists()) Engine::current().hierarchyChanged();
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive && Engine::exists() && Engine::current().isLive(*this))
         Engine::current().activationChanged(*this, nowActive);

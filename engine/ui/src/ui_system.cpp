@@ -10,33 +10,61 @@
 
 namespace eng {
 
-namespace {
-
-void collect(const GameObject& go, const GameObject& root, std::vector<Graphic*>& out) {
-    if (!go.activeSelf()) return;
-    if (&go != &root) {
-        // An enabled nested canvas draws its subtree itself, in its own place in the order.
-        if (auto* c = go.getComponent<Canvas>(); c && c->enabled()) return;
-    }
-    for (auto& comp : go.components()) {
-        auto* g = dynamic_cast<Graphic*>(comp.get());
-        if (g && g->enabled() && !g->isDestroyed() && g->rectTransform()) out.push_back(g);
-    }
-    for (auto& ch : go.children()) collect(*ch, root, out);
-}
-
-}  // namespace
-
 std::vector<Graphic*> UISystem::drawList() {
     std::vector<Graphic*> out;
-    if (!Engine::exists()) return out;
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : Engine::current().findAll<Canvas>())
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) collect(c->gameObject(), c->gameObject(), out);
+    drawList(out);
     return out;
+}
+
+void UISystem::drawList(std::vector<Graphic*>& out) {
+    out.clear();
+    if (!Engine::exists()) return;
+    const Engine& engine = Engine::current();
+    // Kept from call to call, so a frame's gathering allocates nothing once they have grown.
+    static thread_local std::vector<std::pair<const GameObject*, Canvas*>> owners;
+    static thread_local std::vector<Canvas*> canvases;
+    static thread_local std::vector<Graphic*> tagged;
+    static thread_local std::vector<std::size_t> runOf, starts;
+    owners.clear();
+    canvases.clear();
+    // An object's first canvas, where enabled, draws the subtree below it (down to a nested one).
+    for (Component* comp : engine.allOfType<Canvas>()) {
+        auto* c = static_cast<Canvas*>(comp);
+        if (!c->gameObject().activeInHierarchy()) continue;
+        const GameObject* go = &c->gameObject();
+        if (std::none_of(owners.begin(), owners.end(), [go](auto& o) { return o.first == go; }))
+            owners.emplace_back(go, c);
+        if (c->enabled()) canvases.push_back(c);
+    }
+    std::erase_if(owners, [](auto& o) { return !o.second->enabled(); });
+    // By sortingOrder, keeping hierarchy order among equals: an insertion sort, as a stable sort
+    // would take a buffer each call, and canvases are few.
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases[j - 1]->sortingOrder > canvases[j]->sortingOrder; --j)
+            std::swap(canvases[j - 1], canvases[j]);
+    // The graphics in hierarchy order, each tagged with its canvas's place in that order, then
+    // grouped by it, stably (a counting sort), so each canvas keeps its own hierarchy order.
+    tagged.clear();
+    runOf.clear();
+    for (Component* comp : engine.allOfType<Graphic>()) {
+        auto* g = static_cast<Graphic*>(comp);
+        if (!g->enabled() || !g->gameObject().activeInHierarchy() || !g->rectTransform()) continue;
+        const GameObject* owner = nullptr;
+        for (const GameObject* o = &g->gameObject(); o && !owner; o = o->parent())
+            for (auto& [go, c] : owners)
+                if (go == o) owner = go;
+        if (!owner) continue;
+        for (std::size_t i = 0; i < canvases.size(); ++i) {
+            if (&canvases[i]->gameObject() != owner) continue;
+            tagged.push_back(g);
+            runOf.push_back(i);
+        }
+    }
+    starts.assign(canvases.size() + 1, 0);
+    for (std::size_t r : runOf) ++starts[r + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    out.resize(tagged.size());
+    for (std::size_t i = 0; i < tagged.size(); ++i) out[starts[runOf[i]]++] = tagged[i];
 }
 
 Graphic* UISystem::raycast(Vec2 p) {

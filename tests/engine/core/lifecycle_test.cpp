@@ -1,5 +1,7 @@
 // [Lifecycle] phase order, per-type start order, activation, deferred destruction, Refs.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eng/engine.h"
@@ -213,4 +215,109 @@ TEST_F(LifecycleTest, AStepThatCallsTheBaseStepStillRunsEveryFrameAsDoesOneInher
         EXPECT_EQ(c->updates, 3) << c->typeName();
         EXPECT_EQ(c->lateUpdates, 3) << c->typeName();
     }
+}
+
+namespace {
+
+// A per-frame step that logs its id and may run a change once, in the middle of the step.
+class Stepper : public eng::Component {
+    RB_COMPONENT(Stepper)
+public:
+    std::string id;
+    std::function<void()> once;
+    void update() override {
+        g_log.push_back(id);
+        if (once) std::exchange(once, nullptr)();
+    }
+};
+
+class Still : public eng::Component {  // no per-frame step
+    RB_COMPONENT(Still)
+};
+
+struct Marked {  // an interface some components also implement
+    virtual ~Marked() = default;
+};
+class MarkedPhases : public Phases, public Marked {
+    RB_COMPONENT(MarkedPhases)
+};
+
+// The hierarchy walked by hand: what a query must list, in this order.
+template <class T>
+std::vector<T*> walk(eng::Engine& e, bool includeInactive) {
+    std::vector<T*> out;
+    std::function<void(const eng::GameObject&)> visit = [&](const eng::GameObject& go) {
+        if (!includeInactive && !go.activeSelf()) return;
+        for (auto& c : go.components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+        for (auto& ch : go.children()) visit(*ch);
+    };
+    for (eng::Scene* s : {&e.activeScene(), &e.persistentScene()})
+        for (auto& r : s->roots()) visit(*r);
+    return out;
+}
+
+}  // namespace
+
+// The engine visits only the components whose type has the step, yet in the order and with the
+// changes made during a step exactly as a visit of every component would.
+TEST_F(LifecycleTest, StepsRunInCreationOrderAndFollowChangesMadeDuringTheStep) {
+    std::vector<Stepper*> s;
+    scene([&](eng::Scene& sc) {
+        for (const char* id : {"p", "a", "b", "c"}) {
+            auto& st = sc.createObject(id).addComponent<Stepper>();
+            st.id = id;
+            s.push_back(&st);
+            sc.createObject("still").addComponent<Still>();
+        }
+    });
+    frame();
+    s[0]->setEnabled(false);
+    s[1]->once = [&] {
+        s[0]->setEnabled(true);   // already passed: from the next frame
+        s[2]->setEnabled(false);  // not reached yet: skipped now
+        auto& e = engine.createObject("e").addComponent<Stepper>();
+        e.id = "e";                    // made now: starts, and steps, next frame
+        s[3]->gameObject().destroy();  // deferred: still steps this frame
+    };
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a", "c"}));
+    g_log.clear();
+    frame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p", "a", "e"}));
+}
+
+// The queries keep their lists between calls; after every kind of change they still list what a walk
+// of the hierarchy finds, in its order, with and without inactive objects, by class and by interface.
+TEST_F(LifecycleTest, QueriesFollowMovesActivationAndDestruction) {
+    eng::GameObject *a = nullptr, *b = nullptr, *c = nullptr;
+    scene([&](eng::Scene& s) {
+        a = &add(s, "a").gameObject();
+        add(s, "a1", 0, a);
+        b = &add(s, "b").gameObject();
+        c = &s.createObject("c");
+        c->addComponent<MarkedPhases>().id = "c";
+    });
+    frame();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"built", [] {}},
+        {"moved under another", [&] { b->setParent(a->child(0)); }},
+        {"moved to the roots", [&] { a->child(0)->setParent(nullptr); }},
+        {"hidden", [&] { a->setActive(false); }},
+        {"added to an earlier object", [&] { a->addComponent<MarkedPhases>().id = "a+"; }},
+        {"shown", [&] { a->setActive(true); }},
+        {"destroyed", [&] { b->destroy(), frame(); }},
+        {"kept across loads", [&] { engine.dontDestroyOnLoad(*c); }},
+        {"a new scene", [&] { scene([&](eng::Scene& s) { add(s, "n"); }); }},
+    };
+    for (auto& [what, change] : changes) {
+        change();
+        for (bool inactive : {false, true}) {
+            EXPECT_EQ(engine.findAll<Phases>(inactive), walk<Phases>(engine, inactive)) << what;
+            EXPECT_EQ(engine.findAll<Marked>(inactive), walk<Marked>(engine, inactive)) << what;
+            EXPECT_EQ(engine.componentsInHierarchy(inactive), walk<eng::Component>(engine, inactive)) << what;
+        }
+    }
+    EXPECT_EQ(engine.findAll<Marked>().size(), 1u);  // c, kept; a+ went with its scene
 }

@@ -73,8 +73,8 @@ void addTube(SceneDraw& out, const MeshRenderer& r, const Mat4& world) {
     const Material* mat = r.material.get();
     Vec3 s = r.transform().lossyScale();
     float radius = std::max(0.001f, r.radius * (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3);
-    std::vector<Vec3> pts;
-    pts.reserve(r.points.size());
+    static thread_local std::vector<Vec3> pts;  // kept: gathering an unchanged frame allocates nothing
+    pts.clear();
     for (const Vec3& p : r.points) pts.push_back(Vec3(world * Vec4(p, 1)));
     for (std::size_t i = 0; i < pts.size(); ++i) {
         out.bounds.add(pts[i] - Vec3(radius));
@@ -101,43 +101,55 @@ void addTube(SceneDraw& out, const MeshRenderer& r, const Mat4& world) {
 }  // namespace
 
 void collectScene(Engine& engine, SceneDraw& out) {
+    // The labels' texts are assigned into last frame's, whose room they reuse: an unchanged frame
+    // allocates nothing.
+    std::vector<LabelItem> labels = std::move(out.labels);
     out.clear();
-    for (Component* c : engine.componentsInHierarchy(false)) {
-        if (!c->enabled()) continue;
-        if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
-            const Mat4& world = r->transform().worldMatrix();
-            if (r->mesh == Mesh::Tube) {
-                addTube(out, *r, world);
-            } else if (r->mesh != Mesh::Label) {
-                Mat4 model = world;
-                // The disc is a flattened cylinder.
-                if (r->mesh == Mesh::Disc) model = model * glm::scale(Mat4(1), Vec3(1, 0.1f, 1));
-                out.of(shapeOf(r->mesh)).push_back(makeInstance(model, r->material.get()));
-                addBox(out.bounds, model);
-            }
-            if (!r->label.empty()) {
-                Vec3 s = glm::abs(r->transform().lossyScale());
-                LabelItem l;
-                l.text = r->label;
-                l.center = r->transform().position();
-                if (r->mesh == Mesh::Label) {
-                    l.radius = 0;
-                    l.height = std::max(0.05f, s.y);
-                } else {
-                    l.radius = 0.5f * std::max({s.x, s.y, s.z});
-                    l.height = std::clamp(0.45f * std::min(s.x, s.y), 0.25f, 2.0f);
-                }
-                out.labels.push_back(std::move(l));
-            }
-        } else if (auto* p = dynamic_cast<PointLight*>(c)) {
-            LightItem l;
-            l.position = p->transform().position();
-            l.color = Vec3(p->color.r, p->color.g, p->color.b) * std::max(0.0f, p->intensity);
-            l.range = std::max(0.01f, p->range);
-            out.lights.push_back(l);
-        } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-            if (!out.camera) out.camera = cam;
+    std::size_t nLabels = 0;
+    // Each kind from the engine's own list: a frame pays for what it draws, not for every component.
+    for (Component* c : engine.allOfType<MeshRenderer>()) {
+        auto* r = static_cast<MeshRenderer*>(c);
+        if (!r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+        const Mat4& world = r->transform().worldMatrix();
+        if (r->mesh == Mesh::Tube) {
+            addTube(out, *r, world);
+        } else if (r->mesh != Mesh::Label) {
+            Mat4 model = world;
+            // The disc is a flattened cylinder.
+            if (r->mesh == Mesh::Disc) model = model * glm::scale(Mat4(1), Vec3(1, 0.1f, 1));
+            out.of(shapeOf(r->mesh)).push_back(makeInstance(model, r->material.get()));
+            addBox(out.bounds, model);
         }
+        if (!r->label.empty()) {
+            if (nLabels == labels.size()) labels.emplace_back();
+            LabelItem& l = labels[nLabels++];
+            Vec3 s = glm::abs(r->transform().lossyScale());
+            l.text = r->label;
+            l.center = r->transform().position();
+            if (r->mesh == Mesh::Label) {
+                l.radius = 0;
+                l.height = std::max(0.05f, s.y);
+            } else {
+                l.radius = 0.5f * std::max({s.x, s.y, s.z});
+                l.height = std::clamp(0.45f * std::min(s.x, s.y), 0.25f, 2.0f);
+            }
+        }
+    }
+    labels.resize(nLabels);
+    out.labels = std::move(labels);
+    for (Component* c : engine.allOfType<PointLight>()) {
+        auto* p = static_cast<PointLight*>(c);
+        if (!p->enabled() || !p->gameObject().activeInHierarchy()) continue;
+        LightItem l;
+        l.position = p->transform().position();
+        l.color = Vec3(p->color.r, p->color.g, p->color.b) * std::max(0.0f, p->intensity);
+        l.range = std::max(0.01f, p->range);
+        out.lights.push_back(l);
+    }
+    for (Component* c : engine.allOfType<Camera>()) {
+        if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+        out.camera = static_cast<Camera*>(c);
+        break;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <iterator>
 
 #include "eng/backend/gl/fonts.h"
 #include "eng/engine.h"
@@ -63,26 +63,57 @@ Rect textRasterRect(const UiItem& item, Vec2 rasterSize) {
 }
 
 void collectUi(std::vector<UiItem>& out) {
-    out.clear();
-    if (!Engine::exists()) return;
-    // The look of each button's face: its target graphic.
-    std::unordered_map<const Graphic*, Color> looks;
-    std::unordered_map<const Graphic*, bool> faces;
-    for (Button* b : Engine::current().findAll<Button>()) {
-        if (Graphic* g = b->graphic()) {
-            looks[g] = b->currentLook();
-            faces[g] = true;
-        }
+    if (!Engine::exists()) return out.clear();
+    // Everything here is kept from frame to frame and items are assigned into last frame's, reusing
+    // their texts' room: gathering an unchanged frame allocates nothing.
+    struct Look {
+        const Graphic* face;
+        std::size_t at;  // the button's place in hierarchy order
+        Color look;
+    };
+    static thread_local std::vector<Look> looks;  // each button face's look
+    static thread_local std::vector<Graphic*> graphics;
+    static thread_local UiItem item;
+    looks.clear();
+    for (Component* c : Engine::current().allOfType<Button>()) {
+        auto* b = static_cast<Button*>(c);
+        if (!b->gameObject().activeInHierarchy()) continue;
+        if (Graphic* g = b->graphic()) looks.push_back({g, looks.size(), b->currentLook()});
     }
-    for (Graphic* g : UISystem::drawList()) {
+    // Where two buttons share a face, the later one gives its look.
+    // (std::sort with the place as a tie-break: a stable sort would take a buffer each frame.)
+    std::sort(looks.begin(), looks.end(),
+              [](const Look& a, const Look& b) { return a.face != b.face ? a.face < b.face : a.at < b.at; });
+    auto lookOf = [](const Graphic* g) -> const Color* {
+        auto it = std::upper_bound(looks.begin(), looks.end(), g,
+                                   [](const Graphic* k, const Look& l) { return k < l.face; });
+        return it != looks.begin() && std::prev(it)->face == g ? &std::prev(it)->look : nullptr;
+    };
+    std::size_t n = 0;
+    auto put = [&](const UiItem& it) {
+        if (n < out.size())
+            out[n] = it;
+        else
+            out.push_back(it);
+        ++n;
+    };
+    UISystem::drawList(graphics);
+    for (Graphic* g : graphics) {
         RectTransform* rt = g->rectTransform();
         RectTransform::Rects rects = rt->rects();
         float f = rects.scaleFactor;
-        UiItem item;
+        {  // a fresh item that keeps its texts' room
+            std::string text = std::move(item.text), sprite = std::move(item.sprite);
+            item = UiItem{};
+            text.clear();
+            sprite.clear();
+            item.text = std::move(text);
+            item.sprite = std::move(sprite);
+        }
         item.rect = rects.screen;
         if (item.rect.width() <= 0 || item.rect.height() <= 0) continue;
-        Color look = Color::white();
-        if (auto it = looks.find(g); it != looks.end()) look = it->second;
+        const Color* found = lookOf(g);
+        Color look = found ? *found : Color::white();
         item.color = toVec4(g->color) * toVec4(look);
         if (auto* text = dynamic_cast<Text*>(g)) {
             if (!textItem(*text, rects, &item)) continue;
@@ -91,22 +122,23 @@ void collectUi(std::vector<UiItem>& out) {
         } else if (auto* image = dynamic_cast<Image*>(g)) {
             item.kind = image->sprite.empty() ? UiItem::Kind::Fill : UiItem::Kind::Sprite;
             item.sprite = image->sprite;
-            if (faces.count(g) && item.kind == UiItem::Kind::Fill)
+            if (found && item.kind == UiItem::Kind::Fill)
                 item.corner = std::min(0.22f * std::min(item.rect.width(), item.rect.height()), 26 * f);
         }
         if (item.color.a <= 0) continue;
         auto* shadow = g->gameObject().getComponent<Shadow>();
         if (shadow && shadow->enabled()) {
-            UiItem s = item;
+            put(item);
+            UiItem& s = out[n - 1];
             s.shadow = true;
             Vec2 d(shadow->distance.x * f, -shadow->distance.y * f);
             s.rect = {item.rect.min + d, item.rect.max + d};
             s.color = toVec4(shadow->color);
             s.color.a *= item.color.a;
-            out.push_back(std::move(s));
         }
-        out.push_back(std::move(item));
+        put(item);
     }
+    out.resize(n);
     focusRing(out);
 }
 

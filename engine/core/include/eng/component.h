@@ -11,6 +11,7 @@
 // - onDestroy(): before the component goes; only for components that ran awake();
 // - editorSetup(): the level-editor set-up, run by scene builders (never by the engine).
 // Within a phase, components run in order of executionOrder() (lower first), then creation order.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,7 +90,9 @@ private:
     bool destroyRequested_ = false;
     bool noUpdate_ = false, noLateUpdate_ = false, noFixedUpdate_ = false;
     unsigned long long seq_ = 0;
-    std::size_t index_ = 0;  // slot in the engine's component list
+    std::size_t index_ = 0;       // slot in the engine's component list
+    std::size_t stepIndex_[3]{};  // slots in the engine's fixed / update / late update lists
+    std::uint64_t typeBits_ = 0;  // which of the engine's queried types this one is
     std::vector<std::weak_ptr<detail::RoutineState>> routines_;
 };
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -187,10 +188,25 @@ public:
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : componentsInHierarchy(includeInactive))
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (Component* c : ofType(typeid(T), &isA<T>)) {
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            if constexpr (std::is_base_of_v<Component, T>)
+                out.push_back(static_cast<T*>(c));
+            else if (auto* t = dynamic_cast<T*>(c))  // an interface a component also implements
+                out.push_back(t);
+        }
         return out;
     }
+    // findAll without the copy, inactive components included, for a caller that only reads the list
+    // (it must not add, remove or move components while it walks it): what a renderer gathers by.
+    template <class T>
+    const std::vector<Component*>& allOfType() const {
+        return ofType(typeid(T), &isA<T>);
+    }
+    // The live components that are a `t` (is tells), inactive ones too, in hierarchy order. Kept from
+    // query to query: a query costs what it finds, and the lists are rebuilt only after components
+    // come or go or objects move.
+    const std::vector<Component*>& ofType(std::type_index t, bool (*is)(const Component*)) const;
 
 private:
     // ---- the plumbing behind GameObject and Component (their public calls end here)
@@ -208,6 +224,12 @@ private:
     bool isInvoking(const Component& owner, std::string_view key) const;
     // Objects being built (a scene builder or a prefab) are not live: no awake until handed over.
     bool isLive(const GameObject& go) const;
+    // An object moved in the hierarchy: the query lists' order is stale.
+    void hierarchyChanged() { ++hierarchyVersion_; }
+    template <class T>
+    static bool isA(const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }
 
     struct Scheduled {
         std::shared_ptr<detail::LifeBlock> owner;
@@ -234,7 +256,8 @@ private:
     void disable(Component& c);
     void queueStart(Component& c);
     void runStarts();
-    void forEachComponent(void (Component::*step)(), bool Component::*skip);
+    enum Step { kFixedStep, kUpdateStep, kLateStep, kStepCount };
+    void runStep(Step step, void (Component::*call)());
     void runRoutines();
     void runScheduled();
     void resume(detail::RoutineState& s);
@@ -243,6 +266,7 @@ private:
     void destroyComponentNow(Component& c);
     void destroyTree(GameObject& root, bool detach);
     void processSceneLoad();
+    void forget(Component& c);  // a component goes: off every list
     void compactComponents();
     void collectHierarchy(const GameObject& go, bool includeInactive, std::vector<Component*>& out) const;
 
@@ -253,13 +277,32 @@ private:
     std::vector<const GameObject*> buildingRoots_;
 
     std::vector<Component*> components_;  // creation order; null where destroyed
+    // Per step, the components whose type declares it, in creation order; null where destroyed.
+    // A frame visits these, not every component.
+    std::vector<Component*> steps_[kStepCount];
     bool componentsDirty_ = false;
+
+    // ---- query lists (caches behind const queries)
+    struct TypeList {
+        bool (*is)(const Component*) = nullptr;
+        int bit = -1;  // in Component::typeBits_; -1 past the 64th type: tested on every query
+        unsigned long long version = 0;
+        std::vector<Component*> members;  // hierarchy order
+    };
+    void refreshOrder() const;
+    unsigned long long hierarchyVersion_ = 1;
+    mutable unsigned long long orderVersion_ = 0;
+    mutable std::vector<Component*> order_;  // every live component in hierarchy order
+    mutable std::map<std::type_index, TypeList> typeLists_;
+    mutable int typeBitsUsed_ = 0;
     unsigned long long nextSeq_ = 1;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
 
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+    std::vector<std::shared_ptr<detail::RoutineState>> routineScratch_;  // kept: a frame allocates nothing
+    std::vector<unsigned long long> dueScratch_;
     std::vector<Scheduled> scheduled_;
     unsigned long long nextScheduleSeq_ = 1;
 

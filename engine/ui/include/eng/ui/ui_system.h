@@ -42,6 +42,8 @@ public:
 
     // Live graphics in draw order (drawn first to last), active and enabled, with a rectangle.
     static std::vector<Graphic*> drawList();
+    // The same into a list the caller keeps (a renderer, each frame: no allocation once it has grown).
+    static void drawList(std::vector<Graphic*>& out);
     // The topmost raycast-target graphic under a screen point, or null.
     static Graphic* raycast(Vec2 screenPoint);
     // The button a press at a screen point would reach (pressable or not), or null.
