@@ -48,7 +48,7 @@ import { serve } from './serve.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
 const opt = { page: 'build/web', game: 'build/release/app/rollingbits', dump: 'build/release/tests/web/rb_save_dump',
-              out: 'build/web-test', figures: false };
+              out: 'build/web-test', figures: false, only: '' };
 for (let i = 2; i < process.argv.length; ++i) {
   const a = process.argv[i].replace(/^--/, '');
   if (a === 'figures') opt.figures = true;
@@ -69,6 +69,8 @@ function findChromium() {
 
 let passed = 0, failed = 0;
 async function check(name, fn) {
+  // --only TEXT: a developer's shortcut to the checks whose names hold TEXT (some lean on earlier ones).
+  if (opt.only && !name.includes(opt.only)) return;
   const t0 = Date.now();
   try {
     await fn();
@@ -1180,7 +1182,7 @@ await check('screen reader: every button named in the accessibility tree, presse
       for (;;) {
         const names = await buttons();
         if (want.every(w => names.includes(w))) return names;
-        if (Date.now() > end) throw new Error(`${what}: the tree's buttons are [${names.join(' | ')}], not all of [${want.join(' | ')}]`);
+        if (Date.now() > end) throw new Error(`${what}: the tree's buttons are [${names.join(' | ')}], not all of [${want.join(' | ')}]; the log ends ${(await log(p)).slice(-6).join(' | ')}`);
         await sleep(200);
       }
     };

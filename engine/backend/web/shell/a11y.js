@@ -44,9 +44,10 @@ Module.rbA11y = (function () {
     el.addEventListener('click', function (e) {
       e.preventDefault();
       Module._rb_a11y_press(id);
+      Module._rb_page_wake(1);  // a sleeping game takes it at once
     });
     el.addEventListener('focus', function () {
-      if (!following) Module._rb_a11y_focused(id);
+      if (!following) { Module._rb_a11y_focused(id); Module._rb_page_wake(1); }
     });
     return el;
   }

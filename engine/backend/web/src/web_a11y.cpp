@@ -195,4 +195,9 @@ void a11ySync(float pixelsPerCss) {
     followFocus(m);
 }
 
+void a11ySettle(float pixelsPerCss) {
+    mirror().touched = true;
+    a11ySync(pixelsPerCss);
+}
+
 }  // namespace eng::web

@@ -18,5 +18,7 @@ void a11yDetach();
 void a11yFeed(Engine& engine, bool input);
 // The mirror brought up to date with the interface; the page is touched only when something changed.
 void a11ySync(float pixelsPerCss);
+// Before the page sleeps: the mirror looks once more, since no frame may come to do it for a while.
+void a11ySettle(float pixelsPerCss);
 
 }  // namespace eng::web

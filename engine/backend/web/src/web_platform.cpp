@@ -766,6 +766,7 @@ double WebPlatform::waitIdle(double seconds, bool* woken) {
         return ms / 1000.0;
     }
     if (impl_->drewLast || l.hidden) return -1;  // the picture is moving: keep the frames' pace
+    web::a11ySettle(impl_->ratio);
     l.sleeping = true;
     l.wokeByEvent = false;
     l.sleepStart = now;
