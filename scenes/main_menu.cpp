@@ -26,7 +26,7 @@ constexpr float kListRowStep = kMinTarget + 2 * kMinGap;
 constexpr float kListColumnStep = 490;
 // Four columns of buttons at a finger's size fill the width: grown the whole way by the large text size
 // they would cover each other, so they grow a little less.
-constexpr float kRowGrowLimit = 1.1f;
+constexpr float kRowGrowLimit = 1.08f;
 
 eng::Button& rowButton(eng::Button& b) {
     b.gameObject().getComponent<eng::RectTransform>()->textGrowLimit = kRowGrowLimit;
