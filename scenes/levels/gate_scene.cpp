@@ -38,10 +38,10 @@ namespace {
 constexpr float kBarY = -400;    // the bottom bar's buttons
 constexpr Vec2 kTile{200, 200};  // A and B
 // A finger's gap between each of them: Start and Reset must never be taken for one another. Spaced so
-// that they still clear each other grown by the large text size, and Reset the done card's buttons.
-constexpr Vec2 kAAt{-800, kBarY}, kBAt{-545, kBarY};
-constexpr Vec2 kStartAt{-230, kBarY}, kStartSize{300, 170};
-constexpr Vec2 kResetAt{110, kBarY}, kResetSize{240, kMinTarget};
+// that they still clear each other grown by the large text size, and Reset the guide and the done card.
+constexpr Vec2 kAAt{-805, kBarY}, kBAt{-550, kBarY};
+constexpr Vec2 kStartAt{-245, kBarY}, kStartSize{280, 170};
+constexpr Vec2 kResetAt{70, kBarY}, kResetSize{220, kMinTarget};
 constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
 constexpr float kGuideX = 593;                            // the guide, below the table
 constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 480};   // the table-complete card, below it
