@@ -68,22 +68,23 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     texts.table = &dialog.addComponent<TextManager>();
     texts.chosenFace = palette::kButton;
     texts.otherFace = palette::kQuiet;
-    texts.title = &makeLabel(box, "Title", {-250, 425}, {1200, 130}, "", 56);
+    texts.title = &makeLabel(box, "Title", {-330, 425}, {900, 130}, "", 56);
     auto& named = dialog.addComponent<eng::AccessiblePanel>();
     named.title = texts.title;
     named.modal = true;
     auto& body = makeLabel(box, "Body", {0, 10}, {1700, 640}, "", kMinText);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;
-    auto& sure = makeButton(box, "Sure", {300, -415}, kButtonSize);
+    // The answers and the languages apart by what they grow at the large text size.
+    auto& sure = makeButton(box, "Sure", {335, -415}, kButtonSize);
     texts.sure = &labelOf(sure);
-    auto& cancel = makeButton(box, "Cancel", {-300, -415}, kButtonSize, palette::kQuiet);
+    auto& cancel = makeButton(box, "Cancel", {-335, -415}, kButtonSize, palette::kQuiet);
     texts.cancel = &labelOf(cancel);
     // The language switch beside the title, before the player has read a word: each language in its
     // own script, labelled by the dialog when it starts.
-    auto& languages = makeRect(box, "Languages", {640, 425}, {460, kMinTarget});
+    auto& languages = makeRect(box, "Languages", {620, 425}, {460, kMinTarget});
     for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
-        auto& b = makeButton(languages, "Language" + std::to_string(i), {-115 + 230 * float(i), 0},
+        auto& b = makeButton(languages, "Language" + std::to_string(i), {-130 + 260 * float(i), 0},
                              {200, kMinTarget}, palette::kQuiet);
         labelOf(b).fontSize = kMinText;
         texts.languageBtn.emplace_back(&b);

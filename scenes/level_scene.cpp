@@ -70,13 +70,15 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     return sys;
 }
 
-// The button that brings the machine back into view, in the top row right of the tips (a level whose
-// row is full moves it); the level's canvas's first child, so that whatever the level lays over its
-// interface (a guide, the end card) covers it too.
+// The button that brings the machine back into view, in the top row right of the tips, clear of them
+// and of the table's column beside it grown by the large text size too (a level whose row is full
+// moves it); the level's canvas's first child, so that whatever the level lays over its interface (a
+// guide, the end card) covers it too.
 eng::Button& makeViewReset(eng::GameObject& canvas) {
-    auto& button =
-        makeButton(canvas, "ViewReset", {-42 + 150, -24 - 70}, {300, 140}, palette::kQuiet, {0.5f, 1});
+    auto& button = makeButton(canvas, "ViewReset", {175, -24 - kMinTarget / 2}, {240, kMinTarget},
+                              palette::kQuiet, {0.5f, 1});
     fromTable(labelOf(button), "ViewReset");
+    labelOf(button).fontSize = 44;
     button.gameObject().addComponent<ViewReset>().editorSetup();
     return button;
 }

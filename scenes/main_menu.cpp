@@ -19,11 +19,19 @@ namespace {
 constexpr int kListColumns = 2;
 constexpr int kListRows = (kLevelCount + kListColumns - 1) / kListColumns;
 // Across the 1920 units every screen has: the main column, the exit question, the list's two columns.
-constexpr float kMainX = -720, kExitX = -245, kListX = 475;
+constexpr float kMainX = -720, kExitX = -250, kListX = 470;
 constexpr eng::Vec2 kMainButton{430, kMinTarget};
 constexpr eng::Vec2 kLevelButton{445, kMinTarget};
 constexpr float kListRowStep = kMinTarget + 2 * kMinGap;
-constexpr float kListColumnStep = kLevelButton.x + kMinGap;
+constexpr float kListColumnStep = 490;
+// Four columns of buttons at a finger's size fill the width: grown the whole way by the large text size
+// they would cover each other, so they grow a little less.
+constexpr float kRowGrowLimit = 1.08f;
+
+eng::Button& rowButton(eng::Button& b) {
+    b.gameObject().getComponent<eng::RectTransform>()->textGrowLimit = kRowGrowLimit;
+    return b;
+}
 constexpr eng::Vec2 kListSize{kListColumns * kListColumnStep, kListRows* kListRowStep};
 }  // namespace
 
@@ -45,7 +53,8 @@ void buildMainMenu(eng::Scene& scene) {
     const char* keys[] = {"MenuStart", "MenuLevels", "MenuExit"};
     const float rows[] = {160, -40, -440};
     for (int i = 0; i < 3; ++i) {
-        auto& b = makeButton(menu, std::string("Main") + std::to_string(i), {kMainX, rows[i]}, kMainButton);
+        auto& b = rowButton(
+            makeButton(menu, std::string("Main") + std::to_string(i), {kMainX, rows[i]}, kMainButton));
         fromTable(labelOf(b), keys[i]);
     }
 
@@ -54,16 +63,16 @@ void buildMainMenu(eng::Scene& scene) {
     auto& ask = makeLabel(exitPanel, "Ask", {0, 180}, {420, 160}, "", 48);
     fromTable(ask, "MenuExitAsk");
     exitPanel.addComponent<eng::AccessiblePanel>().title = &ask;
-    auto& cancel = makeButton(exitPanel, "Cancel", {0, 0}, {400, kMinTarget}, palette::kQuiet);
+    auto& cancel = rowButton(makeButton(exitPanel, "Cancel", {0, 0}, {400, kMinTarget}, palette::kQuiet));
     fromTable(labelOf(cancel), "MenuExitCancel");
-    auto& sure = makeButton(exitPanel, "Sure", {0, -190}, {400, kMinTarget});
+    auto& sure = rowButton(makeButton(exitPanel, "Sure", {0, -190}, {400, kMinTarget}));
     fromTable(labelOf(sure), "MenuExitSure");
 
     auto& list = makeRect(menu, "SelectPanel", {kListX, 0}, kListSize, {0.5f, 0.5f});
     // The longest name keeps to one line with room at its ends.
     for (int n = 0; n < kLevelCount; ++n)
-        labelOf(makeButton(list, "Level" + std::to_string(n), {0, 0}, kLevelButton)).fontSize = 44;
-    auto& settings = makeButton(menu, "Settings", {kMainX, -240}, kMainButton);
+        labelOf(rowButton(makeButton(list, "Level" + std::to_string(n), {0, 0}, kLevelButton))).fontSize = 44;
+    auto& settings = rowButton(makeButton(menu, "Settings", {kMainX, -240}, kMainButton));
     fromTable(labelOf(settings), "MenuSettings");
     menu.editorSetupAll();
     // Down the first column, then the second.

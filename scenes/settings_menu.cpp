@@ -1,7 +1,8 @@
 // Rows of name and control in two columns: music and sound volume (- value +), mute and full screen (a
 // button showing on or off); the languages (one button each, named in their own script), reduced motion
-// and the text size (a button showing on or off, normal or large); and a close button. Rows and buttons
-// leave a quarter of their size free around them, the room they grow into at the large text size.
+// and the text size (a button showing on or off, normal or large); and a close button under them. Rows
+// and buttons leave a quarter of their size free around them, the room they grow into at the large text
+// size.
 #include "settings_menu.h"
 
 #include <string>
@@ -15,10 +16,12 @@
 namespace rb::scenes {
 
 namespace {
-// Two columns of rows, so that rows of a finger's height fit a phone held sideways.
+// Two columns of rows, so that rows of a finger's height fit a phone held sideways. The pitch leaves the
+// quarter a row grows by at the large text size; the close button takes the second column's last place,
+// as four such rows and a button under them do not fit the box.
 constexpr int kRowsPerColumn = 4;
-constexpr float kRowTop = 320;
-constexpr float kRowPitch = kMinTarget + kMinGap;
+constexpr float kRowTop = 310;
+constexpr float kRowPitch = 190;
 constexpr float kColumnPitch = 900;
 constexpr eng::Vec2 kRowSize{860, kMinTarget};
 constexpr int kTextSize = 44;
@@ -74,14 +77,15 @@ SettingsPanel& makeSettingsPanel(eng::Scene& scene, eng::Button& openButton) {
     toggle(row(box, 3, "SettingsFullscreen"), panel.fullscreenBtn, panel.fullscreenValue);
     auto& languages = row(box, 4, "SettingsLanguage");
     for (std::size_t i = 0; i < std::size(kLanguages); ++i) {
-        auto& b = makeButton(languages, "Language" + std::to_string(i), {55 + 240 * float(i), 0},
+        auto& b = makeButton(languages, "Language" + std::to_string(i), {70 + 270 * float(i), 0},
                              {210, kMinTarget}, palette::kQuiet);
         labelOf(b).fontSize = kTextSize;
         panel.languageBtn.emplace_back(&b);
     }
     toggle(row(box, 5, "SettingsMotion"), panel.motionBtn, panel.motionValue);
     toggle(row(box, 6, "SettingsTextSize"), panel.textSizeBtn, panel.textSizeValue);
-    auto& close = makeButton(box, "Close", {0, -400}, {480, kMinTarget});
+    auto& close = makeButton(box, "Close", {kColumnPitch / 2, kRowTop - kRowPitch * (kRowsPerColumn - 1)},
+                             {480, kMinTarget});
     fromTable(labelOf(close), "SettingsClose");
     panel.closeBtn = &close;
     return panel;

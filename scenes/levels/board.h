@@ -16,11 +16,11 @@ namespace rb::scenes {
 // (a wide screen, or below a banner).
 // The row leaves the room its buttons grow into at the large text size.
 struct TipPlace {
-    eng::Vec2 at{-380, -99};
-    eng::Vec2 size{200, 150};
+    eng::Vec2 at{-320, -99};
+    eng::Vec2 size{180, 150};
     float pitch = 230;
     eng::Vec2 bubble{820, 300};
-    eng::Vec2 bubbleAt{380, -260};
+    eng::Vec2 bubbleAt{320, -260};
 };
 void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& key, int i,
              const std::string& labelKey);

@@ -37,10 +37,11 @@ namespace {
 // Canvas units, centre origin, y up.
 constexpr float kBarY = -400;    // the bottom bar's buttons
 constexpr Vec2 kTile{200, 200};  // A and B
-constexpr Vec2 kAAt{-800, kBarY}, kBAt{-560, kBarY};
-// A finger's gap between each of them: Start and Reset must never be taken for one another.
-constexpr Vec2 kStartAt{-250, kBarY}, kStartSize{340, 170};
-constexpr Vec2 kResetAt{kStartAt.x + kStartSize.x / 2 + kMinGap + 130, kBarY}, kResetSize{260, kMinTarget};
+// A finger's gap between each of them: Start and Reset must never be taken for one another. Spaced so
+// that they still clear each other grown by the large text size, and Reset the guide and the done card.
+constexpr Vec2 kAAt{-805, kBarY}, kBAt{-550, kBarY};
+constexpr Vec2 kStartAt{-245, kBarY}, kStartSize{280, 170};
+constexpr Vec2 kResetAt{70, kBarY}, kResetSize{220, kMinTarget};
 constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
 constexpr float kGuideX = 593;                            // the guide, below the table
 constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 480};   // the table-complete card, below it

@@ -38,20 +38,21 @@ namespace {
 // (bit 3 on the left, as numbers are written), start and reset, the result. The machine in between.
 // The top row, from the middle of the top edge, so it stays at the top on a canvas shorter than 1080.
 // The top bar, beside the system button and the tips, and the bottom band: every button a finger's
-// size with a finger's gap to the next.
+// size with a finger's gap to the next, and apart by what they grow at the large text size (a row on the
+// bottom edge grows up from it).
 constexpr float kTopY = -24 - kMinTarget / 2;
 constexpr Vec2 kTopEdge{0.5f, 1.0f};
-constexpr Vec2 kPlayAt{120, kTopY}, kPauseAt{350, kTopY}, kRunSize{200, kMinTarget};
-constexpr Vec2 kSpeedCaptionAt{510, kTopY}, kSubAt{640, kTopY}, kDigitAt{762, kTopY}, kAddAt{880, kTopY};
+constexpr Vec2 kPlayAt{140, kTopY}, kPauseAt{370, kTopY}, kRunSize{180, kMinTarget};
+constexpr Vec2 kSpeedCaptionAt{520, kTopY}, kSubAt{640, kTopY}, kDigitAt{762, kTopY}, kAddAt{880, kTopY};
 constexpr Vec2 kSpeedButton{kMinTarget, kMinTarget};
-constexpr float kRowA = -285, kRowB = -465;
-constexpr float kBit0X = -180, kBitPitch = kMinTarget + kMinGap;
+constexpr float kRowA = -255, kRowB = -465;
+constexpr float kBit0X = -180, kBitPitch = 190;
 constexpr Vec2 kBitTile{kMinTarget, kMinTarget};
-constexpr float kCaptionX = -880, kEqualsX = -65, kValueX = 30;
-constexpr float kWeightsY = -180;
+constexpr float kCaptionX = -895, kEqualsX = -65, kValueX = 30;
+constexpr float kWeightsY = -135;
 // Start and Reset stand in a column beside the rows, level with them.
-constexpr Vec2 kStartAt{225, kRowA}, kStartSize{240, kMinTarget};
-constexpr Vec2 kResetAt{225, kRowB}, kResetSize{240, kMinTarget};
+constexpr Vec2 kStartAt{240, kRowA}, kStartSize{240, kMinTarget};
+constexpr Vec2 kResetAt{240, kRowB}, kResetSize{240, kMinTarget};
 constexpr float kOutCellsY = -458, kOutWeightsY = -380, kOutBit0X = 895, kOutPitch = 116;
 constexpr Vec2 kOutCell{104, 104};
 constexpr Vec2 kOutCaptionAt{560, -300}, kOutValueAt{790, -300};
@@ -232,8 +233,8 @@ void buildFullLevel(eng::Scene& scene, int number) {
     // machine's A and B rows, where no track runs.
     if (auto* rt = level.viewReset->gameObject().getComponent<eng::RectTransform>()) {
         rt->anchorMin = rt->anchorMax = {0, 0.5f};
-        rt->sizeDelta = {220, 140};
-        rt->setAnchoredPosition({24 + 110, 62});
+        rt->sizeDelta = {240, kMinTarget};
+        rt->setAnchoredPosition({24 + 120, 62});
     }
 
     GameObject& canvas = *level.canvas;
@@ -244,7 +245,7 @@ void buildFullLevel(eng::Scene& scene, int number) {
     ui.speedPanel = &makeSpeedPanel(uiGo).gameObject();
     makeOutput(canvas);
     // Beside the system button as in the gate levels, with a wider bubble for the longer tips.
-    const TipPlace tips{.at = {-380, kTopY}, .bubble = {880, 300}, .bubbleAt = {380, -260}};
+    const TipPlace tips{.at = {-320, kTopY}, .bubble = {880, 300}, .bubbleAt = {320, -260}};
     makeTip(canvas, tips, "TipFull", 0, "TipsButton1");
     makeTip(canvas, tips, "TipSpeed", 1, "TipsButton2");
 }

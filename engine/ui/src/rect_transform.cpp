@@ -120,7 +120,7 @@ RectTransform::Placement RectTransform::placement() const {
                 canvasArea.max[i] -= m;
             }
         }
-    float fit = grow;
+    float fit = textGrowLimit > 0 ? std::min(grow, std::max(textGrowLimit, 1.0f)) : grow;
     for (int i = 0; i < 2; ++i)
         if (before.size()[i] > 0)
             fit = std::min(fit, std::max(1.0f, canvasArea.size()[i] / before.size()[i]));

@@ -127,6 +127,18 @@ TEST_F(Layout, LocalScaleScalesAboutThePivotAndCarriesToChildren) {
     EXPECT_FALSE(button->screenRect().contains(button->screenRect().center()));
 }
 
+TEST_F(Layout, AButtonGrowsByTheTextSizeAboutItsCentreNoFurtherThanItsLimit) {
+    button->gameObject().addComponent<eng::Button>();
+    eng::UISystem::setTextScale(1.25f);
+    expectRect(button->canvasRect(), {1647.5f, 928.75f}, {1772.5f, 991.25f}, "grown by the text size");
+    button->textGrowLimit = 1.1f;
+    expectRect(button->canvasRect(), {1655, 932.5f}, {1765, 987.5f}, "grown by its limit");
+    button->textGrowLimit = 2;
+    expectRect(button->canvasRect(), {1647.5f, 928.75f}, {1772.5f, 991.25f}, "a limit over the text size");
+    eng::UISystem::setTextScale(1);
+    expectRect(button->canvasRect(), {1660, 935}, {1760, 985}, "normal text");
+}
+
 using rbtest::caseName;
 
 struct DockCase {

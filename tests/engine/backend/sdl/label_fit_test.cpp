@@ -28,6 +28,7 @@
 #include "eng/ui/ui.h"
 #include "levels/BinaryAnimShow.h"
 #include "levels/LevelBoard.h"
+#include "menus/MainUI.h"
 #include "menus/SettingsPanel.h"
 #include "present/ChineseTextOne.h"
 #include "present/MachineLabel.h"
@@ -249,6 +250,19 @@ protected:
                 checkButtons(box->getComponentsInChildren<eng::Button>());
                 box->setActive(was);
             }
+        }
+        // The main menu's level list and exit question may be open at once, over its buttons.
+        for (auto* menu : engine.findAll<rb::MainUI>(true)) {
+            eng::GameObject* panels[] = {menu->selectPanel.get(), menu->ExitPanel.get()};
+            bool was[2] = {};
+            for (int i = 0; i < 2; ++i)
+                if (panels[i]) {
+                    was[i] = panels[i]->activeSelf();
+                    panels[i]->setActive(true);
+                }
+            checkButtons(engine.findAll<eng::Button>());
+            for (int i = 0; i < 2; ++i)
+                if (panels[i]) panels[i]->setActive(was[i]);
         }
         checkButtons(engine.findAll<eng::Button>());
         // The house banner over every scene, in this table's words as the boot scene hands them over.

@@ -41,6 +41,9 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};
+    // The most the text size grows this widget by (0: as much as the text size says). For a row too
+    // full to let every button grow the whole way; its label grows with it, no further.
+    float textGrowLimit = 0;
 
     Vec2 anchoredPosition() const;
     void setAnchoredPosition(Vec2 p);
