@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "eng/application.h"
 #include "eng/announce.h"
+#include "eng/application.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"

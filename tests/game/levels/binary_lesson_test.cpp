@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "eng/anim/animator.h"
-#include "eng/application.h"
 #include "eng/announce.h"
+#include "eng/application.h"
 #include "level_fixture.h"
 #include "levels/AnimReport.h"
 #include "levels/BinaryAnimShow.h"
