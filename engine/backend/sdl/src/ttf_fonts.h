@@ -1,8 +1,8 @@
 #pragma once
 // The window's fonts: the file found with fontconfig (a CJK-capable one when there is any), opened
-// with SDL2_ttf at the pixel sizes asked for, and text rasterised from a layout. Lines are drawn glyph
-// by glyph at the advances they were measured and wrapped with: SDL2_ttf's own line drawing places
-// glyphs by its shaper and comes out wider than the advances say.
+// once with SDL2_ttf and set to each pixel size asked for, and text rasterised from a layout. Lines
+// are drawn glyph by glyph at the advances they were measured and wrapped with: SDL2_ttf's own line
+// drawing places glyphs by its shaper and comes out wider than the advances say.
 #include <SDL_ttf.h>
 
 #include <cstdint>
