@@ -17,7 +17,8 @@ void render(const AudioClip& clip, double pos, bool loop, float gain, float* out
     const long long n = clip.frames();
     const int cc = clip.channels;
     const double step = double(clip.sampleRate) / double(rate);
-    const float* s = clip.samples.data();
+    const std::int16_t* s = clip.samples.data();
+    constexpr float kUnit = 1.0f / 32768.0f;
     for (int i = 0; i < frames; ++i) {
         double p = pos + double(i) * step;
         if (loop) {
@@ -29,7 +30,7 @@ void render(const AudioClip& clip, double pos, bool loop, float gain, float* out
         long long i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : n - 1);
         float frac = float(p - double(i0));
         auto at = [&](int ch) {
-            float a = s[i0 * cc + ch], b = s[i1 * cc + ch];
+            float a = float(s[i0 * cc + ch]) * kUnit, b = float(s[i1 * cc + ch]) * kUnit;
             return a + (b - a) * frac;
         };
         float* o = out + std::size_t(i) * std::size_t(channels);

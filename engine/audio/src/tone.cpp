@@ -20,7 +20,7 @@ std::shared_ptr<AudioClip> blank(std::string name, float seconds, int sampleRate
     clip->sampleRate = std::clamp(sampleRate, 8000, 192000);
     clip->channels = 1;
     double secs = clampOr(seconds, 0, kMaxToneSeconds, 0);
-    clip->samples.assign(std::size_t(std::llround(secs * clip->sampleRate)), 0.0f);
+    clip->samples.assign(std::size_t(std::llround(secs * clip->sampleRate)), 0);
     return clip;
 }
 
@@ -53,7 +53,7 @@ ClipPtr makeTone(std::string name, const ToneParams& params) {
         }
         double env = 1.0;
         if (fade > 0) env = std::min({1.0, double(i) / fade, double(n - 1 - i) / fade});
-        clip->samples[i] = v * amp * float(env);
+        clip->samples[i] = toSample(v * amp * float(env));
     }
     return clip;
 }

@@ -1,7 +1,11 @@
 #include "eng/audio_clip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace eng {
 namespace {
@@ -12,45 +16,53 @@ std::uint32_t le32(const unsigned char* p) {
 std::uint16_t le16(const unsigned char* p) {
     return std::uint16_t(p[0] | p[1] << 8);
 }
-}  // namespace
 
-ClipPtr decodeWav(std::span<const unsigned char> b, const std::string& name, std::string* error) {
+// Reads up to n bytes at an offset into dst and says how many it got (fewer only at the end).
+using ReadAt = std::function<std::size_t(std::size_t offset, unsigned char* dst, std::size_t n)>;
+
+ClipPtr decode(const ReadAt& read, std::size_t total, const std::string& name, std::string* error) {
     auto fail = [&](const char* why) -> ClipPtr {
         if (error) *error = why;
         return nullptr;
     };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    unsigned char head[40];
+    if (total < 12 || read(0, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
         return fail("no RIFF/WAVE header");
     int format = 0, channels = 0, rate = 0, bits = 0;
-    const unsigned char* data = nullptr;
-    std::size_t dataSize = 0;
+    bool haveData = false;
+    std::size_t dataAt = 0, dataSize = 0;
     std::size_t pos = 12;
-    while (pos + 8 <= b.size()) {
-        const unsigned char* chunk = b.data() + pos;
-        std::size_t size = le32(chunk + 4);
+    while (pos + 8 <= total) {
+        if (read(pos, head, 8) != 8) break;
+        std::size_t size = le32(head + 4);
         std::size_t body = pos + 8;
-        if (size > b.size() - body) size = b.size() - body;  // tolerate a short last chunk
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-            format = le16(chunk + 8);
-            channels = le16(chunk + 10);
-            rate = int(le32(chunk + 12));
-            bits = le16(chunk + 22);
-            if (format == 0xFFFE && size >= 40) format = le16(chunk + 32);  // extensible: sub-format
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            data = chunk + 8;
+        if (size > total - body) size = total - body;  // tolerate a short last chunk
+        if (std::memcmp(head, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char fmt[40] = {};
+            std::size_t got = read(body, fmt, std::min<std::size_t>(size, sizeof fmt));
+            format = le16(fmt);
+            channels = le16(fmt + 2);
+            rate = int(le32(fmt + 4));
+            bits = le16(fmt + 14);
+            if (format == 0xFFFE && size >= 40 && got >= 26)
+                format = le16(fmt + 24);  // extensible: sub-format
+        } else if (std::memcmp(head, "data", 4) == 0) {
+            haveData = true;
+            dataAt = body;
             dataSize = size;
         }
         pos = body + size + (size & 1);
     }
     if (!format) return fail("no fmt chunk");
-    if (!data) return fail("no data chunk");
+    if (!haveData) return fail("no data chunk");
     if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
         return fail("unsupported channel count or rate");
     bool isFloat = format == 3;
     if (!(format == 1 || isFloat)) return fail("not PCM or float samples");
     if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         return fail("unsupported sample size");
-    std::size_t bytesPer = std::size_t(bits / 8);
+    const std::size_t bytesPer = std::size_t(bits / 8);
     std::size_t n = dataSize / bytesPer;
     n -= n % std::size_t(channels);
     auto clip = std::make_shared<AudioClip>();
@@ -58,26 +70,79 @@ ClipPtr decodeWav(std::span<const unsigned char> b, const std::string& name, std
     clip->sampleRate = rate;
     clip->channels = channels;
     clip->samples.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char* p = data + i * bytesPer;
-        float v = 0;
-        if (isFloat) {
-            std::uint32_t u = le32(p);
-            std::memcpy(&v, &u, 4);
-        } else if (bits == 8) {
-            v = (float(p[0]) - 128.0f) / 128.0f;
-        } else if (bits == 16) {
-            v = float(std::int16_t(le16(p))) / 32768.0f;
-        } else if (bits == 24) {
-            std::int32_t s = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 |
-                                          std::uint32_t(p[2]) << 24);
-            v = float(s >> 8) / 8388608.0f;
-        } else {
-            v = float(std::int32_t(le32(p))) / 2147483648.0f;
+    // A block at a time: a whole file's bytes are never held beside its samples.
+    unsigned char block[1 << 16];
+    const std::size_t perBlock = sizeof block / bytesPer;
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t count = std::min(perBlock, n - done);
+        if (read(dataAt + done * bytesPer, block, count * bytesPer) != count * bytesPer)
+            return fail("the samples cannot be read");
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned char* p = block + i * bytesPer;
+            std::int16_t& out = clip->samples[done + i];
+            if (isFloat) {
+                std::uint32_t u = le32(p);
+                float v = 0;
+                std::memcpy(&v, &u, 4);
+                out = toSample(v);
+            } else if (bits == 8) {
+                out = std::int16_t((int(p[0]) - 128) * 256);
+            } else if (bits == 16) {
+                out = std::int16_t(le16(p));
+            } else if (bits == 24) {
+                std::int32_t s = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 |
+                                              std::uint32_t(p[2]) << 24);
+                out = toSample(float(s >> 8) / 8388608.0f);
+            } else {
+                out = toSample(float(std::int32_t(le32(p))) / 2147483648.0f);
+            }
         }
-        clip->samples[i] = v;
+        done += count;
     }
     return clip;
+}
+
+}  // namespace
+
+std::int16_t toSample(float v) {
+    if (std::isnan(v)) return 0;
+    return std::int16_t(std::lround(std::clamp(v, -1.0f, 32767.0f / 32768.0f) * 32768.0f));
+}
+
+ClipPtr decodeWav(std::span<const unsigned char> b, const std::string& name, std::string* error) {
+    auto read = [&](std::size_t offset, unsigned char* dst, std::size_t n) -> std::size_t {
+        if (offset >= b.size()) return 0;
+        n = std::min(n, b.size() - offset);
+        std::memcpy(dst, b.data() + offset, n);
+        return n;
+    };
+    return decode(read, b.size(), name, error);
+}
+
+ClipPtr decodeWavFile(const std::string& path, const std::string& name, std::string* error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        if (error) *error = "cannot be opened";
+        return nullptr;
+    }
+    struct Closer {
+        std::FILE* f;
+        ~Closer() { std::fclose(f); }
+    } closer{f};
+    if (fseeko(f, 0, SEEK_END) != 0) {
+        if (error) *error = "cannot be read";
+        return nullptr;
+    }
+    const off_t size = ftello(f);
+    if (size < 0) {
+        if (error) *error = "cannot be read";
+        return nullptr;
+    }
+    auto read = [&](std::size_t offset, unsigned char* dst, std::size_t n) -> std::size_t {
+        if (fseeko(f, off_t(offset), SEEK_SET) != 0) return 0;
+        return std::fread(dst, 1, n, f);
+    };
+    return decode(read, std::size_t(size), name, error);
 }
 
 }  // namespace eng

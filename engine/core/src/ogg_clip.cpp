@@ -105,8 +105,8 @@ ClipPtr decodeOgg(std::span<const unsigned char> b, const std::string& name, std
     for (;;) {
         int frames = stb_vorbis_get_samples_float_interleaved(v, info.channels, buf, perCall);
         if (frames <= 0) break;
-        clip->samples.insert(clip->samples.end(), buf,
-                             buf + std::size_t(frames) * std::size_t(info.channels));
+        const std::size_t n = std::size_t(frames) * std::size_t(info.channels);
+        for (std::size_t i = 0; i < n; ++i) clip->samples.push_back(toSample(buf[i]));
     }
     if (clip->samples.empty()) return fail("no samples");
     return clip;

@@ -103,18 +103,28 @@ ClipPtr Resources::readClip(const std::string& path, std::string* error) {
         if (error) *error = "is not there";
         return nullptr;
     }
-    auto bytes = readFile(*p);
-    if (!bytes) {
+    const bool ogg = p->extension() == ".ogg";
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(*p, ec);
+    if (ec || size > kMaxAssetBytes) {
         if (error) *error = "cannot be read";
         return nullptr;
     }
-    std::span data(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size());
     std::string why;
-    ClipPtr clip = p->extension() == ".ogg" ? decodeOgg(data, path, &why) : decodeWav(data, path, &why);
+    ClipPtr clip;
+    if (ogg) {
+        auto bytes = readFile(*p);
+        if (!bytes) {
+            if (error) *error = "cannot be read";
+            return nullptr;
+        }
+        clip = decodeOgg(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()),
+                         path, &why);
+    } else {
+        clip = decodeWavFile(p->string(), path, &why);
+    }
     if (!clip && error)
-        *error = (p->extension() == ".ogg" ? "is not a readable Ogg Vorbis file: "
-                                           : "is not a readable WAVE file: ") +
-                 why;
+        *error = (ogg ? "is not a readable Ogg Vorbis file: " : "is not a readable WAVE file: ") + why;
     return clip;
 }
 

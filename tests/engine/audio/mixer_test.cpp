@@ -253,15 +253,15 @@ TEST(Tone, ToneClipsHaveTheirLengthPeakAndRepeatableNoise) {
     EXPECT_EQ(s->frames(), 4000);
     EXPECT_NEAR(s->length(), 0.5, 1e-9);
     float peak = 0;
-    for (float x : s->samples) peak = std::max(peak, std::fabs(x));
+    for (std::size_t i = 0; i < s->samples.size(); ++i) peak = std::max(peak, std::fabs(s->sample(i)));
     EXPECT_NEAR(peak, 0.25f, 1e-3f);
 
     params.wave = eng::Waveform::Noise;
     params.fadeSeconds = 0.1f;
     auto n1 = eng::makeTone("n", params), n2 = eng::makeTone("n", params);
     EXPECT_EQ(n1->samples, n2->samples);
-    EXPECT_EQ(n1->samples.front(), 0.0f);  // faded in
-    for (float x : n1->samples) ASSERT_LE(std::fabs(x), 0.25f);
+    EXPECT_EQ(n1->sample(0), 0.0f);  // faded in
+    for (std::size_t i = 0; i < n1->samples.size(); ++i) ASSERT_LE(std::fabs(n1->sample(i)), 0.25f);
     params.seed = 7;
     EXPECT_NE(eng::makeTone("n", params)->samples, n1->samples);
 

@@ -56,7 +56,7 @@ std::optional<FontFile> findFont() {
 }
 
 TtfFonts::~TtfFonts() {
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    if (face_) TTF_CloseFont(face_);
     if (ttfInit_) TTF_Quit();
     // The font configuration stays loaded until this, the program's one font library, goes.
     if (fontconfig_) FcFini();
@@ -87,23 +87,35 @@ bool TtfFonts::open() {
 }
 
 TTF_Font* TtfFonts::font(int pixelSize, int outline) {
-    auto key = std::make_pair(pixelSize, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
-    if (f) {
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        if (outline > 0) TTF_SetFontOutline(f, outline);
+    if (!face_) {
+        if (faceSize_ < 0) return nullptr;  // a failure is remembered, not retried every frame
+        face_ = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
+        if (!face_) {
+            faceSize_ = -1;
+            return nullptr;
+        }
+        TTF_SetFontHinting(face_, TTF_HINTING_LIGHT);
+        faceSize_ = pixelSize;
     }
-    fonts_[key] = f;  // a failure is remembered too, not retried every frame
-    return f;
+    if (pixelSize != faceSize_) {
+        if (TTF_SetFontSize(face_, pixelSize) != 0) return nullptr;
+        faceSize_ = pixelSize;
+    }
+    outline = std::max(0, outline);
+    if (outline != faceOutline_) {
+        TTF_SetFontOutline(face_, outline);
+        faceOutline_ = outline;
+    }
+    return face_;
 }
 
-gl::GlyphBox TtfFonts::box(TTF_Font* f, char32_t c) {
-    auto key = std::make_pair(f, c);
+gl::GlyphBox TtfFonts::box(int pixelSize, char32_t c) {
+    auto key = std::make_pair(pixelSize, c);
     if (auto it = boxes_.find(key); it != boxes_.end()) return it->second;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     gl::GlyphBox b;
-    if (TTF_GlyphMetrics32(f, Uint32(c), &minx, &maxx, &miny, &maxy, &adv) == 0) {
+    TTF_Font* f = font(pixelSize, 0);
+    if (f && TTF_GlyphMetrics32(f, Uint32(c), &minx, &maxx, &miny, &maxy, &adv) == 0) {
         b.advance = float(adv);
         if (maxx > minx) {
             b.inkLeft = float(minx);
@@ -114,8 +126,8 @@ gl::GlyphBox TtfFonts::box(TTF_Font* f, char32_t c) {
     return b;
 }
 
-float TtfFonts::advance(TTF_Font* f, char32_t c) {
-    return box(f, c).advance;
+float TtfFonts::advance(int pixelSize, char32_t c) {
+    return box(pixelSize, c).advance;
 }
 
 int TtfFonts::lineSkip(int pixelSize) {
@@ -126,18 +138,21 @@ int TtfFonts::lineSkip(int pixelSize) {
 Vec2 TtfFonts::measure(const std::vector<TextRun>& runs, int pixelSize, float wrapWidth) {
     TTF_Font* f = usable_ ? font(pixelSize, 0) : nullptr;
     if (!f) return {0, 0};
-    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return box(f, c); });
+    const int skip = TTF_FontLineSkip(f);
+    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return box(pixelSize, c); });
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, l.width);
-    return {widest, float(TTF_FontLineSkip(f) * int(lines.size()))};
+    return {widest, float(skip * int(lines.size()))};
 }
 
-const TtfFonts::Glyph& TtfFonts::glyph(TTF_Font* f, int outline, char32_t c) {
-    auto key = std::make_pair(f, c);
+const TtfFonts::Glyph& TtfFonts::glyph(int pixelSize, int outline, char32_t c) {
+    auto key = std::make_tuple(pixelSize, outline, c);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     // Every pixel size a window has been resized to keeps its glyphs; a long session starts afresh.
     if (glyphs_.size() > 20000) glyphs_.clear();
     Glyph& g = glyphs_[key];
+    TTF_Font* f = font(pixelSize, outline);
+    if (!f) return g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     if (c == U' ' || TTF_GlyphMetrics32(f, Uint32(c), &minx, &maxx, &miny, &maxy, &adv) != 0) return g;
     SDL_Surface* drawn = TTF_RenderGlyph32_Blended(f, Uint32(c), SDL_Color{255, 255, 255, 255});
@@ -169,12 +184,12 @@ Bitmap TtfFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixe
                            TextAlign align, int outline, Color outlineColor) {
     Bitmap bmp;
     TTF_Font* f = usable_ ? font(pixelSize, 0) : nullptr;
-    TTF_Font* rim = f && outline > 0 ? font(pixelSize, outline) : nullptr;
     if (!f) return bmp;
-    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return box(f, c); });
+    const int skip = TTF_FontLineSkip(f);
+    const bool rim = outline > 0;
+    auto lines = layoutText(runs, wrapWidth, [&](char32_t c) { return box(pixelSize, c); });
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, l.width);
-    int skip = TTF_FontLineSkip(f);
     int pad = 2 + outline;
     bmp.width = int(std::ceil(widest)) + 2 * pad;
     bmp.height = skip * int(lines.size()) + 2 * pad;
@@ -186,17 +201,16 @@ Bitmap TtfFonts::rasterise(const std::vector<TextRun>& runs, Color ink, int pixe
         const int x0 = pad + int(std::lround((widest - line.width) * k));
         const int y = pad + int(li) * skip;
         for (int pass = rim ? 0 : 1; pass < 2; ++pass) {
-            TTF_Font* use = pass == 0 ? rim : f;
             for (const LinePiece& p : line.pieces) {
                 Color c = pass == 0 ? outlineColor : runs[p.run].color.value_or(ink);
                 // The pen moves by the main font's advances in both passes, so the rim lies under its glyph.
                 float pen = float(x0) + p.x;
                 for (char32_t cp : decodeUtf8(p.text)) {
-                    const Glyph& g = glyph(use, pass == 0 ? outline : 0, cp);
+                    const Glyph& g = glyph(pixelSize, pass == 0 ? outline : 0, cp);
                     if (!g.cover.empty())
                         blendCoverage(bmp, g.cover.data(), g.width, g.height, int(std::lround(pen)) + g.x,
                                       y + g.y, c);
-                    pen += advance(f, cp);
+                    pen += advance(pixelSize, cp);
                 }
             }
         }

@@ -1,14 +1,15 @@
 #pragma once
 // The window's fonts: the file found with fontconfig (a CJK-capable one when there is any), opened
-// with SDL2_ttf at the pixel sizes asked for, and text rasterised from a layout. Lines are drawn glyph
-// by glyph at the advances they were measured and wrapped with: SDL2_ttf's own line drawing places
-// glyphs by its shaper and comes out wider than the advances say.
+// once with SDL2_ttf and set to each pixel size asked for, and text rasterised from a layout. Lines
+// are drawn glyph by glyph at the advances they were measured and wrapped with: SDL2_ttf's own line
+// drawing places glyphs by its shaper and comes out wider than the advances say.
 #include <SDL_ttf.h>
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,18 +53,22 @@ private:
         std::vector<std::uint8_t> cover;
     };
 
+    // The one face, set to a pixel size and rim; null when it cannot be.
     TTF_Font* font(int pixelSize, int outline);
-    float advance(TTF_Font* f, char32_t c);
-    gl::GlyphBox box(TTF_Font* f, char32_t c);
-    const Glyph& glyph(TTF_Font* f, int outline, char32_t c);
+    float advance(int pixelSize, char32_t c);
+    gl::GlyphBox box(int pixelSize, char32_t c);
+    const Glyph& glyph(int pixelSize, int outline, char32_t c);
 
     FontFile file_;
     bool usable_ = false;
     bool ttfInit_ = false;
     bool fontconfig_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
-    std::map<std::pair<TTF_Font*, char32_t>, gl::GlyphBox> boxes_;
-    std::map<std::pair<TTF_Font*, char32_t>, Glyph> glyphs_;
+    // One face for every size: each face opened holds its own tables and caches (a CJK font's are
+    // megabytes). Glyphs are kept here, so switching sizes costs nothing once they are drawn.
+    TTF_Font* face_ = nullptr;
+    int faceSize_ = 0, faceOutline_ = 0;
+    std::map<std::pair<int, char32_t>, gl::GlyphBox> boxes_;
+    std::map<std::tuple<int, int, char32_t>, Glyph> glyphs_;
 };
 
 }  // namespace eng::sdl

@@ -136,3 +136,33 @@ TEST(Fonts, WithoutAChineseFontOneErrorLineNamesThePackage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sizes and rims asked for in any order draw alike: a font switched from size to size keeps nothing of
+// the last one (a fresh one drawing the same text is the reference).
+TEST(Fonts, EverySizeAndRimDrawsTheSameWhateverWasDrawnBefore) {
+    const struct { int px, outline; } looks[] = {{16, 0}, {40, 3}, {23, 0}, {16, 2}, {64, 0}, {23, 1}};
+    const auto runs = parseMarkup("Rolling 中文 <color=#FF0000>bits</color> gf");
+    auto draw = [&](eng::sdl::TtfFonts& f, int px, int outline) {
+        return f.render(runs, eng::Color::black(), px, 0, eng::TextAlign::MiddleCenter, outline,
+                        eng::Color::white());
+    };
+    eng::sdl::TtfFonts mixed;
+    ASSERT_TRUE(mixed.open());
+    for (int round = 0; round < 2; ++round)
+        for (const auto& l : looks) {
+            eng::sdl::TtfFonts fresh;
+            ASSERT_TRUE(fresh.open());
+            auto want = draw(fresh, l.px, l.outline);
+            auto got = draw(mixed, l.px, l.outline);
+            SCOPED_TRACE(std::to_string(l.px) + " px, rim " + std::to_string(l.outline));
+            EXPECT_EQ(got.width, want.width);
+            EXPECT_EQ(got.height, want.height);
+            EXPECT_TRUE(got.rgba == want.rgba);
+            EXPECT_EQ(mixed.lineSkip(l.px), fresh.lineSkip(l.px));
+            EXPECT_EQ(mixed.measure(runs, l.px, 0).x, fresh.measure(runs, l.px, 0).x);
+        }
+}
+
+}  // namespace

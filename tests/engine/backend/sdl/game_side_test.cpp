@@ -25,7 +25,7 @@ struct ResourcesRoot {
 
 float peak(const eng::AudioClip& c) {
     float p = 0;
-    for (float s : c.samples) p = std::max(p, std::fabs(s));
+    for (std::size_t i = 0; i < c.samples.size(); ++i) p = std::max(p, std::fabs(c.sample(i)));
     return p;
 }
 
@@ -47,13 +47,13 @@ TEST(Clips, EverySoundTheGameUsesIsSynthesizedAndSane) {
         EXPECT_LT(clip->length(), 1.5) << clip->name;
         EXPECT_GT(peak(*clip), 0.1f) << clip->name;
         EXPECT_LT(peak(*clip), 0.99f) << clip->name;
-        EXPECT_LT(std::fabs(clip->samples.front()), 0.01f) << clip->name << " starts with a click";
+        EXPECT_LT(std::fabs(clip->sample(0)), 0.01f) << clip->name << " starts with a click";
     }
     // The loops join without a seam: their last sample leads into their first.
     for (const auto& clip : {c.runNoise, c.typeWriter, c.ballMove}) {
         ASSERT_TRUE(clip);
         EXPECT_GT(clip->length(), 1.0) << clip->name;
-        EXPECT_LT(std::fabs(clip->samples.back() - clip->samples.front()), 0.05f) << clip->name;
+        EXPECT_LT(std::fabs(clip->sample(clip->samples.size() - 1) - clip->sample(0)), 0.05f) << clip->name;
     }
     auto music = eng::Resources::loadClip("Music/Marked");
     ASSERT_TRUE(music);
@@ -61,8 +61,7 @@ TEST(Clips, EverySoundTheGameUsesIsSynthesizedAndSane) {
     EXPECT_LE(music->length(), 120.0);
     for (int ch = 0; ch < music->channels; ++ch) {
         std::size_t last = music->samples.size() - std::size_t(music->channels) + std::size_t(ch);
-        EXPECT_LT(std::fabs(music->samples[last] - music->samples[std::size_t(ch)]), 0.05f)
-            << "channel " << ch;
+        EXPECT_LT(std::fabs(music->sample(last) - music->sample(std::size_t(ch))), 0.05f) << "channel " << ch;
     }
 }
 
@@ -88,8 +87,8 @@ TEST(Clips, OggCopiesDecodeToTheClipsAndDamagedOnesAreRefused) {
         ASSERT_EQ(ogg->samples.size(), wav->samples.size()) << name;
         double err = 0, power = 0;
         for (std::size_t i = 0; i < wav->samples.size(); ++i) {
-            err += std::pow(double(ogg->samples[i] - wav->samples[i]), 2);
-            power += std::pow(double(wav->samples[i]), 2);
+            err += std::pow(double(ogg->sample(i) - wav->sample(i)), 2);
+            power += std::pow(double(wav->sample(i)), 2);
         }
         EXPECT_LT(err, power * 0.05) << name << ": the copy differs by more than 13 dB below the signal";
     }
