@@ -1266,6 +1266,31 @@ await check('screen reader: every button named in the accessibility tree, presse
     await context.close();
   }
 });
+// A press between two of the page's frames, the loop awake and about to sleep on the consent dialog,
+// is taken as any other: woken by a page event, the loop runs a frame that draws, one that draws
+// nothing, then sleeps; the press comes right after the second (a browser callback after the game's).
+await check('screen reader: a press between two frames, just before the page sleeps, is taken', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context, 'en-US');
+    await p.goto(`${origin}/index.html`);
+    await waitFor(p, 'the consent dialog', l => l.includes('Settings: music 100, sound 100, language en.') &&
+                                             l.includes('新用户打开隐私政䇿询问'));
+    await settle(p, 'the mirror', () => [...document.querySelectorAll('#rb-a11y button')].some(e => e.textContent === 'I Agree') || { wait: 1 }, undefined, 30);
+    await sleep(1000);  // asleep on the dialog
+    expect(await p.evaluate(() => new Promise(done => {
+      window.dispatchEvent(new Event('resize'));
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        const b = [...document.querySelectorAll('#rb-a11y button')].find(e => e.textContent === 'I Agree');
+        if (b) b.click();
+        done(!!b);
+      }));
+    })), 'no "I Agree" in the page\'s mirror');
+    await waitFor(p, 'the main menu after the press', l => l.includes('To main.'), 20);
+  } finally {
+    await context.close();
+  }
+});
 // ---- lifecycle
 // The menu standing still asks for no animation frames and its sound output rests when nothing sounds;
 // a hidden page stands still and silent; a lost WebGL context comes back with the picture.

@@ -151,6 +151,10 @@ void a11yFeed(Engine& engine, bool input) {
     }
 }
 
+bool a11yWaiting() {
+    return !mirror().presses.empty() || mirror().focusAsked != 0;
+}
+
 // ---- bringing the mirror up to date
 
 void a11ySync(float pixelsPerCss) {

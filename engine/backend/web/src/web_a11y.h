@@ -16,6 +16,8 @@ void a11yDetach();
 // The presses and focus moves the page's buttons asked for since the last frame, into the engine;
 // input says whether the player's own pointer or keys did something this frame.
 void a11yFeed(Engine& engine, bool input);
+// A press or focus move from the page that no frame has taken yet.
+bool a11yWaiting();
 // The mirror brought up to date with the interface; the page is touched only when something changed.
 void a11ySync(float pixelsPerCss);
 // Before the page sleeps: the mirror looks once more, since no frame may come to do it for a while.

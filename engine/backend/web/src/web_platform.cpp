@@ -766,6 +766,12 @@ double WebPlatform::waitIdle(double seconds, bool* woken) {
         return ms / 1000.0;
     }
     if (impl_->drewLast || l.hidden) return -1;  // the picture is moving: keep the frames' pace
+    // Input or a page event since the last poll, come while the loop was awake, would wait untaken
+    // through the sleep: no sleep, this frame polls it.
+    if (l.redraw || !impl_->pointers.empty() || !impl_->keys.empty() || web::a11yWaiting()) {
+        if (woken) *woken = true;
+        return 0;
+    }
     web::a11ySettle(impl_->ratio);
     l.sleeping = true;
     l.wokeByEvent = false;
