@@ -19,6 +19,7 @@ bool sound(const ScriptCommand& c) {
         case K::Press:
         case K::Text:
         case K::Rect:
+        case K::Font:
             return c.path.size() >= 2 && !c.text.empty();
         case K::Tap:
             return std::isfinite(c.x) && std::isfinite(c.y);
@@ -32,6 +33,8 @@ bool sound(const ScriptCommand& c) {
         case K::Count:
         case K::Screenshot:
             return !c.text.empty();
+        case K::Buttons:
+        case K::Focusable:
         case K::Quit:
             return true;
     }
