@@ -57,30 +57,45 @@ double processCpuMs() {
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
-void BM_IdleSecond(benchmark::State& state) {
+// The scene of the benchmark's argument in a 1280x720 window, run through the loop until its opening
+// moves have settled: a second and a half with nothing drawn, at most 20 s. Null (the benchmark
+// skipped) without a window.
+struct Settled {
+    std::unique_ptr<eng::SdlPlatform> window;
+    eng::Engine engine;
+    std::unique_ptr<eng::FrameLoop> loop;
+};
+std::unique_ptr<Settled> settledScene(benchmark::State& state, int maxFps) {
     eng::WindowOptions o;
     o.width = 1280;
     o.height = 720;
     o.vsync = false;
-    o.maxFps = 120;  // the pace its figures were first measured at
+    o.maxFps = maxFps;
     o.audio = false;
     std::string why;
-    auto window = eng::SdlPlatform::create(o, &why);
-    if (!window) {
+    auto s = std::make_unique<Settled>();
+    s->window = eng::SdlPlatform::create(o, &why);
+    if (!s->window) {
         state.SkipWithError(("no window (" + why + "); run it under xvfb-run").c_str());
-        return;
+        return nullptr;
     }
-    eng::Engine engine;
-    engine.setBuildList(rb::buildList());
-    window->attach(engine);
-    engine.openScene(int(state.range(0)));
-    eng::FrameLoop loop(engine, *window, 1.0f / 60.0f);
-    // Until a second and a half passes with nothing drawn, at most 20 s.
+    s->engine.setBuildList(rb::buildList());
+    s->window->attach(s->engine);
+    s->engine.openScene(int(state.range(0)));
+    s->loop = std::make_unique<eng::FrameLoop>(s->engine, *s->window, 1.0f / 60.0f);
     for (auto limit = Clock::now() + std::chrono::seconds(20); Clock::now() < limit;) {
-        auto drawn = window->framesDrawn();
-        for (auto end = Clock::now() + std::chrono::milliseconds(1500); Clock::now() < end;) loop.frame();
-        if (window->framesDrawn() == drawn) break;
+        auto drawn = s->window->framesDrawn();
+        for (auto end = Clock::now() + std::chrono::milliseconds(1500); Clock::now() < end;) s->loop->frame();
+        if (s->window->framesDrawn() == drawn) break;
     }
+    return s;
+}
+
+void BM_IdleSecond(benchmark::State& state) {
+    auto s = settledScene(state, 120);  // the pace its figures were first measured at
+    if (!s) return;
+    auto& window = s->window;
+    auto& loop = *s->loop;
     double wakes = 0, steps = 0, drawn = 0, allocs = 0, cpu = 0, seconds = 0;
     for (auto _ : state) {
         const auto d0 = window->framesDrawn();
@@ -107,27 +122,10 @@ void BM_IdleSecond(benchmark::State& state) {
 // One step and one present with nothing moving, as a woken loop runs them (no sleep): the step's
 // visits, the gathering and the comparison that finds nothing to draw. Counters a frame.
 void BM_IdleFrame(benchmark::State& state) {
-    eng::WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.vsync = false;
-    o.audio = false;
-    std::string why;
-    auto window = eng::SdlPlatform::create(o, &why);
-    if (!window) {
-        state.SkipWithError(("no window (" + why + "); run it under xvfb-run").c_str());
-        return;
-    }
-    eng::Engine engine;
-    engine.setBuildList(rb::buildList());
-    window->attach(engine);
-    engine.openScene(int(state.range(0)));
-    eng::FrameLoop loop(engine, *window, 1.0f / 60.0f);
-    for (auto limit = Clock::now() + std::chrono::seconds(20); Clock::now() < limit;) {
-        auto drawn = window->framesDrawn();
-        for (auto end = Clock::now() + std::chrono::milliseconds(1500); Clock::now() < end;) loop.frame();
-        if (window->framesDrawn() == drawn) break;
-    }
+    auto s = settledScene(state, 0);
+    if (!s) return;
+    auto& window = s->window;
+    auto& engine = s->engine;
     const auto d0 = window->framesDrawn();
     const auto a0 = allocations.load();
     double frames = 0;
