@@ -46,7 +46,9 @@ eng::ClipPtr fromMemory(const std::string& b, std::string* why) {
 }
 
 eng::ClipPtr fromFile(const std::string& b, std::string* why) {
-    auto path = (std::filesystem::temp_directory_path() / "rb_audio_clip_test.wav").string();
+    // One file per test: ctest runs the tests of this file side by side.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto path = (std::filesystem::temp_directory_path() / ("rb_audio_clip_" + name + ".wav")).string();
     std::ofstream(path, std::ios::binary) << b;
     auto clip = eng::decodeWavFile(path, "x", why);
     std::filesystem::remove(path);
