@@ -49,7 +49,8 @@ public:
     }
 
     void fitStrip() {
-        const float px = OfflineAdSdk::stripPixels(eng::engine().screenSize().y);
+        const float px =
+            OfflineAdSdk::stripPixels(eng::engine().screenSize().y, eng::engine().pixelsPerWindowUnit());
         eng::Canvas* canvas = strip->canvas();
         const float units = canvas ? px / canvas->scaleFactor() : px;
         if (strip->sizeDelta.y != units) strip->sizeDelta.y = units;
@@ -118,8 +119,8 @@ std::size_t OfflineAdSdk::deniedCount() const {
                                                   [](const std::string& f) { return !f.empty(); }));
 }
 
-float OfflineAdSdk::stripPixels(float screenHeight) {
-    return std::max(40.0f, std::round(screenHeight * 100.0f / 1080.0f));
+float OfflineAdSdk::stripPixels(float screenHeight, float pixelsPerUnit) {
+    return std::max(std::ceil(44.0f * pixelsPerUnit), std::round(screenHeight * 100.0f / 1080.0f));
 }
 
 eng::GameObject* OfflineAdSdk::bannerObject() const {

@@ -63,8 +63,9 @@ public:
     const Behaviour& behaviour() const { return behaviour_; }
     // Denied entries that name a field (empty names deny nothing).
     std::size_t deniedCount() const;
-    // The height of the banner strip on a screen this high, in pixels (100 on a 1080 high screen).
-    static float stripPixels(float screenHeight);
+    // The height of the banner strip on a screen this high, in pixels: 100 on a 1080 high screen, and
+    // never under a finger's 44 window units (CSS px in a page), since the strip is a button too.
+    static float stripPixels(float screenHeight, float pixelsPerUnit = 1);
     // The house banner's object while it shows, else null.
     eng::GameObject* bannerObject() const;
     const BannerTexts& bannerTexts() const { return texts_; }

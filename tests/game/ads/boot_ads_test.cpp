@@ -127,11 +127,12 @@ TEST_F(AdsBootTest, AfterConsentTheBannerStripIsAtTheTopAndNoButtonLiesUnderIt) 
     };
     auto checkScene = [&](eng::Vec2 screen, const std::string& where) {
         SCOPED_TRACE(where + " at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
-        const float strip = rb::OfflineAdSdk::stripPixels(screen.y);
+        const float strip = rb::OfflineAdSdk::stripPixels(screen.y, engine.pixelsPerWindowUnit());
         EXPECT_FLOAT_EQ(eng::UISystem::reservedTop(), strip);
+        EXPECT_GE(strip, 44 * engine.pixelsPerWindowUnit());
         eng::Rect r = stripRect();
         EXPECT_FLOAT_EQ(r.min.y, 0);
-        EXPECT_FLOAT_EQ(r.max.y, strip);
+        EXPECT_NEAR(r.max.y, strip, 0.01f);  // through the canvas scale and back
         EXPECT_FLOAT_EQ(r.min.x, 0);
         EXPECT_FLOAT_EQ(r.max.x, screen.x);
         // Drawn last of all: nothing of the scene covers it.
@@ -161,8 +162,15 @@ TEST_F(AdsBootTest, AfterConsentTheBannerStripIsAtTheTopAndNoButtonLiesUnderIt) 
                 EXPECT_TRUE(apart) << live[i].first << " and " << live[j].first << " overlap";
             }
     };
-    for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1920, 1080}, eng::Vec2{1024, 768}}) {
+    // Windows, and phones held sideways at their pixel ratios, where the strip must stay finger high.
+    const struct {
+        eng::Vec2 screen;
+        float ratio;
+    } screens[] = {
+        {{1280, 720}, 1}, {{1920, 1080}, 1}, {{1024, 768}, 1}, {{2532, 1170}, 3}, {{1334, 750}, 2}};
+    for (const auto& [screen, ratio] : screens) {
         engine.setScreenSize(screen);
+        engine.setPixelsPerWindowUnit(ratio);
         engine.loadScene(rb::kMainMenuScene);
         frames(3);
         checkScene(screen, "main menu");

@@ -79,6 +79,7 @@ struct SdlPlatform::Impl {
         Vec2 px = drawable();
         input.setWindow({px.x / float(std::max(ww, 1)), px.y / float(std::max(wh, 1))}, px);
         engine.setScreenSize(px);
+        engine.setPixelsPerWindowUnit(ww > 0 ? px.x / float(ww) : 1.0f);
     }
 };
 

@@ -675,6 +675,7 @@ void WebPlatform::attach(Engine& engine) {
     Impl& m = *impl_;
     m.fitCanvas();
     engine.setScreenSize(m.size);
+    engine.setPixelsPerWindowUnit(m.ratio);
     m.logSink = Log::addSink([](const LogLine& l) {
         const char* prefix = l.level == LogLevel::Warning ? "warning: "
                              : l.level == LogLevel::Error ? "error: "
@@ -708,6 +709,7 @@ void WebPlatform::pollEvents(Engine& engine) {
     Impl& m = *impl_;
     m.fitCanvas();
     engine.setScreenSize(m.size);
+    engine.setPixelsPerWindowUnit(m.ratio);
     // The mixer keeps the frame clock until the page's audio really plays.
     if (m.audio && !m.deviceClock && rb_page_audio_running()) {
         engine.subsystem<AudioSystem>().setDeviceClock(true);

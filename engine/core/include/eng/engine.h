@@ -129,6 +129,10 @@ public:
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
+    // Screen pixels per window unit (a page's CSS pixel, a high-DPI window's point), as the platform
+    // says: what a finger-sized measure is made of.
+    float pixelsPerWindowUnit() const { return pixelsPerUnit_; }
+    void setPixelsPerWindowUnit(float k) { pixelsPerUnit_ = k > 0 ? k : 1; }
 
     // ---- what the window backend drew (developer overlays)
     // Draw calls of the last frame shown; 0 where nothing is drawn (headless).
@@ -327,6 +331,7 @@ private:
     std::vector<Key> keysHeld_;
     std::vector<PointerEvent> pointer_;
     Vec2 screen_{1920, 1080};
+    float pixelsPerUnit_ = 1;
     InputHook* inputHook_ = nullptr;
     int lastDrawCalls_ = 0;
 
