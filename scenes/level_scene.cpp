@@ -39,8 +39,8 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     sys.setSceneNumber = level;
     sys.closeJump = closeJump || level == kLevelCount - 1;  // no level comes after the last
 
-    auto& sysBtn = makeButton(root, "SysBtn", {24 + 210, -24 - kMinTarget / 2}, {420, kMinTarget},
-                              palette::kQuiet, {0, 1});
+    auto& sysBtn =
+        makeButton(root, "SysBtn", {24 + 210, kTopRowY}, {420, kMinTarget}, palette::kQuiet, {0, 1});
     // A menu mark keeps the button readable as the menu where the level's name is not shown.
     for (int i = -1; i <= 1; ++i) {
         auto& bar =
@@ -75,8 +75,8 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
 // moves it); the level's canvas's first child, so that whatever the level lays over its interface (a
 // guide, the end card) covers it too.
 eng::Button& makeViewReset(eng::GameObject& canvas) {
-    auto& button = makeButton(canvas, "ViewReset", {175, -24 - kMinTarget / 2}, {240, kMinTarget},
-                              palette::kQuiet, {0.5f, 1});
+    auto& button =
+        makeButton(canvas, "ViewReset", {175, kTopRowY}, {240, kMinTarget}, palette::kQuiet, {0.5f, 1});
     fromTable(labelOf(button), "ViewReset");
     labelOf(button).fontSize = 44;
     button.gameObject().addComponent<ViewReset>().editorSetup();

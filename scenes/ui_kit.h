@@ -23,6 +23,8 @@ inline constexpr int kMinText = 40;
 inline constexpr int kBodyText = 46;
 // Big enough for a child's finger on a phone held sideways.
 inline constexpr eng::Vec2 kButtonSize{520, kMinTarget};
+// The centre of a row of buttons along the top edge, a finger's gap under it (and under the banner).
+inline constexpr float kTopRowY = -(kMinGap + kMinTarget / 2);
 
 namespace palette {
 inline constexpr eng::Color kBackdrop{0.42f, 0.47f, 0.55f, 1.0f};

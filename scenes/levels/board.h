@@ -3,6 +3,7 @@
 #include <string>
 
 #include "eng/math.h"
+#include "ui_kit.h"
 
 namespace eng {
 class GameObject;
@@ -16,7 +17,7 @@ namespace rb::scenes {
 // (a wide screen, or below a banner).
 // The row leaves the room its buttons grow into at the large text size.
 struct TipPlace {
-    eng::Vec2 at{-320, -99};
+    eng::Vec2 at{-320, kTopRowY};
     eng::Vec2 size{180, 150};
     float pitch = 230;
     eng::Vec2 bubble{820, 300};

@@ -40,7 +40,7 @@ namespace {
 // The top bar, beside the system button and the tips, and the bottom band: every button a finger's
 // size with a finger's gap to the next, and apart by what they grow at the large text size (a row on the
 // bottom edge grows up from it).
-constexpr float kTopY = -24 - kMinTarget / 2;
+constexpr float kTopY = kTopRowY;
 constexpr Vec2 kTopEdge{0.5f, 1.0f};
 constexpr Vec2 kPlayAt{140, kTopY}, kPauseAt{370, kTopY}, kRunSize{180, kMinTarget};
 constexpr Vec2 kSpeedCaptionAt{520, kTopY}, kSubAt{640, kTopY}, kDigitAt{762, kTopY}, kAddAt{880, kTopY};

@@ -19,8 +19,7 @@ def faults(lines):
             for b, rb in shown[i + 1:]:
                 dx = max(rb[0] - (ra[0] + ra[2]), ra[0] - (rb[0] + rb[2]))
                 dy = max(rb[1] - (ra[1] + ra[3]), ra[1] - (rb[1] + rb[3]))
-                # The banner is the ad's own strip; nothing else may come near another.
-                if max(dx, dy) < MIN_GAP and "HouseBanner" not in a + b:
+                if max(dx, dy) < MIN_GAP:
                     out.append(f"screen {screen}: {a} and {b} are {max(dx, dy)} px apart")
     for line in lines:
         if m := re.match(r"buttons (\d+)$", line):
@@ -29,7 +28,7 @@ def faults(lines):
         elif m := re.match(r"button (\S+) = (-?\d+) (-?\d+) (\d+) (\d+)$", line):
             name, r = m.group(1), [int(v) for v in m.groups()[1:]]
             shown.append((name, r))
-            if (r[2] < MIN_SIDE or r[3] < MIN_SIDE) and "HouseBanner" not in name:
+            if r[2] < MIN_SIDE or r[3] < MIN_SIDE:
                 out.append(f"screen {screen}: {name} is {r[2]}x{r[3]} px")
         elif m := re.match(r"font (\S+) = ([\d.]+)$", line):
             fonts += 1

@@ -853,7 +853,7 @@ function walkFaults(lines) {
   let screen = 0, shown = [], fonts = 0;
   const gaps = () => shown.forEach(([a, ra], i) => shown.slice(i + 1).forEach(([b, rb]) => {
     const gap = Math.max(rb[0] - (ra[0] + ra[2]), ra[0] - (rb[0] + rb[2]), rb[1] - (ra[1] + ra[3]), ra[1] - (rb[1] + rb[3]));
-    if (gap < 8 && !(a + b).includes('HouseBanner')) out.push(`screen ${screen}: ${a} and ${b} ${gap} px apart`);
+    if (gap < 8) out.push(`screen ${screen}: ${a} and ${b} ${gap} px apart`);
   }));
   for (const l of lines) {
     let m;
@@ -861,7 +861,7 @@ function walkFaults(lines) {
     else if ((m = l.match(/^button (\S+) = (-?\d+) (-?\d+) (\d+) (\d+)$/))) {
       const r = m.slice(2).map(Number);
       shown.push([m[1], r]);
-      if ((r[2] < 44 || r[3] < 44) && !m[1].includes('HouseBanner')) out.push(`screen ${screen}: ${m[1]} is ${r[2]}x${r[3]}`);
+      if (r[2] < 44 || r[3] < 44) out.push(`screen ${screen}: ${m[1]} is ${r[2]}x${r[3]}`);
     } else if ((m = l.match(/^font (\S+) = ([\d.]+)$/))) {
       ++fonts;
       const limit = body.some(b => m[1].startsWith(b)) ? 14 : 12;
