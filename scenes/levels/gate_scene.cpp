@@ -12,6 +12,7 @@
 #include "level_scene.h"
 #include "levels/BitDigit.h"
 #include "levels/ControlSolo.h"
+#include "levels/GateColumn.h"
 #include "levels/GuideText.h"
 #include "levels/LevelBoard.h"
 #include "levels/RowMarks.h"
@@ -42,9 +43,17 @@ constexpr Vec2 kTile{200, 200};  // A and B
 constexpr Vec2 kAAt{-805, kBarY}, kBAt{-550, kBarY};
 constexpr Vec2 kStartAt{-245, kBarY}, kStartSize{280, 170};
 constexpr Vec2 kResetAt{70, kBarY}, kResetSize{220, kMinTarget};
-constexpr Vec2 kTableAt{636, 256}, kTableSize{600, 520};  // the truth table's column
-constexpr float kGuideX = 593;                            // the guide, below the table
-constexpr Vec2 kCardAt{636, -282}, kCardSize{600, 480};   // the table-complete card, below it
+// The right-hand column hangs from the canvas's right edge, so a wide phone's margins go to the machine:
+// the truth table (or the half adder's display), below it the guide or the table-complete card
+// (GateColumn lays them out).
+constexpr Vec2 kColumnAt{-24, 516};  // the column's top right corner, from the right edge's middle
+constexpr Vec2 kRightEdge{1, 0.5f}, kTopRight{1, 1};
+constexpr Vec2 kTableSize{600, 520};  // as tall as four rows
+constexpr Vec2 kCardSize{556, 300};
+// The guide keeps right of the machine and clear of Reset grown by the large text size.
+constexpr float kGuideLeft = 240;
+// The tips' bubble opens left of the table, grown or not.
+constexpr TipPlace kTips{.bubbleAt = {-40, -260}};
 // What the panels leave of the screen for the machine; a narrow field keeps it square on although it
 // stands left of the screen's centre. Clear of the left edge, where a 4:3 screen has no margin for the
 // caption plates, and of the tiles' captions below.
@@ -59,6 +68,11 @@ constexpr Color kRight{0.15f, 0.52f, 0.24f, 1};  // dark enough for its white ti
 constexpr Color kWrong{0.86f, 0.30f, 0.28f, 1};
 constexpr Color kCard{0.98f, 0.96f, 0.90f, 0.97f};
 }  // namespace colour
+
+// Hangs from its top right corner, from where the column lays it out.
+void hangFromTopRight(GameObject& go) {
+    go.getComponent<eng::RectTransform>()->pivot = kTopRight;
+}
 
 // A label that shows the digit of the tile it lies on.
 void digitOn(GameObject& tile, int fontSize) {
@@ -148,15 +162,19 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
     fromTable(labelOf(start), "PanelStart");
     labelOf(start).fontSize = 60;
 
-    // The card behind the next and reset-scene buttons; the board shows it with them.
-    auto& card = makePanel(root, "DoneCard", kCardAt, kCardSize, colour::kCard);
+    // The card behind the next and reset-scene buttons, side by side on it; the board shows it with them.
+    auto& card = makePanel(root, "DoneCard", kColumnAt, kCardSize, colour::kCard, kRightEdge);
+    hangFromTopRight(card);
     p.card = &card;
-    p.cardText = &makeLabel(card, "Done", {0, 170}, {560, 90}, "", 52);
-    auto& next = makeButton(root, "NextBtn", kCardAt + Vec2(0, 30), {540, kMinTarget});
+    p.cardText = &makeLabel(card, "Done", {0, kCardSize.y / 2 - 60}, {516, 90}, "", 52);
+    constexpr Vec2 kOnCard{250, kMinTarget};
+    const float buttonsY = kColumnAt.y - kCardSize.y + kMinGap + kOnCard.y / 2;
+    const float nextX = kColumnAt.x - 13 - kOnCard.x / 2;
+    auto& next = makeButton(root, "NextBtn", {nextX, buttonsY}, kOnCard, palette::kButton, kRightEdge);
     p.nextLabel = &labelOf(next);
     fromTable(*p.nextLabel, "PanelNextTable");
-    auto& again =
-        makeButton(root, "ResetSceneBtn", kCardAt + Vec2(0, -165), {540, kMinTarget}, palette::kQuiet);
+    auto& again = makeButton(root, "ResetSceneBtn", {nextX - kOnCard.x - kMinGap, buttonsY}, kOnCard,
+                             palette::kQuiet, kRightEdge);
     fromTable(labelOf(again), "PanelResetScene");
     labelOf(again).fontSize = kMinText;
 
@@ -171,6 +189,8 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
 constexpr Vec2 kRowSize{560, 88};
 constexpr Vec2 kCell{70, 70};
 constexpr float kRowTop = 100, kRowPitch = 98;
+// The table's height less its rows: the heading and the column heads above them, a margin below.
+constexpr float kTableBase = kTableSize.y - 4 * kRowPitch;
 
 // Columns of a single-output row.
 constexpr float kColA = -200, kColB = -100, kColOut = 60, kColMark = 190;
@@ -230,7 +250,7 @@ SoloScoreBitHalf& halfRow(GameObject& table, const std::string& name, Vec2 pos, 
 
 SoloScore& makeTables(GameObject& canvas, const GateLevelDesign& d, eng::Text*& heading) {
     const bool half = !d.tables.empty() && !d.tables[0].empty() && d.tables[0][0].size() == 4;
-    auto& table = makePanel(canvas, "TruthTable", kTableAt, kTableSize, colour::kTable);
+    auto& table = makePanel(canvas, "TruthTable", kColumnAt, kTableSize, colour::kTable, kRightEdge);
     table.getComponent<eng::Image>()->raycastTarget = false;
     auto& score = table.addComponent<SoloScore>();
     heading = &makeLabel(table, "Heading", {0, 220}, {560, 60}, "", 46, palette::kLight);
@@ -258,6 +278,13 @@ SoloScore& makeTables(GameObject& canvas, const GateLevelDesign& d, eng::Text*& 
             tables.back().emplace_back(&row);
         }
     }
+    // Laid out from the table's top edge: the table is only as tall as the rows it shows.
+    for (const auto& child : table.children())
+        if (auto* rt = child->getComponent<eng::RectTransform>()) {
+            rt->anchorMin.y = rt->anchorMax.y = 1;
+            rt->setAnchoredPosition(rt->anchoredPosition() - Vec2(0, kTableSize.y / 2));
+        }
+    hangFromTopRight(table);
     score.editorSetup();  // every table holds every row; each table keeps its own
     std::vector<eng::Ref<SoloScoreBit>>* fields[] = {&score.setBit0, &score.setBit1, &score.setBit2,
                                                      &score.setBit3};
@@ -270,7 +297,7 @@ SoloScore& makeTables(GameObject& canvas, const GateLevelDesign& d, eng::Text*& 
 // Images of the subtree: 0 this object, 1 band, 2 frame, 3 A, 4 B, 5 sum, 6 carry; texts: 0 to 3 on the
 // tiles, 4 the value, then the captions and the two buttons.
 void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
-    auto& board = makePanel(canvas, "HalfFree", kTableAt, kTableSize, colour::kTable);
+    auto& board = makePanel(canvas, "HalfFree", kColumnAt, kTableSize, colour::kTable, kRightEdge);
     board.getComponent<eng::Image>()->raycastTarget = false;
     auto& show = board.addComponent<SoloScoreHalfFree>();
     makeTile(board, "Band", {0, 195}, {600, 110}, colour::kRow);
@@ -292,6 +319,10 @@ void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
     fromTable(labelOf(next), "HalfFreeNext");
     auto& again = makeButton(board, "AgainBtn", {145, -175}, {260, kMinTarget}, palette::kQuiet);
     fromTable(labelOf(again), "HalfFreeAgain");
+    // Drawn as big as the board is, which the column grows with the text size.
+    for (eng::Button* b : {&next, &again})
+        b->gameObject().getComponent<eng::RectTransform>()->textGrowLimit = 1;
+    hangFromTopRight(board);
     show.editorSetup();
     show.nextBtn = &next;
     show.resetBtn = &again;
@@ -303,19 +334,27 @@ void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
 }
 
 // ---- guide and tips
-void makeGuide(GameObject& canvas) {
+// Stacked in the column below the table, as wide as the canvas leaves right of the machine; the first
+// step says the most.
+constexpr float kGuideHeights[] = {240, 190, 180};
+
+void makeGuide(GameObject& canvas, GateColumn& column) {
     auto& root = makeFill(canvas, "GuideText");
     auto& guide = root.addComponent<GuideText>();
-    // Stacked below the table, clear of the machine and the buttons; the first step says the most.
-    const float heights[] = {220, 155, 155};
-    float top = 0;
     for (int i = 0; i < 3; ++i) {
-        const Vec2 size{730, heights[i]};
         auto& panel =
-            makeTile(root, "Guide" + std::to_string(i), {kGuideX, top - size.y / 2}, size, palette::kBubble);
-        top -= size.y + 5;
-        auto& t = makeLabel(panel, "Text", {0, 0}, size - Vec2(24, 8), "", kMinText);
+            makeTile(root, "Guide" + std::to_string(i), kColumnAt, {600, kGuideHeights[i]}, palette::kBubble);
+        auto* rt = panel.getComponent<eng::RectTransform>();
+        rt->anchorMin = {0.5f, 0.5f};
+        rt->anchorMax = kRightEdge;
+        hangFromTopRight(panel);
+        auto& t = makeLabel(panel, "Text", {0, 0}, {100, 100}, "", kMinText);
+        t.gameObject().getComponent<eng::RectTransform>()->stretchToParent();
+        t.gameObject().getComponent<eng::RectTransform>()->sizeDelta = {-24, -8};
         t.alignment = eng::TextAlign::MiddleLeft;
+        column.guide.emplace_back(rt);
+        column.guideHeights.push_back(kGuideHeights[i]);
+        column.guideTexts.emplace_back(&t);
     }
     guide.editorSetup();
 }
@@ -341,11 +380,27 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
 
     GameObject& canvas = *level.canvas;
     Panel panel = makeInputPanel(canvas, d.showB);
+    auto& column = canvas.createChild("Column").addComponent<GateColumn>();
+    column.top = kColumnAt.y;
+    column.right = -kColumnAt.x;
+    column.width = kTableSize.x;
+    column.guideLeft = kGuideLeft;
+    column.buttonGap = kMinGap;
+    column.guideFont = kMinText;
+    column.wideGuideFont = kBodyText;
+    column.clearOf = level.viewReset->gameObject().getComponent<eng::RectTransform>();
     if (d.tables.empty()) {
         makeHalfFree(canvas, *panel.ui);
+        column.table = canvas.find("HalfFree")->getComponent<eng::RectTransform>();
     } else {
         eng::Text* heading = nullptr;
         SoloScore& score = makeTables(canvas, d, heading);
+        column.table = score.gameObject().getComponent<eng::RectTransform>();
+        column.tableBase = kTableBase;
+        column.rowPitch = kRowPitch;
+        column.card = panel.card->getComponent<eng::RectTransform>();
+        for (const char* b : {"NextBtn", "ResetSceneBtn"})
+            column.onCard.emplace_back(panel.ui->gameObject().find(b)->getComponent<eng::RectTransform>());
         auto& board = canvas.createChild("LevelBoard").addComponent<LevelBoard>();
         board.score = &score;
         board.heading = heading;
@@ -353,10 +408,10 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
         board.doneText = panel.cardText;
         board.nextLabel = panel.nextLabel;
     }
-    if (d.guide) makeGuide(canvas);
+    if (d.guide) makeGuide(canvas, column);
     for (std::size_t i = 0; i < d.tips.size(); ++i)
         // Two tips side by side need names a child can tell apart.
-        makeTip(canvas, TipPlace{}, d.tips[i], int(i),
+        makeTip(canvas, kTips, d.tips[i], int(i),
                 d.tips.size() > 1 ? "TipsButton" + std::to_string(i + 1) : std::string("TipsButton"));
 }
 

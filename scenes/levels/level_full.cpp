@@ -18,6 +18,7 @@
 #include "eng/ui/ui.h"
 #include "layout/layout.h"
 #include "level_scene.h"
+#include "levels/GrowWithText.h"
 #include "levels/board.h"
 #include "levels/framing.h"
 #include "levels/machines.h"
@@ -54,7 +55,8 @@ constexpr float kWeightsY = -135;
 constexpr Vec2 kStartAt{240, kRowA}, kStartSize{240, kMinTarget};
 constexpr Vec2 kResetAt{240, kRowB}, kResetSize{240, kMinTarget};
 constexpr float kOutCellsY = -458, kOutWeightsY = -380, kOutBit0X = 895, kOutPitch = 116;
-constexpr Vec2 kOutCell{104, 104};
+// Cells small enough to grow by the large text size without touching.
+constexpr Vec2 kOutCell{90, 90};
 constexpr Vec2 kOutCaptionAt{560, -300}, kOutValueAt{790, -300};
 // The machine between the top bar and the bottom band.
 constexpr MachineView kAdderView{.centre = {0, 108}, .size = {1880, 500}, .room = 1.03f};
@@ -170,7 +172,8 @@ void makeOutput(GameObject& canvas) {
     for (int i = 0; i < 5; ++i) {
         auto& cell = makeTile(cells, "Cell" + std::to_string(i),
                               {kOutBit0X - kOutPitch * float(i), kOutCellsY}, kOutCell, palette::kTileIdle);
-        makeLabel(cell, "Digit", {0, 0}, kOutCell, "0", 70, palette::kLight);
+        makeLabel(cell, "Digit", {0, 0}, kOutCell, "0", 64, palette::kLight);
+        cell.addComponent<GrowWithText>();
     }
     for (int i = 0; i < 5; ++i)
         makeLabel(row, "Weight" + std::to_string(i), {kOutBit0X - kOutPitch * float(i), kOutWeightsY},

@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "adder/ControlFull.h"
 #include "ads/OfflineAdSdk.h"
 #include "boot/AdBannerTexts.h"
 #include "build_list.h"
@@ -27,7 +29,9 @@
 #include "eng/log.h"
 #include "eng/ui/ui.h"
 #include "levels/BinaryAnimShow.h"
+#include "levels/GuideText.h"
 #include "levels/LevelBoard.h"
+#include "levels/SoloLogicUI.h"
 #include "menus/MainUI.h"
 #include "menus/SettingsPanel.h"
 #include "present/ChineseTextOne.h"
@@ -56,6 +60,8 @@ using eng::sdl::TtfFonts;
 // Common desktop windows, the smallest the game supports first; 1160x652 is what it opens on a
 // 1366x768 laptop.
 const eng::Vec2 kScreens[] = {{800, 600}, {1024, 768}, {1160, 652}, {1280, 720}, {1366, 768}, {1920, 1080}};
+// Phones lying down, for the screens laid out for them too (the gate levels and the full adder).
+const eng::Vec2 kPhoneScreens[] = {{844, 390}, {667, 375}};
 
 std::string sizeName(eng::Vec2 s) {
     return std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
@@ -275,6 +281,132 @@ protected:
         }
         for (auto* t : engine.findAll<eng::Text>(true)) check(*t);
     }
+
+    // ---- the play screens' panels
+    // What shows together on a gate level or the full adder: the panels (the table, the guide, the done
+    // card, a tip's bubble) and the live buttons, none reaching into another (a button may lie on a
+    // panel) nor off the screen. In turn: as the level opens with the guide shown, then each tip open
+    // over it, then the done card.
+    void checkPanels() {
+        auto* guide = engine.activeScene().find("Canvas/GuideText");
+        auto* card = engine.activeScene().find("Canvas/SoloLogicUI/DoneCard");
+        auto tips = engine.findAll<rb::TipsBtu>();
+        auto showGuide = [&](bool on) {
+            if (guide)
+                for (const auto& p : guide->children()) p->setActive(on);
+        };
+        auto showTip = [&](rb::TipsBtu* tip, bool on) {
+            if (tip->text) tip->text->setEnabled(on);
+            if (tip->plane) tip->plane->setEnabled(on);
+        };
+        const bool tables = !engine.findAll<rb::LevelBoard>(true).empty();
+        if (card) card->setActive(false);
+        showGuide(true);
+        panelsApart("the guide");
+        for (auto* tip : tips) {
+            showTip(tip, true);
+            panelsApart("the guide and " + tip->gameObject().name());
+            showTip(tip, false);
+        }
+        showGuide(false);
+        if (card && tables) {
+            auto* next = engine.activeScene().find("Canvas/SoloLogicUI/NextBtn");
+            auto* again = engine.activeScene().find("Canvas/SoloLogicUI/ResetSceneBtn");
+            for (auto* go : {card, next, again})
+                if (go) go->setActive(true);
+            panelsApart("the done card");
+            for (auto* go : {card, next, again})
+                if (go) go->setActive(false);
+        }
+        frame();
+    }
+    static std::string str(const eng::Rect& r) {
+        return " [" + std::to_string(int(r.min.x)) + "," + std::to_string(int(r.min.y)) + " " +
+               std::to_string(int(r.max.x)) + "," + std::to_string(int(r.max.y)) + "]";
+    }
+    void panelsApart(const std::string& when) {
+        frame();
+        const eng::Vec2 screen = engine.screenSize();
+        std::vector<std::pair<std::string, eng::Rect>> panels, buttons;
+        for (auto* img : engine.findAll<eng::Image>()) {
+            const std::string& n = img->gameObject().name();
+            const bool panel = n == "TruthTable" || n == "HalfFree" || n == "DoneCard" ||
+                               n.starts_with("Guide") || n == "Backdrop";
+            if (!panel || !img->enabled() || !img->gameObject().activeInHierarchy()) continue;
+            const eng::Rect r = img->gameObject().getComponent<eng::RectTransform>()->screenRect();
+            if (r.width() > 0 && r.height() > 0) panels.emplace_back(pathOf(img->gameObject()), r);
+        }
+        for (auto* b : engine.findAll<eng::Button>())
+            if (eng::UISystem::whyNotPressable(*b).empty())
+                buttons.emplace_back(pathOf(b->gameObject()),
+                                     b->gameObject().getComponent<eng::RectTransform>()->screenRect());
+        auto overlap = [](const eng::Rect& a, const eng::Rect& c) {
+            return std::min(a.max.x, c.max.x) - std::max(a.min.x, c.min.x) > 1 &&
+                   std::min(a.max.y, c.max.y) - std::max(a.min.y, c.min.y) > 1;
+        };
+        auto inside = [](const eng::Rect& in, const eng::Rect& out) {
+            return in.min.x >= out.min.x - 1 && in.min.y >= out.min.y - 1 && in.max.x <= out.max.x + 1 &&
+                   in.max.y <= out.max.y + 1;
+        };
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            const auto& [a, ra] = panels[i];
+            if (ra.min.x < -1 || ra.min.y < -1 || ra.max.x > screen.x + 1 || ra.max.y > screen.y + 1)
+                misfits.push_back(when + ": " + a + " reaches off the screen");
+            for (std::size_t j = i + 1; j < panels.size(); ++j)
+                if (overlap(ra, panels[j].second))
+                    misfits.push_back(when + ": " + a + " and " + panels[j].first + " overlap" + str(ra) +
+                                      str(panels[j].second));
+            for (const auto& [b, rb] : buttons)
+                if (overlap(ra, rb) && !inside(rb, ra))
+                    misfits.push_back(when + ": " + a + " and the button " + b + " overlap");
+        }
+    }
+
+    // ---- growth at the large text size
+    // The gate levels and the full adder: every label of the level's own interface, hidden ones too
+    // (the guide, the tips, the done card), drawn at normal and at large text. Each must grow by the
+    // whole text size, its box with it.
+    bool isPlayScreen() {
+        return !engine.findAll<rb::SoloLogicUI>(true).empty() ||
+               !engine.findAll<rb::ControlFullUI>(true).empty();
+    }
+    struct Drawn {
+        eng::Vec2 box;
+        float px = 0;
+    };
+    std::map<std::string, Drawn> drawnLabels() {
+        std::map<std::string, Drawn> out;
+        for (auto* t : engine.findAll<eng::Text>(true)) {
+            const std::string path = pathOf(t->gameObject());
+            auto* rt = t->rectTransform();
+            if (!path.starts_with("Canvas/") || !rt || t->text.empty()) continue;
+            // Unrounded, as the font command reports it: a whole pixel size would blur the ratio.
+            const eng::RectTransform::Rects r = rt->rects();
+            if (r.layout.width() <= 0 || r.screen.height() <= 0) continue;
+            const float scale = r.canvas.width() / r.layout.width();
+            out[path + " \"" + t->text + "\""] = {r.screen.size(),
+                                                  float(t->fontSize) * r.scaleFactor * scale};
+        }
+        return out;
+    }
+    void checkGrowth() {
+        const float large = eng::UISystem::textScale();
+        eng::UISystem::setTextScale(1);
+        frame();
+        const auto normal = drawnLabels();
+        eng::UISystem::setTextScale(large);
+        frame();
+        const float least = rb::PlayerSettings::kLargeTextScale - 0.001f;
+        for (const auto& [where, big] : drawnLabels()) {
+            auto was = normal.find(where);
+            if (was == normal.end()) continue;
+            const Drawn& small = was->second;
+            const float text = big.px / small.px, w = big.box.x / small.box.x, h = big.box.y / small.box.y;
+            if (text < least || w < least || h < least)
+                misfits.push_back(where + " grows by " + std::to_string(text) + " (its box " +
+                                  std::to_string(w) + " x " + std::to_string(h) + ") at large text");
+        }
+    }
 };
 
 // Both text sizes, normal and large.
@@ -287,7 +419,10 @@ TEST_P(LabelFitAtSize, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
     for (Language lang : rb::kLanguages) {
         shown.clear();
         std::set<std::string> machineKeys;
-        for (eng::Vec2 screen : kScreens) {
+        std::vector<eng::Vec2> screens(std::begin(kScreens), std::end(kScreens));
+        screens.insert(screens.end(), std::begin(kPhoneScreens), std::end(kPhoneScreens));
+        for (eng::Vec2 screen : screens) {
+            const bool phone = screen.x / screen.y > 2;
             rb::TextManager::UseLanguage(lang);
             engine.setScreenSize(screen);
             for (int s = rb::kMainMenuScene; s < scenes; ++s) {
@@ -296,7 +431,10 @@ TEST_P(LabelFitAtSize, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
                 misfits.clear();
                 ASSERT_TRUE(engine.openScene(s));
                 frames(2);
+                if (phone && !isPlayScreen()) continue;
                 checkScene();
+                if (isPlayScreen()) checkPanels();
+                if (GetParam() && isPlayScreen()) checkGrowth();
                 for (auto* m : engine.findAll<rb::MachineLabel>(true)) machineKeys.insert(m->key);
                 for (const auto& m : misfits) ADD_FAILURE() << m;
             }
