@@ -166,6 +166,9 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
         } else if (verb == "focusable") {
             if (w.size() != 1) return bad("focusable takes nothing");
             c.kind = K::Focusable;
+        } else if (verb == "captions") {
+            if (w.size() != 1) return bad("captions takes nothing");
+            c.kind = K::Captions;
         } else if (verb == "screenshot") {
             if (w.size() != 2) return bad("screenshot needs a file");
             c.kind = K::Screenshot;
@@ -380,6 +383,17 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
             for (std::size_t i = 0; i < names.size(); ++i) line += (i ? " | " : " ") + names[i];
             if (names.empty()) line += " (none)";
             eng::Log::info(eng::printable(line));
+            return false;
+        }
+        case K::Captions: {
+            // The machine's smallest caption in the frame shown last, cut down to a tenth as font does.
+            const float px = platform_.smallestCaptionPixels();
+            if (px <= 0) {
+                eng::Log::info("captions none");
+                return false;
+            }
+            long tenths = long(std::floor(px / platform_.pixelsPerWindowUnit() * 10 + 1e-3f));
+            eng::Log::info("captions = " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10));
             return false;
         }
         case K::Screenshot: {

@@ -46,6 +46,7 @@ struct ScriptCommand {
         Font,
         Buttons,
         Focusable,
+        Captions,
         Screenshot,
         Quit
     };

@@ -167,14 +167,15 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
     hangFromTopRight(card);
     p.card = &card;
     p.cardText = &makeLabel(card, "Done", {0, kCardSize.y / 2 - 60}, {516, 90}, "", 52);
+    // Next first, as it is read and as the keys reach it.
     constexpr Vec2 kOnCard{250, kMinTarget};
     const float buttonsY = kColumnAt.y - kCardSize.y + kMinGap + kOnCard.y / 2;
-    const float nextX = kColumnAt.x - 13 - kOnCard.x / 2;
-    auto& next = makeButton(root, "NextBtn", {nextX, buttonsY}, kOnCard, palette::kButton, kRightEdge);
+    const float againX = kColumnAt.x - 13 - kOnCard.x / 2;
+    auto& next = makeButton(root, "NextBtn", {againX - kOnCard.x - kMinGap, buttonsY}, kOnCard,
+                            palette::kButton, kRightEdge);
     p.nextLabel = &labelOf(next);
     fromTable(*p.nextLabel, "PanelNextTable");
-    auto& again = makeButton(root, "ResetSceneBtn", {nextX - kOnCard.x - kMinGap, buttonsY}, kOnCard,
-                             palette::kQuiet, kRightEdge);
+    auto& again = makeButton(root, "ResetSceneBtn", {againX, buttonsY}, kOnCard, palette::kQuiet, kRightEdge);
     fromTable(labelOf(again), "PanelResetScene");
     labelOf(again).fontSize = kMinText;
 

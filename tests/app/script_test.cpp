@@ -330,6 +330,25 @@ TEST_F(ScriptRun, FontAndButtonsLogWhatAFingerAndAnEyeMeet) {
     EXPECT_FALSE(parseScript("font\n", "t.txt").ok());
 }
 
+// A page at three pixels a CSS pixel whose last frame captioned the machine at 29.97 pixels.
+struct CaptionedPlatform : eng::HeadlessPlatform {
+    float caption = 29.97f;
+    float pixelsPerWindowUnit() const override { return 3; }
+    float smallestCaptionPixels() const override { return caption; }
+};
+
+TEST_F(ScriptRun, CaptionsLogsTheSmallestMachineCaptionInWindowPixels) {
+    eng::LogCapture log;
+    EXPECT_EQ(run("captions\n").exitCode, 0);
+    EXPECT_TRUE(log.contains("captions none"));  // nothing is drawn headless
+    CaptionedPlatform page;
+    rb::app::ScriptRunner r(parseScript("captions\n", "t.txt"), "t.txt", engine, page, press,
+                            [&] { engine.frame(1.0f / 60.0f); });
+    EXPECT_EQ(r.run().exitCode, 0);
+    EXPECT_TRUE(log.contains("captions = 9.9"));  // under 10, never rounded up to it
+    EXPECT_FALSE(parseScript("captions all\n", "t.txt").ok());
+}
+
 // A browser runs the script from its frame callback, one advance() a frame: the same frames, the
 // same clicks and the same outcome as run().
 TEST_F(ScriptRun, AdvanceStepsTheSameFramesAsRun) {

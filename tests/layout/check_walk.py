@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
 """Holds a walk's log (walk.txt's "buttons" and "font" lines) to the limits of a child's finger and eye:
-every button at least 44x44 px with 8 px to the next, every label at least 12 px (reading text 14).
+every button at least 44x44 px with 8 px to the next, every label at least 12 px (reading text 14), the
+machine's captions at least 10 px.
 
 usage: check_walk.py LOG [NAME]  -- exits 1 with one line per fault."""
 import re
 import sys
 
-MIN_SIDE, MIN_GAP, MIN_FONT, MIN_BODY = 44, 8, 12, 14
-# Reading text: the narrator's lines. (The guides' three stacked panels hold 12 px text: 14 does not fit
-# below a table of four rows.)
-BODY = ("BinaryAnimShow.speak",)
+MIN_SIDE, MIN_GAP, MIN_FONT, MIN_BODY, MIN_CAPTION = 44, 8, 12, 14, 10
+# Reading text: the narrator's lines and the guides' steps.
+BODY = ("BinaryAnimShow.speak", "GuideText.texts")
 
 
 def faults(lines):
-    out, screen, shown, fonts = [], 0, [], 0
+    out, screen, shown, fonts, captions = [], 0, [], 0, 0
     def gaps():
         for i, (a, ra) in enumerate(shown):
             for b, rb in shown[i + 1:]:
@@ -35,9 +35,15 @@ def faults(lines):
             limit = MIN_BODY if m.group(1).startswith(BODY) else MIN_FONT
             if float(m.group(2)) < limit:
                 out.append(f"{m.group(1)} is drawn at {m.group(2)} px, under {limit}")
+        elif m := re.match(r"captions = ([\d.]+)$", line):
+            captions += 1
+            if float(m.group(1)) < MIN_CAPTION:
+                out.append(f"screen {screen}: a machine caption is drawn at {m.group(1)} px, under {MIN_CAPTION}")
     gaps()
     if screen == 0 or fonts == 0:
         out.append("no buttons or font lines: the walk did not run")
+    if captions == 0:
+        out.append("no captions lines: no machine was measured")
     return out
 
 

@@ -847,10 +847,11 @@ await replay;
 // ---- phones
 // The walk over every screen (tests/layout/walk.txt) at phone, tablet and desktop sizes, the banner
 // showing: every button a child's finger can hit (44x44 CSS px, 8 px from the next), every label big
-// enough to read (12 px, reading text 14). Then real touches on a phone lying down.
+// enough to read (12 px, reading text 14), the machine's captions at each level's opening view (10 px).
+// Then real touches on a phone lying down.
 function walkFaults(lines) {
-  const out = [], body = ['BinaryAnimShow.speak'];  // the narrator's lines
-  let screen = 0, shown = [], fonts = 0;
+  const out = [], body = ['BinaryAnimShow.speak', 'GuideText.texts'];  // the narrator's lines, the guides' steps
+  let screen = 0, shown = [], fonts = 0, captions = 0;
   const gaps = () => shown.forEach(([a, ra], i) => shown.slice(i + 1).forEach(([b, rb]) => {
     const gap = Math.max(rb[0] - (ra[0] + ra[2]), ra[0] - (rb[0] + rb[2]), rb[1] - (ra[1] + ra[3]), ra[1] - (rb[1] + rb[3]));
     if (gap < 8) out.push(`screen ${screen}: ${a} and ${b} ${gap} px apart`);
@@ -866,10 +867,14 @@ function walkFaults(lines) {
       ++fonts;
       const limit = body.some(b => m[1].startsWith(b)) ? 14 : 12;
       if (Number(m[2]) < limit) out.push(`${m[1]} drawn at ${m[2]} px`);
+    } else if ((m = l.match(/^captions = ([\d.]+)$/))) {
+      ++captions;
+      if (Number(m[1]) < 10) out.push(`screen ${screen}: a machine caption drawn at ${m[1]} px`);
     }
   }
   gaps();
   if (!screen || !fonts) out.push('the walk logged no buttons or fonts');
+  if (!captions) out.push('the walk measured no machine captions');
   return out;
 }
 const phoneSizes = [[844, 390, 3, true], [667, 375, 2, true], [1024, 768, 2, true], [1280, 720, 1, false]];

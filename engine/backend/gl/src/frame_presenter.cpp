@@ -80,6 +80,10 @@ void FramePresenter::finish() {
     glFinish();
 }
 
+float FramePresenter::smallestCaptionPixels() const {
+    return renderer_->smallestCaptionPixels();
+}
+
 int FramePresenter::drawCalls() const {
     return renderer_->drawCalls();
 }

@@ -28,6 +28,8 @@ public:
     explicit GlRenderer(Fonts& fonts) : fonts_(fonts) {}
     // Machine captions are drawn with at least this font size in pixels, however far the camera is.
     void setMinCaptionPixels(float px) { minCaptionPixels_ = px; }
+    // The font size of the smallest machine caption the last scene drew, in pixels (0: none).
+    float smallestCaptionPixels() const { return smallestCaption_; }
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -172,6 +174,7 @@ private:
     std::uint64_t frame_ = 0;
     int width_ = 0, height_ = 0;
     float minCaptionPixels_ = 0;
+    float smallestCaption_ = 0;
     int drawCalls_ = 0;
 };
 

@@ -190,6 +190,7 @@ void GlRenderer::drawGlows(const std::vector<LightItem>& lights, const CameraVie
 }
 
 void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera) {
+    smallestCaption_ = 0;
     if (labels.empty()) return;
     constexpr int kPixels = 48, kOutline = 3;
     // A dark plate behind each caption keeps it readable over a light board as over the backdrop.
@@ -216,6 +217,8 @@ void GlRenderer::drawLabels(const std::vector<LabelItem>& labels, const CameraVi
         // A line of kPixels text is `skip` pixels high: a caption too far away to read grows to the least
         // size, plate and all.
         float line = std::max(l.height, minCaptionPixels_ * float(skip) / float(kPixels) / px);
+        const float fontPixels = line * px * float(kPixels) / float(std::max(skip, 1));
+        if (smallestCaption_ == 0 || fontPixels < smallestCaption_) smallestCaption_ = fontPixels;
         float h = line * float(t->height) / float(std::max(skip, 1));
         float w = h * float(t->width) / float(t->height);
         placed.push_back({t, c, camera.right * (w * 0.5f), camera.up * (h * 0.5f)});

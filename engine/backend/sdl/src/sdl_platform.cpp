@@ -206,6 +206,10 @@ float SdlPlatform::pixelsPerWindowUnit() const {
     return ww > 0 ? impl_->drawable().x / float(ww) : 1.0f;
 }
 
+float SdlPlatform::smallestCaptionPixels() const {
+    return impl_->frames ? impl_->frames->smallestCaptionPixels() : 0;
+}
+
 bool SdlPlatform::audioOpen() const {
     return impl_->audio.isOpen();
 }

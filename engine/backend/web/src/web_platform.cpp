@@ -735,6 +735,10 @@ float WebPlatform::pixelsPerWindowUnit() const {
     return impl_->ratio;
 }
 
+float WebPlatform::smallestCaptionPixels() const {
+    return impl_->frames ? impl_->frames->smallestCaptionPixels() : 0;
+}
+
 // ---- frame time
 
 // The browser calls back once a display frame; the steps follow the time between its calls, less the

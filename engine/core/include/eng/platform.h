@@ -25,6 +25,9 @@ public:
     // Screen pixels per window unit: 1 headless; a high-DPI window's points or a page's CSS pixels
     // are larger than its pixels.
     virtual float pixelsPerWindowUnit() const { return 1; }
+    // The font size of the smallest machine caption in the frame shown last, in screen pixels; 0 where
+    // none was drawn (or nothing is drawn: headless).
+    virtual float smallestCaptionPixels() const { return 0; }
     // Writes the last frame as a PNG; false with a reason when the backend cannot.
     virtual bool screenshot(const std::string& /*path*/, std::string* why) {
         if (why) *why = "no window to take a screenshot of";

@@ -52,6 +52,7 @@ public:
     unsigned long long framesDrawn() const;
     bool screenshot(const std::string& path, std::string* why) override;
     float pixelsPerWindowUnit() const override;
+    float smallestCaptionPixels() const override;
 
     void setFullscreen(bool on);
     bool fullscreen() const;

@@ -34,6 +34,7 @@ public:
     void present(Engine& engine) override;
     bool screenshot(const std::string& path, std::string* why) override;
     float pixelsPerWindowUnit() const override;
+    float smallestCaptionPixels() const override;
 
     // Calls `frame` from every browser frame callback until it returns false, then `done`. Returns
     // at once: the browser owns the loop from here on.

@@ -44,6 +44,8 @@ public:
 
     // Machine captions are drawn with at least this font size, in pixels of the surface.
     void setMinCaptionPixels(float px);
+    // The font size of the smallest machine caption of the frame drawn last, in surface pixels (0: none).
+    float smallestCaptionPixels() const;
 
     // The frame drawn last written as a PNG file; false with the reason.
     bool writePicture(const std::string& path, std::string* why);
