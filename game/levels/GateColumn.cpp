@@ -14,8 +14,13 @@ namespace rb {
 
 namespace {
 
+// Only what changed: a frame that moves nothing leaves the transforms as they were.
+void moveTo(eng::RectTransform& rt, eng::Vec2 at) {
+    if (rt.anchoredPosition() != at) rt.setAnchoredPosition(at);
+}
+
 void place(eng::RectTransform& rt, eng::Vec2 at, float scale) {
-    rt.setAnchoredPosition(at);
+    moveTo(rt, at);
     eng::Vec3 s = rt.transform().localScale();
     if (s.x != scale || s.y != scale) rt.transform().setLocalScale({scale, scale, s.z});
 }
@@ -101,7 +106,7 @@ void GateColumn::layOut() {
     if (card) {
         place(*card, {-right, cardAt}, s);
         for (std::size_t i = 0; i < onCard.size() && i < cardOffsets_.size(); ++i)
-            if (onCard[i]) onCard[i]->setAnchoredPosition(card->anchoredPosition() + cardOffsets_[i] * s);
+            if (onCard[i]) moveTo(*onCard[i], card->anchoredPosition() + cardOffsets_[i] * s);
     }
 }
 
