@@ -139,12 +139,15 @@ InputButton& inputRow(GameObject& parent, const std::string& name, float y, cons
 
 // The bottom band's room: the reference canvas standing on the bottom edge, so the band keeps to the
 // bottom on a canvas shorter than 1080 (a wide screen, or below a banner). It draws nothing itself.
-GameObject& bottomBand(GameObject& parent, const std::string& name) {
-    return makeRect(parent, name, {0, 540}, {1920, 1080}, {0.5f, 0.0f});
+// The inputs keep to the left edge and the result to the right one, so a phone's width goes between them.
+enum class Side { Left, Right };
+GameObject& bottomBand(GameObject& parent, const std::string& name, Side side) {
+    const float x = side == Side::Left ? 0.0f : 1.0f;
+    return makeRect(parent, name, {side == Side::Left ? 960.0f : -960.0f, 540}, {1920, 1080}, {x, 0.0f});
 }
 
 PlusButtonUI& makePlusPanel(GameObject& ui) {
-    auto& root = bottomBand(ui, "PlusButtonUI");
+    auto& root = bottomBand(ui, "PlusButtonUI", Side::Left);
     auto& plus = root.addComponent<PlusButtonUI>();
     // What each place is worth, above A's bits.
     for (int i = 0; i < 4; ++i)
@@ -165,7 +168,7 @@ PlusButtonUI& makePlusPanel(GameObject& ui) {
 
 // ---- output view
 void makeOutput(GameObject& canvas) {
-    auto& row = bottomBand(canvas, "Output");
+    auto& row = bottomBand(canvas, "Output", Side::Right);
     tableLabel(row, "Caption", kOutCaptionAt, {300, 90}, "FullSumCaption", 52);
     auto& cells = makeFill(row, "Cells");
     auto& view = cells.addComponent<OutputView>();
