@@ -320,10 +320,7 @@ void makeHalfFree(GameObject& canvas, SoloLogicUI& panel) {
     fromTable(labelOf(next), "HalfFreeNext");
     auto& again = makeButton(board, "AgainBtn", {145, -175}, {260, kMinTarget}, palette::kQuiet);
     fromTable(labelOf(again), "HalfFreeAgain");
-    // Drawn as big as the board is, which the column grows with the text size.
-    for (eng::Button* b : {&next, &again})
-        b->gameObject().getComponent<eng::RectTransform>()->textGrowLimit = 1;
-    hangFromTopRight(board);
+    hangFromTopRight(board);  // its buttons grow with it, as the column grows it
     show.editorSetup();
     show.nextBtn = &next;
     show.resetBtn = &again;

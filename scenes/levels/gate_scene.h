@@ -3,8 +3,9 @@
 // machine (a netlist for the layout helper), its controller, its truth tables, guide and tips.
 //
 // Screen (1920x1080 canvas): the system button top left, the tips beside it; the machine in the middle
-// left; the truth table in a column on the right; A, B, start and reset along the bottom. When a table
-// is complete a card below the table offers the next table (or level) and a restart from table 1.
+// left; the truth table in a column at the right edge, the guide below it; A, B, start and reset along
+// the bottom. When a table is complete a card below the table offers the next table (or level) and a
+// restart from table 1.
 #include <initializer_list>
 #include <string>
 #include <vector>
