@@ -33,7 +33,8 @@
 //    with the picture.
 // 6. With --figures: every file's size raw and gzipped and what the first picture waits for; navigation
 //    to the first painted consent dialog and menu on localhost and on an emulated slow link; frame times;
-//    animation frames a second in the idle menu.
+//    animation frames a second in the idle menu; the browser's CPU with a blank page and with the idle
+//    menu (playing and at rest) in turns.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import { request } from 'node:http';
@@ -1560,12 +1561,22 @@ if (opt.figures) {
         await s.send('ServiceWorker.stopAllWorkers');
         await s.detach();
       };
+      // A closed page's process lets go of it in bursts some seconds later: a page at rest is sampled
+      // once the whole browser has had a quiet second (at most 10 s waited).
+      const quiet = async () => {
+        for (const end = Date.now() + 10000; Date.now() < end;) {
+          const a = cpuTicks(browser.process().pid);
+          await sleep(1000);
+          if (cpuTicks(browser.process().pid) - a <= 1) return;
+        }
+      };
       const blank = [], menu = [], resting = [], sounds = [];
       for (let i = 0; i < rounds; ++i) {
         const b = await openPage(c);
         await b.goto('about:blank');
         await stopWorkers(b);
-        await sleep(4000);
+        await sleep(3000);
+        await quiet();
         blank.push(await sample());
         await b.close();
 
@@ -1585,6 +1596,7 @@ if (opt.figures) {
         menu.push(await sample());
         await q.evaluate(() => Module.rbAudio?.suspend());
         await sleep(500);
+        await quiet();
         resting.push(await sample());
         await q.close();
       }
