@@ -33,7 +33,8 @@
 //    with the picture.
 // 6. With --figures: every file's size raw and gzipped and what the first picture waits for; navigation
 //    to the first painted consent dialog and menu on localhost and on an emulated slow link; frame times;
-//    animation frames a second in the idle menu.
+//    animation frames a second in the idle menu; the browser's CPU with a blank page and with the idle
+//    menu (playing and at rest) in turns.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import { request } from 'node:http';
@@ -83,8 +84,9 @@ async function check(name, fn) {
 }
 function expect(cond, what) { if (!cond) throw new Error(what); }
 const sleep = ms => new Promise(r => setTimeout(r, ms));
-// CPU ticks (1/100 s) a process and all its descendants have used so far.
-function cpuTicks(root) {
+// CPU ticks (1/100 s) a process and all its descendants have used so far; with byKind, also by the kind
+// of each process (Chromium's --type, a utility process by its service: "audio", "network", ...).
+function cpuTicks(root, byKind = false) {
   const procs = new Map();
   for (const d of readdirSync('/proc').filter(x => /^\d+$/.test(x))) {
     try {
@@ -99,8 +101,21 @@ function cpuTicks(root) {
     grew = false;
     for (const [pid, p] of procs) if (!mine.has(pid) && mine.has(p.ppid)) { mine.add(pid); grew = true; }
   }
-  for (const pid of mine) total += procs.get(pid)?.ticks || 0;
-  return total;
+  const kinds = {};
+  for (const pid of mine) {
+    const ticks = procs.get(pid)?.ticks || 0;
+    total += ticks;
+    if (!byKind) continue;
+    let kind = 'browser';
+    try {
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const type = cmd.match(/--type=([\w-]+)/)?.[1];
+      const sub = cmd.match(/--utility-sub-type=(\w+)/)?.[1];
+      if (type) kind = type === 'utility' && sub ? sub : type;
+    } catch {}
+    kinds[kind] = (kinds[kind] || 0) + ticks;
+  }
+  return byKind ? { total, ...kinds } : total;
 }
 
 const server = await serve(opt.page, path.join(repo, 'tests'));
@@ -1406,6 +1421,13 @@ const lifecycle = {};
 }
 
 if (opt.figures) {
+  // What the figure checks found, into figures.json as each adds its part.
+  const figures = {};
+  const writeFigures = part => {
+    Object.assign(figures, part);
+    writeFileSync(path.join(opt.out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  };
+  const median = a => { const b = [...a].sort((x, y) => x - y), h = b.length >> 1; return b.length % 2 ? b[h] : (b[h - 1] + b[h]) / 2; };
   // Every file of the page, raw and gzipped; those the first picture waits for are the page, its
   // start script and the program's script, code and data.
   const firstPicture = ['index.html', 'app.js', 'rollingbits.js', 'rollingbits.wasm', 'rollingbits.data'];
@@ -1486,39 +1508,8 @@ if (opt.figures) {
     await sleep(2000);
     const [menu, menuGaps] = await frames();
     await context.close();
-    // The whole browser's CPU (every process of it) over 8 s: a blank page, then the menu standing
-    // still (consent given in that storage, no script: the page as a player has it).
-    const browserCpu = async url => {
-      const c = await browser.createBrowserContext();
-      try {
-        const q = await openPage(c);
-        if (url) {
-          await q.goto(`${origin}/index.html?script=/tests/web/offline_consent.txt`);
-          await ended(q);
-          await settled(q);
-          await q.goto(url);
-          await waitFor(q, 'the menu', l => l.includes('To main.'));
-        } else {
-          await q.goto('about:blank');
-        }
-        await sleep(15000);  // the start's work done (the service worker's caching takes the longest)
-        // Ticks of 1/100 s a second: % of a core.
-        const cpu = async () => { const a = cpuTicks(browser.process().pid); await sleep(8000); return (cpuTicks(browser.process().pid) - a) / 8; };
-        if (!url) return [await cpu()];
-        // The menu's music plays where the browser lets sound start without a touch (it may, for a site
-        // that played before); then once more with the sound output resting, as before a first touch.
-        const sound = await q.evaluate(() => Module.rbAudio?.state);
-        const withSound = await cpu();
-        await q.evaluate(() => Module.rbAudio?.suspend());
-        return [withSound, await cpu(), sound];
-      } finally {
-        await c.close();
-      }
-    };
-    const [blankCpu] = await browserCpu(null), [idleMenuCpu, restingCpu, sound] = await browserCpu(`${origin}/index.html`);
-    const median = a => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
     const ms = a => +median(a).toFixed(2);
-    const figures = {
+    writeFigures({
       files: sizes,
       beforeFirstPicture: { files: firstPicture, raw: sum(firstPicture, 'raw'), gzip: sum(firstPicture, 'gzip') },
       whole: { raw: sum(pageFiles, 'raw'), gzip: sum(pageFiles, 'gzip') },
@@ -1527,10 +1518,7 @@ if (opt.figures) {
       menuFrameMs: ms(menu), menuFrameIntervalMs: ms(menuGaps),
       adderFrameMs: ms(busy), adderFrameMsMax: +Math.max(...busy).toFixed(2), adderFrameIntervalMs: ms(busyGaps),
       ...lifecycle,
-      browserCpuBlankPagePercent: +blankCpu.toFixed(1), browserCpuIdleMenuPercent: +idleMenuCpu.toFixed(1),
-      idleMenuSoundOutput: sound, browserCpuIdleMenuSoundRestingPercent: +restingCpu.toFixed(1),
-    };
-    writeFileSync(path.join(opt.out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+    });
     console.log(JSON.stringify(figures, null, 2));
     const mb = n => (n / 1e6).toFixed(2) + ' MB';
     console.log(`before the first picture ${mb(figures.beforeFirstPicture.gzip)} gzipped (goal 0.70 MB: ` +
@@ -1542,6 +1530,108 @@ if (opt.figures) {
                 `${slow.returningPlayerMenu.paintedMs} ms (goal 1000: ${slow.returningPlayerMenu.paintedMs <= 1000 ? 'met' : 'MISSED'})`);
     expect(figures.whole.raw < 5 * 1024 * 1024, `the download is ${figures.whole.raw} bytes, over 5 MB`);
     expect(sizes['music.ogg'] && !firstPicture.includes('music.ogg'), 'the music is a file of its own');
+  });
+
+  // The whole browser's CPU (every process of it, by kind) with a blank page and with the menu standing
+  // still, in turns in the same browser and storage, so the load of the machine falls on both alike. The
+  // consent is given first in that storage and the service worker has cached the set: the menu then
+  // opens as a returning player has it, without a script. Each page is sampled once it has settled: the
+  // blank one after its start, the menu once its entrance, its storage and the music's arrival are done
+  // and it asks for no more frames. The menu is sampled as the browser lets it sound (it may let the
+  // music start without a touch), then with the output rested, as a player has it before a first touch.
+  await check('figures: the browser\'s CPU, blank page and idle menu in turns', async () => {
+    const rounds = 5, sampleMs = 8000;
+    const c = await browser.createBrowserContext();
+    try {
+      const first = await openPage(c);
+      await first.goto(`${origin}/index.html?script=/tests/web/offline_consent.txt`);
+      expect(await ended(first) === 0, 'the consent script failed');
+      await settled(first);
+      await first.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+      await first.close();
+      const sample = async () => {
+        const a = cpuTicks(browser.process().pid, true);
+        await sleep(sampleMs);
+        const b = cpuTicks(browser.process().pid, true);
+        // Ticks of 1/100 s a second: % of a core.
+        return Object.fromEntries(Object.keys({ ...a, ...b }).map(
+            k => [k, +(((b[k] || 0) - (a[k] || 0)) / (sampleMs / 1000)).toFixed(2)]));
+      };
+      // The site's service worker lives on idle for half a minute after its last fetch, and a closed
+      // menu's process takes a few seconds to let go of the game: both stopped or past before a sample,
+      // so each sees the page's own steady cost.
+      const stopWorkers = async page => {
+        const s = await page.createCDPSession();
+        await s.send('ServiceWorker.enable');
+        await s.send('ServiceWorker.stopAllWorkers');
+        await s.detach();
+      };
+      // A closed page's process lets go of it in bursts some seconds later: a page at rest is sampled
+      // once the whole browser has had a quiet second (at most 10 s waited).
+      const quiet = async () => {
+        for (const end = Date.now() + 10000; Date.now() < end;) {
+          const a = cpuTicks(browser.process().pid);
+          await sleep(1000);
+          if (cpuTicks(browser.process().pid) - a <= 1) return;
+        }
+      };
+      const blank = [], menu = [], resting = [], sounds = [];
+      for (let i = 0; i < rounds; ++i) {
+        const b = await openPage(c);
+        await b.goto('about:blank');
+        await stopWorkers(b);
+        await sleep(3000);
+        await quiet();
+        blank.push(await sample());
+        await b.close();
+
+        const q = await openPage(c);
+        await q.goto(`${origin}/index.html`);
+        await waitFor(q, 'the menu', l => l.includes('To main.'));
+        await settle(q, 'the menu standing still', () => {
+          // No frame asked for and no line logged for a second and a half, the storage idle, the music in.
+          const now = `${window.rbAnimationFrames || 0} ${window.rbLog.length}`, t = performance.now();
+          if (!window.rbStill || window.rbStill.now !== now) window.rbStill = { now, since: t };
+          const music = performance.getEntriesByType('resource').some(e => e.name.includes('music.ogg') && e.responseEnd > 0);
+          return (t - window.rbStill.since > 1500 && Module.rbStore.idle() && music) || { wait: 1 };
+        }, undefined, 30);
+        await stopWorkers(q);
+        await sleep(1000);
+        sounds.push(await q.evaluate(() => Module.rbAudio?.state || 'none'));
+        menu.push(await sample());
+        await q.evaluate(() => Module.rbAudio?.suspend());
+        await sleep(500);
+        await quiet();
+        resting.push(await sample());
+        await q.close();
+      }
+      const total = a => a.map(x => x.total);
+      const spread = a => [Math.min(...total(a)), Math.max(...total(a))];
+      const byKind = a => Object.fromEntries(Object.keys(Object.assign({}, ...a)).map(k => [k, +median(a.map(x => x[k] || 0)).toFixed(2)]));
+      const cpu = {
+        rounds, sampleSeconds: sampleMs / 1000, idleMenuSoundOutput: sounds,
+        blankPercent: +median(total(blank)).toFixed(2), blankSpread: spread(blank),
+        idleMenuPercent: +median(total(menu)).toFixed(2), idleMenuSpread: spread(menu),
+        idleMenuRestingPercent: +median(total(resting)).toFixed(2), idleMenuRestingSpread: spread(resting),
+        blankRounds: total(blank), idleMenuRounds: total(menu), idleMenuRestingRounds: total(resting),
+        blankByKind: byKind(blank), idleMenuByKind: byKind(menu), idleMenuRestingByKind: byKind(resting),
+      };
+      // A ratio against a blank page of next to nothing: the blank page is counted at 0.1% at least.
+      const ratio = x => +(x / Math.max(cpu.blankPercent, 0.1)).toFixed(2);
+      cpu.idleMenuRatio = ratio(cpu.idleMenuPercent);
+      cpu.idleMenuRestingRatio = ratio(cpu.idleMenuRestingPercent);
+      writeFigures({ browserCpu: cpu });
+      console.log(JSON.stringify(cpu, null, 2));
+      const goal = r => r <= 2 ? 'met' : 'MISSED';
+      const pc = (m, [lo, hi]) => `${m}% (${lo}-${hi})`;
+      console.log(`  the browser's CPU over ${rounds} rounds of ${sampleMs / 1000} s, median (spread): blank page ` +
+                  `${pc(cpu.blankPercent, cpu.blankSpread)}; idle menu, sound output ${sounds.join('/')}, ` +
+                  `${pc(cpu.idleMenuPercent, cpu.idleMenuSpread)}, ${cpu.idleMenuRatio}x (goal 2x: ${goal(cpu.idleMenuRatio)}); ` +
+                  `with the output resting ${pc(cpu.idleMenuRestingPercent, cpu.idleMenuRestingSpread)}, ` +
+                  `${cpu.idleMenuRestingRatio}x (goal 2x: ${goal(cpu.idleMenuRestingRatio)})`);
+    } finally {
+      await c.close();
+    }
   });
 }
 

@@ -200,7 +200,10 @@ void a11ySync(float pixelsPerCss) {
 }
 
 void a11ySettle(float pixelsPerCss) {
-    mirror().touched = true;
+    Mirror& m = mirror();
+    // No frame since the last look (a timer's wake that sleeps on): the page has the list already.
+    if (!m.touched && m.quietFrames == 0) return followFocus(m);
+    m.touched = true;
     a11ySync(pixelsPerCss);
 }
 

@@ -20,7 +20,8 @@ void a11yFeed(Engine& engine, bool input);
 bool a11yWaiting();
 // The mirror brought up to date with the interface; the page is touched only when something changed.
 void a11ySync(float pixelsPerCss);
-// Before the page sleeps: the mirror looks once more, since no frame may come to do it for a while.
+// Before the page sleeps: the mirror looks once more, since no frame may come to do it for a while
+// (not when no frame ran since its last look).
 void a11ySettle(float pixelsPerCss);
 
 }  // namespace eng::web

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "eng/application.h"
 #include "eng/audio/audio_system.h"
@@ -53,7 +54,8 @@ EM_JS(int, rb_page_audio_open, (int frames), {
         a.rbHidden = false;
         a.rbWanted = false; // something sounds
         let buf = 0, bufFrames = 0;
-        // The mixer's next n frames, interleaved stereo, in a view of the program's memory.
+        // The mixer's next n frames in a view of the program's memory: the left channel, then the
+        // right, so each is copied out whole.
         const mix = n => {
             if (n > bufFrames) {
                 if (buf) Module._free(buf);
@@ -68,16 +70,15 @@ EM_JS(int, rb_page_audio_open, (int frames), {
             const node = ctx.createScriptProcessor(frames, 0, 2);
             node.onaudioprocess = e => {
                 const out = e.outputBuffer, n = out.length, f = mix(n);
-                const l = out.getChannelData(0), r = out.getChannelData(1);
-                for (let i = 0; i < n; ++i) {
-                    l[i] = f[2 * i];
-                    r[i] = f[2 * i + 1];
-                }
+                out.getChannelData(0).set(f.subarray(0, n));
+                out.getChannelData(1).set(f.subarray(n));
             };
             node.connect(ctx.destination);
             a.rbPath = 'script';
         };
-        // The worklet keeps about three blocks queued and asks for what it lacks.
+        // The worklet keeps about three blocks queued and asks for what it lacks. A block holds its left
+        // channel, then its right; the render quantum takes whole runs of each (no copy sample by sample
+        // on the audio thread, which runs several hundred times a second).
         const worklet = `class RbMixer extends AudioWorkletProcessor {
             constructor(options) {
                 super();
@@ -86,12 +87,15 @@ EM_JS(int, rb_page_audio_open, (int frames), {
                 this.port.onmessage = e => { this.q.push(e.data); this.queued += e.data.length / 2; this.asked = false; };
             }
             process(inputs, outputs) {
-                const l = outputs[0][0], r = outputs[0][1] || l, n = l.length;
+                const l = outputs[0][0], r = outputs[0][1], n = l.length;
                 let i = 0;
                 while (i < n && this.q.length) {
-                    const b = this.q[0];
-                    while (i < n && this.at < b.length) { l[i] = b[this.at++]; r[i] = b[this.at++]; ++i; }
-                    if (this.at >= b.length) { this.q.shift(); this.at = 0; }
+                    const b = this.q[0], len = b.length / 2, k = Math.min(n - i, len - this.at);
+                    l.set(b.subarray(this.at, this.at + k), i);
+                    if (r) r.set(b.subarray(len + this.at, len + this.at + k), i);
+                    i += k;
+                    this.at += k;
+                    if (this.at >= len) { this.q.shift(); this.at = 0; }
                 }
                 this.queued -= i;
                 if (!this.asked && this.queued < 2 * this.block) { this.asked = true; this.port.postMessage(3 * this.block - this.queued); }
@@ -392,11 +396,19 @@ EMSCRIPTEN_KEEPALIVE void rb_page_asset_arrived(const char* path) {
     eng::Resources::arrived(path);
 }
 
+// The next `frames` of sound into out: the left channel's, then the right's (the page copies each
+// channel whole).
 EMSCRIPTEN_KEEPALIVE void rb_audio_mix(float* out, int frames, int rate) {
     std::memset(out, 0, std::size_t(frames) * 2 * sizeof(float));
     auto& m = pageMixer();
     if (!m || !rb_page_audio_running()) return;
-    m->mix(out, frames, 2, rate);
+    static std::vector<float> mixed;  // interleaved, as the mixer makes it
+    if (mixed.size() < std::size_t(frames) * 2) mixed.resize(std::size_t(frames) * 2);
+    m->mix(mixed.data(), frames, 2, rate);
+    for (int i = 0; i < frames; ++i) {
+        out[i] = mixed[std::size_t(2 * i)];
+        out[frames + i] = mixed[std::size_t(2 * i + 1)];
+    }
     // Half a second of nothing, the last sound's tail played out: the output rests until a sound starts.
     PageLoop& l = pageLoop();
     l.silentFrames = m->audible() ? 0 : l.silentFrames + frames;
