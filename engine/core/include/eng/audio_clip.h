@@ -56,6 +56,12 @@ struct AudioClip {
     double length() const { return sampleRate ? double(frames()) / sampleRate : 0.0; }
     // Sample i as -1..1 (of a clip held whole).
     float sample(std::size_t i) const { return float(samples[i]) * (1.0f / 32768.0f); }
+    // Frame f's sample on channel ch as -1..1, held or read as it plays.
+    float sampleAt(long long f, int ch) const {
+        if (!stream) return sample(std::size_t(f) * std::size_t(channels) + std::size_t(ch));
+        std::lock_guard lock(stream->mutex());
+        return float(stream->frame(f)[ch]) * (1.0f / 32768.0f);
+    }
 };
 
 // -1..1 to a stored sample, rounded; beyond the range clamps.
