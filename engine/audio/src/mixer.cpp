@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace eng {
 
@@ -18,6 +19,10 @@ void render(const AudioClip& clip, double pos, bool loop, float gain, float* out
     const int cc = clip.channels;
     const double step = double(clip.sampleRate) / double(rate);
     const std::int16_t* s = clip.samples.data();
+    const SampleStream* stream = clip.stream.get();
+    std::unique_lock<std::mutex> reading;
+    if (stream) reading = std::unique_lock(stream->mutex());
+    std::int16_t fa[8], fb[8];  // a streamed clip's two frames, copied out of its window
     constexpr float kUnit = 1.0f / 32768.0f;
     for (int i = 0; i < frames; ++i) {
         double p = pos + double(i) * step;
@@ -29,8 +34,16 @@ void render(const AudioClip& clip, double pos, bool loop, float gain, float* out
         long long i0 = std::min(static_cast<long long>(p), n - 1);
         long long i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : n - 1);
         float frac = float(p - double(i0));
+        const std::int16_t *sa = fa, *sb = fb;
+        if (stream) {
+            std::copy_n(stream->frame(i0), cc, fa);
+            std::copy_n(stream->frame(i1), cc, fb);
+        } else {
+            sa = s + i0 * cc;
+            sb = s + i1 * cc;
+        }
         auto at = [&](int ch) {
-            float a = float(s[i0 * cc + ch]) * kUnit, b = float(s[i1 * cc + ch]) * kUnit;
+            float a = float(sa[ch]) * kUnit, b = float(sb[ch]) * kUnit;
             return a + (b - a) * frac;
         };
         float* o = out + std::size_t(i) * std::size_t(channels);

@@ -1,5 +1,8 @@
 #include "eng/audio_clip.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,10 +23,23 @@ std::uint16_t le16(const unsigned char* p) {
 // Reads up to n bytes at an offset into dst and says how many it got (fewer only at the end).
 using ReadAt = std::function<std::size_t(std::size_t offset, unsigned char* dst, std::size_t n)>;
 
-ClipPtr decode(const ReadAt& read, std::size_t total, const std::string& name, std::string* error) {
-    auto fail = [&](const char* why) -> ClipPtr {
+// Where a WAVE file's samples are and how they are stored.
+struct Layout {
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::size_t dataAt = 0, dataSize = 0;
+    bool isFloat() const { return format == 3; }
+    std::size_t bytesPer() const { return std::size_t(bits / 8); }
+    // Whole frames of samples.
+    std::size_t samples() const {
+        std::size_t n = dataSize / bytesPer();
+        return n - n % std::size_t(channels);
+    }
+};
+
+bool parse(const ReadAt& read, std::size_t total, Layout& out, std::string* error) {
+    auto fail = [&](const char* why) {
         if (error) *error = why;
-        return nullptr;
+        return false;
     };
     unsigned char head[40];
     if (total < 12 || read(0, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
@@ -62,9 +78,22 @@ ClipPtr decode(const ReadAt& read, std::size_t total, const std::string& name, s
     if (!(format == 1 || isFloat)) return fail("not PCM or float samples");
     if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         return fail("unsupported sample size");
-    const std::size_t bytesPer = std::size_t(bits / 8);
-    std::size_t n = dataSize / bytesPer;
-    n -= n % std::size_t(channels);
+    out = Layout{format, channels, rate, bits, dataAt, dataSize};
+    return true;
+}
+
+ClipPtr decode(const ReadAt& read, std::size_t total, const std::string& name, std::string* error) {
+    auto fail = [&](const char* why) -> ClipPtr {
+        if (error) *error = why;
+        return nullptr;
+    };
+    Layout at;
+    if (!parse(read, total, at, error)) return nullptr;
+    const int channels = at.channels, rate = at.rate, bits = at.bits;
+    const bool isFloat = at.isFloat();
+    const std::size_t dataAt = at.dataAt;
+    const std::size_t n = at.samples();
+    const std::size_t bytesPer = at.bytesPer();
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = rate;
@@ -143,6 +172,78 @@ ClipPtr decodeWavFile(const std::string& path, const std::string& name, std::str
         return std::fread(dst, 1, n, f);
     };
     return decode(read, std::size_t(size), name, error);
+}
+
+SampleStream::SampleStream(int fd, std::size_t dataAt, long long frames, int channels)
+    : fd_(fd), dataAt_(dataAt), frames_(frames), channels_(channels) {}
+
+SampleStream::~SampleStream() {
+    ::close(fd_);
+}
+
+const std::int16_t* SampleStream::frame(long long i) const {
+    if (i < first_ || i >= first_ + count_) {
+        // The window starts at the frame asked for: playing on (and the frame after, which the
+        // mixer blends in) stays inside it.
+        first_ = std::clamp<long long>(i, 0, std::max<long long>(frames_ - 1, 0));
+        count_ = std::min(kWindowFrames, frames_ - first_);
+        const std::size_t bytes = std::size_t(count_) * std::size_t(channels_) * 2;
+        bytes_.resize(bytes);
+        window_.assign(std::size_t(count_) * std::size_t(channels_), 0);
+        std::size_t got = 0;
+        while (got < bytes) {
+            ssize_t r = ::pread(fd_, bytes_.data() + got, bytes - got,
+                                off_t(dataAt_ + std::size_t(first_) * std::size_t(channels_) * 2 + got));
+            if (r <= 0) break;  // cut short or unreadable: what is missing stays silent
+            got += std::size_t(r);
+        }
+        for (std::size_t k = 0; k + 1 < got; k += 2) window_[k / 2] = std::int16_t(le16(&bytes_[k]));
+        if (i < first_ || i >= first_ + count_) {
+            static const std::int16_t kSilence[8] = {};
+            return kSilence;
+        }
+    }
+    return &window_[std::size_t(i - first_) * std::size_t(channels_)];
+}
+
+ClipPtr openWavFile(const std::string& path, const std::string& name, std::size_t streamAbove,
+                    std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = "cannot be opened";
+        return nullptr;
+    }
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    Layout at;
+    auto read = [&](std::size_t offset, unsigned char* dst, std::size_t n) -> std::size_t {
+        std::size_t got = 0;
+        while (got < n) {
+            ssize_t r = ::pread(fd, dst + got, n - got, off_t(offset + got));
+            if (r <= 0) break;
+            got += std::size_t(r);
+        }
+        return got;
+    };
+    if (size < 0) {
+        ::close(fd);
+        if (error) *error = "cannot be read";
+        return nullptr;
+    }
+    if (!parse(read, std::size_t(size), at, error)) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (std::size_t(size) <= streamAbove || at.format != 1 || at.bits != 16) {
+        ::close(fd);
+        return decodeWavFile(path, name, error);
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = at.rate;
+    clip->channels = at.channels;
+    clip->stream = std::make_shared<SampleStream>(
+        fd, at.dataAt, static_cast<long long>(at.samples()) / at.channels, at.channels);
+    return clip;
 }
 
 }  // namespace eng

@@ -33,6 +33,8 @@ std::set<std::string>& later() {
 
 // Far above any table or clip of the game's; a larger file is no asset of ours.
 constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t{1} << 30;
+// WAVE files larger than this (the music) are read as they play; the short sounds are held whole.
+constexpr std::size_t kStreamAboveBytes = std::size_t{1} << 20;
 
 std::optional<std::string> readFile(const fs::path& p) {
     FileRead r = readFileBounded(p.string(), kMaxAssetBytes);
@@ -121,7 +123,7 @@ ClipPtr Resources::readClip(const std::string& path, std::string* error) {
         clip = decodeOgg(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()),
                          path, &why);
     } else {
-        clip = decodeWavFile(p->string(), path, &why);
+        clip = openWavFile(p->string(), path, kStreamAboveBytes, &why);
     }
     if (!clip && error)
         *error = (ogg ? "is not a readable Ogg Vorbis file: " : "is not a readable WAVE file: ") + why;

@@ -6,6 +6,9 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -136,6 +139,47 @@ TEST(Mixer, AClipEndsInsideABlockAndTheRestIsSilent) {
     EXPECT_GT(level({out.begin(), out.begin() + 441}, 1, 0).peak, 0.4f);
     EXPECT_EQ(level({out.begin() + 441, out.end()}, 1, 0).peak, 0.0f);
     EXPECT_FALSE(m.isPlaying(v));
+}
+
+// The music is read from its file as it plays: looped across its end, resampled to the device's rate
+// and spread to its channels, it sounds exactly as the clip held whole.
+TEST(Mixer, AStreamedClipMixesAsTheClipHeldWhole) {
+    auto tone = sine(0.9f, 0.6f, 44100, 300);  // 39,690 frames: more than two read windows
+    std::string data;
+    for (std::int16_t v : tone->samples)
+        for (int shift : {0, 8}) data += char((std::uint16_t(v) >> shift) & 0xFF);
+    auto le = [](std::uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    std::string file = "RIFF" + le(std::uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
+                       le(1, 2) + le(44100, 4) + le(88200, 4) + le(2, 2) + le(16, 2) + "data" +
+                       le(std::uint32_t(data.size()), 4) + data;
+    auto path = (std::filesystem::temp_directory_path() / "rb_mixer_streamed.wav").string();
+    std::ofstream(path, std::ios::binary) << file;
+    std::string why;
+    eng::ClipPtr streamed = eng::openWavFile(path, "music", 0, &why);
+    std::filesystem::remove(path);  // an open file plays on
+    ASSERT_TRUE(streamed && streamed->stream) << why;
+
+    SoftwareMixer held, read;
+    auto a = held.createVoice(), b = read.createVoice();
+    held.setClip(a, tone);
+    read.setClip(b, streamed);
+    for (auto [m, v] : {std::pair{&held, a}, std::pair{&read, b}}) {
+        m->setLoop(v, true);
+        m->play(v);
+    }
+    std::vector<float> x(2 * 4096), y(2 * 4096);
+    for (int block = 0; block < 30; ++block) {  // about 2.5 s: the clip's end passes twice
+        std::fill(x.begin(), x.end(), 0.0f);
+        std::fill(y.begin(), y.end(), 0.0f);
+        held.mix(x.data(), 4096, 2, 48000);
+        read.mix(y.data(), 4096, 2, 48000);
+        ASSERT_EQ(x, y) << "block " << block;
+    }
+    EXPECT_GT(level(y, 2, 1).peak, 0.5f);
 }
 
 // Audible: what a page's sound output rests on. A voice turned down to nothing, or a one-shot at no

@@ -147,4 +147,59 @@ TEST(WaveFile, LongStereoFilesReadAcrossBlocksAndDamagedOnesAreRefused) {
     EXPECT_FALSE(why.empty());
 }
 
+// A long 16-bit file is read as it plays: every frame the same as the file held whole, wherever it is
+// asked for (across windows, backwards, at the last frame), and silence once the file is cut short.
+TEST(WaveFile, LongFilesStreamTheSameFramesAndACutFileGoesSilent) {
+    const long long frames = 2 * eng::SampleStream::kWindowFrames + 123;
+    std::string pcm;
+    for (long long i = 0; i < frames; ++i)
+        for (int ch = 0; ch < 2; ++ch) put16(pcm, std::uint16_t(std::int16_t(i * 3 + ch * 1000 - 32000)));
+    const std::string file = wave(1, 2, 16, pcm);
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto path = (std::filesystem::temp_directory_path() / ("rb_audio_clip_" + name + ".wav")).string();
+    std::ofstream(path, std::ios::binary) << file;
+    std::string why;
+    eng::ClipPtr whole = eng::decodeWavFile(path, "x", &why);
+    eng::ClipPtr streamed = eng::openWavFile(path, "x", 1000, &why);
+    ASSERT_TRUE(whole && streamed) << why;
+    ASSERT_TRUE(streamed->stream);
+    EXPECT_TRUE(streamed->samples.empty());
+    EXPECT_EQ(streamed->frames(), frames);
+    EXPECT_EQ(streamed->channels, 2);
+    EXPECT_EQ(streamed->sampleRate, 44100);
+    {
+        std::lock_guard lock(streamed->stream->mutex());
+        for (long long i : {0LL, 1LL, eng::SampleStream::kWindowFrames - 1, eng::SampleStream::kWindowFrames,
+                            frames - 1, 5LL, frames / 2, 0LL}) {
+            const std::int16_t* f = streamed->stream->frame(i);
+            EXPECT_EQ(f[0], whole->samples[std::size_t(i) * 2]) << i;
+            EXPECT_EQ(f[1], whole->samples[std::size_t(i) * 2 + 1]) << i;
+        }
+        // Cut after it was opened: the frames still in the window play, the rest is silence.
+        std::filesystem::resize_file(path, file.size() - std::size_t(frames / 2) * 4);
+        const std::int16_t* f = streamed->stream->frame(frames - 1);
+        EXPECT_EQ(f[0], 0);
+        EXPECT_EQ(f[1], 0);
+    }
+
+    // Short files, and long ones in other sample formats, are held whole.
+    std::ofstream(path, std::ios::binary) << file;
+    eng::ClipPtr held = eng::openWavFile(path, "x", file.size(), &why);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->stream);
+    EXPECT_EQ(held->samples, whole->samples);
+    std::ofstream(path, std::ios::binary) << wave(1, 1, 8, std::string(5000, char(128)));
+    held = eng::openWavFile(path, "x", 1000, &why);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->stream);
+    EXPECT_EQ(held->frames(), 5000);
+    // A damaged one is refused with its reason.
+    std::ofstream(path, std::ios::binary) << file.substr(0, 36);
+    EXPECT_FALSE(eng::openWavFile(path, "x", 0, &why));
+    EXPECT_EQ(why, "no data chunk");
+    std::filesystem::remove(path);
+    EXPECT_FALSE(eng::openWavFile(path, "x", 0, &why));
+    EXPECT_EQ(why, "cannot be opened");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "eng/backend/gl/meshes.h"
 #include "eng/backend/gl/png.h"
+#include "eng/log.h"
 #include "gl_shaders.h"
 
 namespace eng::gl {
@@ -67,29 +68,45 @@ GlRenderer::~GlRenderer() {
     for (auto& [k, t] : texts_) drop(t);
     for (auto& page : pages_) glDeleteTextures(1, &page.id);
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.id);
+    // Programs never built are 0, which GL passes over.
     for (const LitPrograms* lit : {&meshProgram_, &sphereProgram_, &ribbonProgram_})
         for (GLuint p : *lit) glDeleteProgram(p);
     glDeleteProgram(glowProgram_);
-    for (GLuint p : quadProgram_) glDeleteProgram(p);
+    for (std::size_t k = 0; k < quadProgram_.size(); ++k)
+        if (QuadKind(k) != QuadKind::Solid) glDeleteProgram(quadProgram_[k]);
+}
+
+bool GlRenderer::sceneProgramsReady() {
+    if (sceneState_ != SceneState::Unbuilt) return sceneState_ == SceneState::Built;
+    std::string why;
+    auto built = [&] {
+        for (std::size_t v = 0; v < kLightVariants.size(); ++v) {
+            std::string head =
+                "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[v]) + "\n" + kShade;
+            ribbonProgram_[v] = program(kRibbonVs, (head + kRibbonFsMain).c_str(), &why);
+            meshProgram_[v] = program(kMeshVs, (head + kMeshFsMain).c_str(), &why);
+            sphereProgram_[v] = program(kSphereVs, (head + kSphereFsMain).c_str(), &why);
+            if (!meshProgram_[v] || !sphereProgram_[v] || !ribbonProgram_[v]) return false;
+        }
+        glowProgram_ = program(kGlowVs, kGlowFs, &why);
+        return glowProgram_ != 0;
+    };
+    sceneState_ = built() ? SceneState::Built : SceneState::Failed;
+    if (sceneState_ == SceneState::Failed)
+        Log::error("The machine cannot be drawn, only the interface: " + why);
+    return sceneState_ == SceneState::Built;
 }
 
 bool GlRenderer::init(std::string* why) {
-    for (std::size_t v = 0; v < kLightVariants.size(); ++v) {
-        std::string head =
-            "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[v]) + "\n" + kShade;
-        ribbonProgram_[v] = program(kRibbonVs, (head + kRibbonFsMain).c_str(), why);
-        meshProgram_[v] = program(kMeshVs, (head + kMeshFsMain).c_str(), why);
-        sphereProgram_[v] = program(kSphereVs, (head + kSphereFsMain).c_str(), why);
-        if (!meshProgram_[v] || !sphereProgram_[v] || !ribbonProgram_[v]) return false;
-    }
-    glowProgram_ = program(kGlowVs, kGlowFs, why);
-    if (!glowProgram_) return false;
+    // Only the interface's programs: the scene's dozen are built by the first frame that shows a shape,
+    // so a menu's first picture does not wait for them (a software renderer compiles each one).
     for (std::size_t k = 0; k < quadProgram_.size(); ++k) {
-        std::size_t shader = QuadKind(k) == QuadKind::Solid ? std::size_t(QuadKind::Fill) : k;
-        std::string fs = "#version 330 core\n#define RB_QUAD " + std::to_string(shader) + "\n" + kQuadFs;
+        if (QuadKind(k) == QuadKind::Solid) continue;  // the fill's program, drawn without blending
+        std::string fs = "#version 330 core\n#define RB_QUAD " + std::to_string(k) + "\n" + kQuadFs;
         quadProgram_[k] = program(kQuadVs, fs.c_str(), why);
         if (!quadProgram_[k]) return false;
     }
+    quadProgram_[std::size_t(QuadKind::Solid)] = quadProgram_[std::size_t(QuadKind::Fill)];
 
     buildShape(shapes_[std::size_t(eng::gl::Shape::Sphere)], makeSphere(32, 16));
     buildShape(shapes_[std::size_t(eng::gl::Shape::Cube)], makeCube());

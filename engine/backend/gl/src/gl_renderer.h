@@ -34,7 +34,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and builds the shapes; false with the reason.
+    // Compiles the interface's shaders and builds the shapes; false with the reason. The scene's
+    // programs wait for the first frame that draws a shape.
     bool init(std::string* why);
 
     void beginFrame(int width, int height, Color clear);
@@ -80,6 +81,9 @@ private:
     GLint uniform(GLuint program, const char* name);
     void buildShape(Shape& s, const struct MeshData& m);
     void instanceAttributes();
+    // Builds the scene's programs the first time it is asked; false (said once in the log) when the
+    // driver refuses them, and the scene is left out.
+    bool sceneProgramsReady();
     // The scene (gl_scene.cpp).
     using LitPrograms = std::array<GLuint, kLightVariants.size()>;
     void setLighting(const LitPrograms& variants, const SceneDraw& scene, const CameraView& camera);
@@ -144,6 +148,7 @@ private:
 
     Fonts& fonts_;
     bool ready_ = false;
+    enum class SceneState { Unbuilt, Built, Failed } sceneState_ = SceneState::Unbuilt;
     LitPrograms meshProgram_{}, sphereProgram_{}, ribbonProgram_{};
     GLuint glowProgram_ = 0;
     std::array<GLuint, std::size_t(QuadKind::Count)> quadProgram_{};

@@ -83,6 +83,15 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     // camera that is clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    // A scene of nothing but captions (or none at all) needs none of the lit programs.
+    bool shapes = !scene.lights.empty();
+    for (const auto& list : scene.shapes) shapes = shapes || !list.empty();
+    if (shapes && !sceneProgramsReady()) shapes = false;
+    if (!shapes) {
+        glDisable(GL_CULL_FACE);
+        drawLabels(scene.labels, camera);
+        return;
+    }
 
     Frustum view(camera.viewProj);
     // Vertices and long thin triangles are what a software renderer pays for most.

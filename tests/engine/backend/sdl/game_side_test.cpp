@@ -57,11 +57,12 @@ TEST(Clips, EverySoundTheGameUsesIsSynthesizedAndSane) {
     }
     auto music = eng::Resources::loadClip("Music/Marked");
     ASSERT_TRUE(music);
+    EXPECT_TRUE(music->stream) << "the music is read as it plays, not held";
     EXPECT_GE(music->length(), 30.0);
     EXPECT_LE(music->length(), 120.0);
     for (int ch = 0; ch < music->channels; ++ch) {
-        std::size_t last = music->samples.size() - std::size_t(music->channels) + std::size_t(ch);
-        EXPECT_LT(std::fabs(music->sample(last) - music->sample(std::size_t(ch))), 0.05f) << "channel " << ch;
+        const long long last = music->frames() - 1;
+        EXPECT_LT(std::fabs(music->sampleAt(last, ch) - music->sampleAt(0, ch)), 0.05f) << "channel " << ch;
     }
 }
 
