@@ -329,11 +329,22 @@ void buildBinaryLevel(eng::Scene& scene, int number) {
     auto& show = lesson.addComponent<BinaryAnimShow>();
     makeBoard(lesson);
     makeAnimation(animator);
-    makeLabel(lesson, kReadout, {0, 330}, {1700, 150}, "", 76, kReadoutInk);
+    auto& readout = makeLabel(lesson, kReadout, {0, 330}, {1700, 150}, "", 76, kReadoutInk);
 
     auto& narrator = makePanel(lesson, "Narrator", {-160, -395}, {1480, 210}, palette::kBubble);
     auto& speak = makeLabel(narrator, "Speak", {0, 0}, {1400, 180}, "", kBodyText, palette::kInk);
     speak.alignment = eng::TextAlign::MiddleLeft;
+    // At the large text size: the readout narrower (its longest line still fits) and clear of the
+    // buttons above it; the narrator taller, from the left edge to Next, so its lines wrap at the same
+    // width and take the height they grow by.
+    auto rectOf = [](eng::GameObject& go) -> eng::RectTransform& {
+        return *go.getComponent<eng::RectTransform>();
+    };
+    rectOf(readout.gameObject()).largeTextResize = {-200, 0};
+    rectOf(readout.gameObject()).largeTextShift = {0, -50};
+    rectOf(narrator).largeTextResize = {20, 110};
+    rectOf(narrator).largeTextShift = {-40, 25};
+    rectOf(speak.gameObject()).largeTextResize = {-236, 42};
     auto& next = makeButton(lesson, "NextBtn", {770, -395}, {300, 170});
     fromTable(labelOf(next), "BinaryNext");
     next.onClick.subscribe(&show, "sound", [&show] { show.OnClickSound(0); });
