@@ -149,6 +149,44 @@ void readingOrder(std::vector<T>& items) {
     }
 }
 
+// Lists that stand side by side read one after the other: where gutters (upright lines that cross no
+// item) part the items into columns, beside one another, each of two or more items or a panel of
+// buttons of its own, each column is read down before the next, left to right. A single row, or a
+// grid with a lone button in a column, stays in rows.
+template <class T>
+bool columnOrder(std::vector<T>& items) {
+    if (items.size() < 4) return false;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const T& a, const T& b) { return a.box.min.x < b.box.min.x; });
+    std::vector<std::size_t> starts{0};
+    float right = items[0].box.max.x;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (items[i].box.min.x >= right) starts.push_back(i);
+        right = std::max(right, items[i].box.max.x);
+    }
+    starts.push_back(items.size());
+    if (starts.size() < 3) return false;
+    float top = -1e30f, bottom = 1e30f;  // the height all columns share
+    for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
+        if (starts[c + 1] - starts[c] < 2 && items[starts[c]].buttons() < 2) return false;
+        float lo = 1e30f, hi = -1e30f;
+        for (std::size_t i = starts[c]; i < starts[c + 1]; ++i) {
+            lo = std::min(lo, items[i].box.min.y);
+            hi = std::max(hi, items[i].box.max.y);
+        }
+        top = std::max(top, lo);
+        bottom = std::min(bottom, hi);
+    }
+    if (top >= bottom) return false;
+    for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
+        std::vector<T> column(std::make_move_iterator(items.begin() + std::ptrdiff_t(starts[c])),
+                              std::make_move_iterator(items.begin() + std::ptrdiff_t(starts[c + 1])));
+        readingOrder(column);
+        std::move(column.begin(), column.end(), items.begin() + std::ptrdiff_t(starts[c]));
+    }
+    return true;
+}
+
 // The focusable buttons under one object, grouped as the hierarchy groups them: a panel's buttons stay
 // together, and panels are read in reading order of the room their buttons take.
 struct FocusGroup {
@@ -171,9 +209,14 @@ struct FocusGroup {
         }
         it->add(chain.subspan(1), b, r);
     }
+    std::size_t buttons() const {
+        std::size_t n = button ? 1 : 0;
+        for (const FocusGroup& g : inner) n += g.buttons();
+        return n;
+    }
     void flatten(std::vector<Button*>& out) {
         if (button) out.push_back(button);
-        readingOrder(inner);
+        if (!columnOrder(inner)) readingOrder(inner);
         for (FocusGroup& g : inner) g.flatten(out);
     }
 };
