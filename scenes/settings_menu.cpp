@@ -1,8 +1,7 @@
 // Rows of name and control in two columns: music and sound volume (- value +), mute and full screen (a
 // button showing on or off); the languages (one button each, named in their own script), reduced motion
-// and the text size (a button showing on or off, normal or large); and a close button under them. Rows
-// and buttons leave a quarter of their size free around them, the room they grow into at the large text
-// size.
+// and the text size (a button showing on or off, normal or large); and a close button under them. At the
+// large text size the rows stand in three columns, each name above its controls.
 #include "settings_menu.h"
 
 #include <string>
@@ -16,9 +15,9 @@
 namespace rb::scenes {
 
 namespace {
-// Two columns of rows, so that rows of a finger's height fit a phone held sideways. The pitch leaves the
-// quarter a row grows by at the large text size; the close button takes the second column's last place,
-// as four such rows and a button under them do not fit the box.
+// Two columns of rows, so that rows of a finger's height fit a phone held sideways, with a finger's gap
+// between them; the close button takes the second column's last place, as four such rows and a button
+// under them do not fit the box.
 constexpr int kRowsPerColumn = 4;
 constexpr float kRowTop = 310;
 constexpr float kRowPitch = 190;

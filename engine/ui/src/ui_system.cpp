@@ -155,35 +155,41 @@ void readingOrder(std::vector<T>& items) {
 // grid with a lone button in a column, stays in rows.
 template <class T>
 bool columnOrder(std::vector<T>& items) {
-    if (items.size() < 4) return false;
-    std::stable_sort(items.begin(), items.end(),
-                     [](const T& a, const T& b) { return a.box.min.x < b.box.min.x; });
+    if (items.size() < 2) return false;
+    std::vector<std::size_t> byLeft(items.size());
+    for (std::size_t i = 0; i < byLeft.size(); ++i) byLeft[i] = i;
+    auto box = [&](std::size_t k) -> const Rect& { return items[byLeft[k]].box; };
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&](std::size_t a, std::size_t b) { return items[a].box.min.x < items[b].box.min.x; });
     std::vector<std::size_t> starts{0};
-    float right = items[0].box.max.x;
-    for (std::size_t i = 1; i < items.size(); ++i) {
-        if (items[i].box.min.x >= right) starts.push_back(i);
-        right = std::max(right, items[i].box.max.x);
+    float right = box(0).max.x;
+    for (std::size_t k = 1; k < byLeft.size(); ++k) {
+        if (box(k).min.x >= right) starts.push_back(k);
+        right = std::max(right, box(k).max.x);
     }
-    starts.push_back(items.size());
+    starts.push_back(byLeft.size());
     if (starts.size() < 3) return false;
     float top = -1e30f, bottom = 1e30f;  // the height all columns share
     for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
-        if (starts[c + 1] - starts[c] < 2 && items[starts[c]].buttons() < 2) return false;
+        if (starts[c + 1] - starts[c] < 2 && items[byLeft[starts[c]]].buttons() < 2) return false;
         float lo = 1e30f, hi = -1e30f;
-        for (std::size_t i = starts[c]; i < starts[c + 1]; ++i) {
-            lo = std::min(lo, items[i].box.min.y);
-            hi = std::max(hi, items[i].box.max.y);
+        for (std::size_t k = starts[c]; k < starts[c + 1]; ++k) {
+            lo = std::min(lo, box(k).min.y);
+            hi = std::max(hi, box(k).max.y);
         }
         top = std::max(top, lo);
         bottom = std::min(bottom, hi);
     }
     if (top >= bottom) return false;
+    std::vector<T> out;
+    out.reserve(items.size());
     for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
-        std::vector<T> column(std::make_move_iterator(items.begin() + std::ptrdiff_t(starts[c])),
-                              std::make_move_iterator(items.begin() + std::ptrdiff_t(starts[c + 1])));
+        std::vector<T> column;
+        for (std::size_t k = starts[c]; k < starts[c + 1]; ++k) column.push_back(std::move(items[byLeft[k]]));
         readingOrder(column);
-        std::move(column.begin(), column.end(), items.begin() + std::ptrdiff_t(starts[c]));
+        for (T& t : column) out.push_back(std::move(t));
     }
+    items = std::move(out);
     return true;
 }
 
