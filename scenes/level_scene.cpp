@@ -41,6 +41,7 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
 
     auto& sysBtn =
         makeButton(root, "SysBtn", {24 + 210, kTopRowY}, {420, kMinTarget}, palette::kQuiet, {0, 1});
+    sysBtn.gameObject().getComponent<eng::RectTransform>()->largeTextShift = {0, kTopRowLargeDrop};
     // A menu mark keeps the button readable as the menu where the level's name is not shown.
     for (int i = -1; i <= 1; ++i) {
         auto& bar =
@@ -85,6 +86,7 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
 eng::Button& makeViewReset(eng::GameObject& canvas) {
     auto& button =
         makeButton(canvas, "ViewReset", {175, kTopRowY}, {240, kMinTarget}, palette::kQuiet, {0.5f, 1});
+    button.gameObject().getComponent<eng::RectTransform>()->largeTextShift = {0, kTopRowLargeDrop};
     fromTable(labelOf(button), "ViewReset");
     labelOf(button).fontSize = 44;
     button.gameObject().addComponent<ViewReset>().editorSetup();

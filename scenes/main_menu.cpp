@@ -32,6 +32,8 @@ constexpr float kRowPitchLarge = kMinTarget * 1.25f + 27;
 constexpr float kTitleYLarge = 442;
 constexpr float kListColumnsXLarge[kListColumns] = {-394, 192};  // from the list's centre
 constexpr float kExitXLarge = kListX - 101;                      // over the middle of the list
+// The list's five grown rows fill the height: a little lower, for a finger's gap under the banner.
+constexpr float kListDropLarge = -13;
 // The main column's rows under the title: start, list, settings, exit.
 constexpr float mainRowLarge(int row) {
     return kTitleYLarge - 140 * 1.25f / 2 - kRowPitchLarge + kMinTarget * 1.25f / 2 -
@@ -101,7 +103,7 @@ void buildMainMenu(eng::Scene& scene) {
                            fromMiddle * kListRowStep};
         eng::GameObject& b = *list.children()[std::size_t(n)];
         b.transform().setLocalPosition({at.x, at.y, 0});
-        largeAt(b, at, {kListColumnsXLarge[col], fromMiddle * kRowPitchLarge});
+        largeAt(b, at, {kListColumnsXLarge[col], fromMiddle * kRowPitchLarge + kListDropLarge});
     }
     makeSettingsPanel(scene, settings);
 }

@@ -307,10 +307,11 @@ void makeAnimation(eng::Animator& a) {
     }
 }
 
-// The shelf fills the screen's middle, between the readout and the narrator.
+// The shelf fills the screen's middle, between the readout and the narrator; seen from a little farther
+// when the lesson opens at the large text size, so the taller narrator leaves the place values clear.
 void frameBoard(eng::Camera& cam) {
     cam.target = {0.0f, 0.1f, 0.0f};
-    cam.distance = 12.0f;
+    cam.distance = eng::UISystem::textScale() > 1 ? 15.0f : 12.0f;
     cam.yaw = 0;
     cam.pitch = 14;
     cam.fovY = 30;
@@ -341,7 +342,7 @@ void buildBinaryLevel(eng::Scene& scene, int number) {
         return *go.getComponent<eng::RectTransform>();
     };
     rectOf(readout.gameObject()).largeTextResize = {-200, 0};
-    rectOf(readout.gameObject()).largeTextShift = {0, -50};
+    rectOf(readout.gameObject()).largeTextShift = {0, -75};
     rectOf(narrator).largeTextResize = {20, 110};
     rectOf(narrator).largeTextShift = {-40, 25};
     rectOf(speak.gameObject()).largeTextResize = {-236, 42};
