@@ -75,11 +75,20 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
     auto& body = makeLabel(box, "Body", {0, 10}, {1700, 640}, "", kMinText);
     body.alignment = eng::TextAlign::UpperLeft;
     texts.body = &body;
-    // The answers and the languages apart by what they grow at the large text size.
+    // At the large text size the box takes the whole screen and the notice all the width between the
+    // title and the answers: its lines wrap at the same width and take the height they grow by.
+    auto rectOf = [](eng::GameObject& go) -> eng::RectTransform& {
+        return *go.getComponent<eng::RectTransform>();
+    };
+    rectOf(box).largeTextResize = {100, 30};
+    rectOf(body.gameObject()).largeTextResize = {-215, -144};
+    // The answers and the languages apart by what they grow at the large text size, and a little more.
     auto& sure = makeButton(box, "Sure", {335, -415}, kButtonSize);
     texts.sure = &labelOf(sure);
+    rectOf(sure.gameObject()).largeTextShift = {20, 0};
     auto& cancel = makeButton(box, "Cancel", {-335, -415}, kButtonSize, palette::kQuiet);
     texts.cancel = &labelOf(cancel);
+    rectOf(cancel.gameObject()).largeTextShift = {-20, 0};
     // The language switch beside the title, before the player has read a word: each language in its
     // own script, labelled by the dialog when it starts.
     auto& languages = makeRect(box, "Languages", {620, 425}, {460, kMinTarget});
@@ -87,6 +96,7 @@ void addPrivacyDialog(eng::Scene& scene, Manager& manager) {
         auto& b = makeButton(languages, "Language" + std::to_string(i), {-130 + 260 * float(i), 0},
                              {200, kMinTarget}, palette::kQuiet);
         labelOf(b).fontSize = kMinText;
+        rectOf(b.gameObject()).largeTextShift = {i == 0 ? -20.0f : 20.0f, 0};
         texts.languageBtn.emplace_back(&b);
     }
     // Shown only by the consent gate, and only to a player who has not accepted yet.

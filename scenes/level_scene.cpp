@@ -41,6 +41,7 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
 
     auto& sysBtn =
         makeButton(root, "SysBtn", {24 + 210, kTopRowY}, {420, kMinTarget}, palette::kQuiet, {0, 1});
+    sysBtn.gameObject().getComponent<eng::RectTransform>()->largeTextShift = {0, kTopRowLargeDrop};
     // A menu mark keeps the button readable as the menu where the level's name is not shown.
     for (int i = -1; i <= 1; ++i) {
         auto& bar =
@@ -56,14 +57,22 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
     panel.addComponent<eng::Image>().color = palette::kShade;  // covers the level while the menu is open
     panel.addComponent<eng::AccessiblePanel>().modal = true;
     constexpr float pitch = kMinTarget + 2 * kMinGap;
+    // Grown by the large text size the buttons keep a gap of a finger's margin: the rows spread.
+    constexpr float spread = kMinTarget * 1.25f + 27 - pitch;
     auto& box = makePanel(panel, "Box", {0, 0}, {720, 4 * pitch + 2 * kMinGap}, palette::kPanel);
-    auto& cancel = makeButton(box, "CancelBtn", {0, 1.5f * pitch}, kButtonSize, palette::kQuiet);
+    box.getComponent<eng::RectTransform>()->largeTextResize = {0, 4 * spread};
+    auto place = [&](eng::Button& b, float rows) -> eng::Button& {
+        b.gameObject().getComponent<eng::RectTransform>()->largeTextShift = {0, rows * spread};
+        return b;
+    };
+    auto& cancel = place(makeButton(box, "CancelBtn", {0, 1.5f * pitch}, kButtonSize, palette::kQuiet), 1.5f);
     fromTable(labelOf(cancel), "SysCancel");
-    auto& out = makeButton(box, "OutBtn", {0, -0.5f * pitch}, kButtonSize);
+    auto& out = place(makeButton(box, "OutBtn", {0, -0.5f * pitch}, kButtonSize), -0.5f);
     fromTable(labelOf(out), "SysOut");
-    makeButton(box, "JumpBtn", {0, -1.5f * pitch}, kButtonSize);
+    place(makeButton(box, "JumpBtn", {0, -1.5f * pitch}, kButtonSize), -1.5f);
     // After the four buttons SceneSytem takes by their order; shown second, above leaving.
-    auto& settings = makeButton(box, "SettingsBtn", {0, 0.5f * pitch}, kButtonSize, palette::kQuiet);
+    auto& settings =
+        place(makeButton(box, "SettingsBtn", {0, 0.5f * pitch}, kButtonSize, palette::kQuiet), 0.5f);
     fromTable(labelOf(settings), "SysSettings");
     root.editorSetupAll();
     makeSettingsPanel(scene, settings);
@@ -77,6 +86,7 @@ SceneSytem& makeSystemMenu(eng::Scene& scene, int level, bool closeJump) {
 eng::Button& makeViewReset(eng::GameObject& canvas) {
     auto& button =
         makeButton(canvas, "ViewReset", {175, kTopRowY}, {240, kMinTarget}, palette::kQuiet, {0.5f, 1});
+    button.gameObject().getComponent<eng::RectTransform>()->largeTextShift = {0, kTopRowLargeDrop};
     fromTable(labelOf(button), "ViewReset");
     labelOf(button).fontSize = 44;
     button.gameObject().addComponent<ViewReset>().editorSetup();

@@ -24,13 +24,25 @@ constexpr eng::Vec2 kMainButton{430, kMinTarget};
 constexpr eng::Vec2 kLevelButton{445, kMinTarget};
 constexpr float kListRowStep = kMinTarget + 2 * kMinGap;
 constexpr float kListColumnStep = 490;
-// Four columns of buttons at a finger's size fill the width: grown the whole way by the large text size
-// they would cover each other, so they grow a little less.
-constexpr float kRowGrowLimit = 1.08f;
+// At the large text size the four columns do not fit the 1920 units: the exit question takes the list's
+// place (one shows at a time there), the main column moves to the edge, and rows spread to keep the
+// gap between grown buttons.
+constexpr float kMainXLarge = -660;
+constexpr float kRowPitchLarge = kMinTarget * 1.25f + 27;
+constexpr float kTitleYLarge = 442;
+constexpr float kListColumnsXLarge[kListColumns] = {-394, 192};  // from the list's centre
+constexpr float kExitXLarge = kListX - 101;                      // over the middle of the list
+// The list's five grown rows fill the height: a little lower, for a finger's gap under the banner.
+constexpr float kListDropLarge = -13;
+// The main column's rows under the title: start, list, settings, exit.
+constexpr float mainRowLarge(int row) {
+    return kTitleYLarge - 140 * 1.25f / 2 - kRowPitchLarge + kMinTarget * 1.25f / 2 -
+           kRowPitchLarge * float(row);
+}
 
-eng::Button& rowButton(eng::Button& b) {
-    b.gameObject().getComponent<eng::RectTransform>()->textGrowLimit = kRowGrowLimit;
-    return b;
+// Moves a widget to its place at the large text size.
+void largeAt(eng::GameObject& go, eng::Vec2 normal, eng::Vec2 large) {
+    go.getComponent<eng::RectTransform>()->largeTextShift = large - normal;
 }
 constexpr eng::Vec2 kListSize{kListColumns * kListColumnStep, kListRows* kListRowStep};
 }  // namespace
@@ -47,40 +59,51 @@ void buildMainMenu(eng::Scene& scene) {
     backdrop.color = palette::kBackdrop;
     backdrop.raycastTarget = false;
 
-    fromTable(makeLabel(menu, "Title", {kMainX, 400}, {500, 140}, "", 80, palette::kLight), "Title");
+    auto& title = makeLabel(menu, "Title", {kMainX, 400}, {500, 140}, "", 80, palette::kLight);
+    fromTable(title, "Title");
+    largeAt(title.gameObject(), {kMainX, 400}, {kMainXLarge, kTitleYLarge});
     // Exit is the last row; the settings button (made after the level list, so that MainUI's set-up
     // does not take it for a main button) stands above it.
     const char* keys[] = {"MenuStart", "MenuLevels", "MenuExit"};
     const float rows[] = {160, -40, -440};
+    const int largeRows[] = {0, 1, 3};
     for (int i = 0; i < 3; ++i) {
-        auto& b = rowButton(
-            makeButton(menu, std::string("Main") + std::to_string(i), {kMainX, rows[i]}, kMainButton));
+        auto& b = makeButton(menu, std::string("Main") + std::to_string(i), {kMainX, rows[i]}, kMainButton);
         fromTable(labelOf(b), keys[i]);
+        largeAt(b.gameObject(), {kMainX, rows[i]}, {kMainXLarge, mainRowLarge(largeRows[i])});
     }
 
     // The question stands between the main buttons and the list: both may be open at once.
     auto& exitPanel = makePanel(menu, "ExitPanel", {kExitX, -120}, {460, 600}, palette::kPanel);
+    largeAt(exitPanel, {kExitX, -120}, {kExitXLarge, 0});
+    exitPanel.getComponent<eng::RectTransform>()->largeTextResize = {140, 160};
     auto& ask = makeLabel(exitPanel, "Ask", {0, 180}, {420, 160}, "", 48);
     fromTable(ask, "MenuExitAsk");
+    largeAt(ask.gameObject(), {0, 180}, {0, 220});
     exitPanel.addComponent<eng::AccessiblePanel>().title = &ask;
-    auto& cancel = rowButton(makeButton(exitPanel, "Cancel", {0, 0}, {400, kMinTarget}, palette::kQuiet));
+    auto& cancel = makeButton(exitPanel, "Cancel", {0, 0}, {400, kMinTarget}, palette::kQuiet);
     fromTable(labelOf(cancel), "MenuExitCancel");
-    auto& sure = rowButton(makeButton(exitPanel, "Sure", {0, -190}, {400, kMinTarget}));
+    auto& sure = makeButton(exitPanel, "Sure", {0, -190}, {400, kMinTarget});
     fromTable(labelOf(sure), "MenuExitSure");
+    largeAt(sure.gameObject(), {0, -190}, {0, -230});
 
     auto& list = makeRect(menu, "SelectPanel", {kListX, 0}, kListSize, {0.5f, 0.5f});
     // The longest name keeps to one line with room at its ends.
     for (int n = 0; n < kLevelCount; ++n)
-        labelOf(rowButton(makeButton(list, "Level" + std::to_string(n), {0, 0}, kLevelButton))).fontSize = 44;
-    auto& settings = rowButton(makeButton(menu, "Settings", {kMainX, -240}, kMainButton));
+        labelOf(makeButton(list, "Level" + std::to_string(n), {0, 0}, kLevelButton)).fontSize = 44;
+    auto& settings = makeButton(menu, "Settings", {kMainX, -240}, kMainButton);
     fromTable(labelOf(settings), "MenuSettings");
+    largeAt(settings.gameObject(), {kMainX, -240}, {kMainXLarge, mainRowLarge(2)});
     menu.editorSetupAll();
     // Down the first column, then the second.
     for (int n = 0; n < kLevelCount; ++n) {
         int col = n / kListRows, r = n % kListRows;
-        list.children()[std::size_t(n)]->transform().setLocalPosition(
-            {(float(col) - (kListColumns - 1) / 2.0f) * kListColumnStep,
-             (float(kListRows - 1) / 2.0f - float(r)) * kListRowStep, 0});
+        const float fromMiddle = float(kListRows - 1) / 2.0f - float(r);
+        const eng::Vec2 at{(float(col) - (kListColumns - 1) / 2.0f) * kListColumnStep,
+                           fromMiddle * kListRowStep};
+        eng::GameObject& b = *list.children()[std::size_t(n)];
+        b.transform().setLocalPosition({at.x, at.y, 0});
+        largeAt(b, at, {kListColumnsXLarge[col], fromMiddle * kRowPitchLarge + kListDropLarge});
     }
     makeSettingsPanel(scene, settings);
 }

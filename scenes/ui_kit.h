@@ -25,6 +25,9 @@ inline constexpr int kBodyText = 46;
 inline constexpr eng::Vec2 kButtonSize{520, kMinTarget};
 // The centre of a row of buttons along the top edge, a finger's gap under it (and under the banner).
 inline constexpr float kTopRowY = -(kMinGap + kMinTarget / 2);
+// At the large text size a top-row button grows up as far as down: moved down by that much (its
+// largeTextShift), it keeps the gap under the banner.
+inline constexpr float kTopRowLargeDrop = -kMinTarget * 0.25f / 2;
 
 namespace palette {
 inline constexpr eng::Color kBackdrop{0.42f, 0.47f, 0.55f, 1.0f};

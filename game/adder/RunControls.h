@@ -12,6 +12,7 @@
 #include "eng/component.h"
 #include "eng/event.h"
 #include "eng/object.h"
+#include "present/ILocalized.h"
 #include "shell/IStartUp.h"
 
 namespace eng {
@@ -49,7 +50,7 @@ private:
     bool gone() const;
 };
 
-class SpeedButtonUI : public eng::Component, public IStartUp {
+class SpeedButtonUI : public eng::Component, public IStartUp, public ILocalized {
     RB_COMPONENT(SpeedButtonUI)
 public:
     eng::Ref<eng::Button> subBtu;
@@ -62,6 +63,8 @@ public:
     std::function<std::int32_t(bool)> SetSpeed;
     // What a screen reader calls "-" and "+": the speed and which way they change it.
     void NameButtons();
+    // The names in the language just chosen.
+    void ReloadTexts() override { NameButtons(); }
 
     void editorSetup() override;
     void reflect(eng::Reflector& r) override;

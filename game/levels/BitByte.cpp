@@ -65,10 +65,24 @@ void BitByte::TextAndImageShow(int i, bool v) {
             text->color = v ? black : white;
         }
     }
+    NameTile(i, v);
+}
+
+void BitByte::NameTile(int i, bool v) {
     if (auto* image = btuImages[std::size_t(i)].get())
         if (auto* button = image->gameObject().getComponent<eng::Button>())
             if (std::string caption = tileCaption(image->gameObject(), i); !caption.empty())
                 button->accessibleName = SpokenText("SayTile", {caption, v ? "1" : "0"});
+}
+
+void BitByte::TextsReloaded() {
+    if (isGone()) return;
+    // A tile named once shows a bit: the colour it was given says which.
+    for (std::size_t i = 0; i < btuImages.size(); ++i) {
+        const eng::Image* image = btuImages[i].get();
+        const auto* button = image ? image->gameObject().getComponent<eng::Button>() : nullptr;
+        if (button && !button->accessibleName.empty()) NameTile(int(i), image->color == white);
+    }
 }
 
 void BitByte::ButtonInteractable(const std::vector<eng::Ref<eng::Button>>& btus,

@@ -9,6 +9,7 @@
 #include "eng/event.h"
 #include "eng/math.h"
 #include "eng/object.h"
+#include "present/ILocalized.h"
 
 namespace eng {
 class Button;
@@ -19,7 +20,7 @@ class Text;
 
 namespace rb {
 
-class BitByte : public eng::Component {
+class BitByte : public eng::Component, public ILocalized {
     RB_COMPONENT(BitByte)
 public:
     eng::Color black = eng::Color::black();
@@ -36,6 +37,9 @@ public:
 
     // True once the panel's scene object (or the panel itself) has been destroyed.
     bool isGone() const;
+    // The tiles show only bits; their names for a screen reader are said again in the new language.
+    void ReloadTexts() override {}
+    void TextsReloaded() override;
 
 protected:
     // Shows bit v on tile i; a tile without a text only changes colour.
@@ -46,6 +50,10 @@ protected:
     // Element 0 is the least significant bit.
     static std::uint8_t BoolToByte(const std::vector<bool>& b);
     void GetChildImage();
+
+private:
+    // Names tile i for a screen reader by its caption and bit v ("A, 1").
+    void NameTile(int i, bool v);
 };
 
 class InputBtuTow : public BitByte {

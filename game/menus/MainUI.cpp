@@ -5,6 +5,7 @@
 #include "eng/game_object.h"
 #include "eng/log.h"
 #include "eng/reflect.h"
+#include "eng/ui/ui_system.h"
 #include "eng/ui/widgets.h"
 #include "present/AudioManager.h"
 #include "present/TextManager.h"
@@ -94,14 +95,29 @@ void MainUI::StartPlay() {
     if (Mission* m = mission(*this)) m->GoToPlayScene(m->currentPlay);
 }
 
+namespace {
+// At the large text size the level list and the exit question take the same room: one shows at a time.
+bool shareRoom() {
+    return eng::UISystem::textScale() > 1;
+}
+}  // namespace
+
 void MainUI::SelectMenu() {
     eng::Log::info("Select menu.");
     if (selectPanel) selectPanel->setActive(!selectPanel->activeSelf());
+    if (shareRoom() && selectPanel && selectPanel->activeSelf() && ExitPanel) ExitPanel->setActive(false);
 }
 
 void MainUI::ExitGamePlane() {
     eng::Log::info("Exit panel.");
     if (ExitPanel) ExitPanel->setActive(true);
+    if (shareRoom() && selectPanel) selectPanel->setActive(false);
+}
+
+void MainUI::update() {
+    // Both open when the text grew: the list gives way to the question.
+    if (shareRoom() && ExitPanel && selectPanel && ExitPanel->activeSelf() && selectPanel->activeSelf())
+        selectPanel->setActive(false);
 }
 
 void MainUI::CancelExit() {

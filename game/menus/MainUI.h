@@ -33,6 +33,7 @@ public:
     eng::Event<> SoundPage;
 
     void start() override;
+    void update() override;
     // The level buttons' names.
     void ReloadTexts() override;
     void editorSetup() override;

@@ -7,6 +7,9 @@ class ILocalized {
 public:
     virtual ~ILocalized() = default;
     virtual void ReloadTexts() = 0;
+    // Once every ILocalized has reloaded: for names made of other labels' texts (a tile called by its
+    // row's caption), which are right only after those labels are.
+    virtual void TextsReloaded() {}
 };
 
 }  // namespace rb

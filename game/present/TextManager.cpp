@@ -19,7 +19,9 @@ void TextManager::SwitchLanguage(Language l) {
     if (!eng::Engine::exists()) return;
     auto& engine = eng::Engine::current();
     for (TextManager* t : engine.findAll<TextManager>(true)) t->ReadTxtFirst();
-    for (ILocalized* c : engine.findAll<ILocalized>(true)) c->ReloadTexts();
+    const auto localized = engine.findAll<ILocalized>(true);
+    for (ILocalized* c : localized) c->ReloadTexts();
+    for (ILocalized* c : localized) c->TextsReloaded();
 }
 
 void TextManager::ReadTxtFirst() {

@@ -307,10 +307,11 @@ void makeAnimation(eng::Animator& a) {
     }
 }
 
-// The shelf fills the screen's middle, between the readout and the narrator.
+// The shelf fills the screen's middle, between the readout and the narrator; seen from a little farther
+// when the lesson opens at the large text size, so the taller narrator leaves the place values clear.
 void frameBoard(eng::Camera& cam) {
     cam.target = {0.0f, 0.1f, 0.0f};
-    cam.distance = 12.0f;
+    cam.distance = eng::UISystem::textScale() > 1 ? 15.0f : 12.0f;
     cam.yaw = 0;
     cam.pitch = 14;
     cam.fovY = 30;
@@ -329,11 +330,22 @@ void buildBinaryLevel(eng::Scene& scene, int number) {
     auto& show = lesson.addComponent<BinaryAnimShow>();
     makeBoard(lesson);
     makeAnimation(animator);
-    makeLabel(lesson, kReadout, {0, 330}, {1700, 150}, "", 76, kReadoutInk);
+    auto& readout = makeLabel(lesson, kReadout, {0, 330}, {1700, 150}, "", 76, kReadoutInk);
 
     auto& narrator = makePanel(lesson, "Narrator", {-160, -395}, {1480, 210}, palette::kBubble);
     auto& speak = makeLabel(narrator, "Speak", {0, 0}, {1400, 180}, "", kBodyText, palette::kInk);
     speak.alignment = eng::TextAlign::MiddleLeft;
+    // At the large text size: the readout narrower (its longest line still fits) and clear of the
+    // buttons above it; the narrator taller, from the left edge to Next, so its lines wrap at the same
+    // width and take the height they grow by.
+    auto rectOf = [](eng::GameObject& go) -> eng::RectTransform& {
+        return *go.getComponent<eng::RectTransform>();
+    };
+    rectOf(readout.gameObject()).largeTextResize = {-200, 0};
+    rectOf(readout.gameObject()).largeTextShift = {0, -75};
+    rectOf(narrator).largeTextResize = {20, 110};
+    rectOf(narrator).largeTextShift = {-40, 25};
+    rectOf(speak.gameObject()).largeTextResize = {-236, 42};
     auto& next = makeButton(lesson, "NextBtn", {770, -395}, {300, 170});
     fromTable(labelOf(next), "BinaryNext");
     next.onClick.subscribe(&show, "sound", [&show] { show.OnClickSound(0); });

@@ -1,6 +1,7 @@
 #!/bin/sh
 # walk.sh GAME OUTDIR SIZE...: walks every screen (walk.txt) in a window of each size on a virtual display,
-# in fresh storage, and holds each log to the finger's and the eye's limits (check_walk.py).
+# in fresh storage, and holds each log to the finger's and the eye's limits (check_walk.py). WALK names
+# another walk (walk_large.txt: the screens at the large text size).
 set -eu
 game=$1 out=$2
 shift 2
@@ -11,7 +12,7 @@ status=0
 for size in "$@"; do
     log="$out/walk.$size.log"
     xvfb-run -a -s "-screen 0 1920x1080x24" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-        "$game" --window "$size" --data-dir "$out/data.$size" --script "$here/walk.txt" > "$log" 2>&1 ||
+        "$game" --window "$size" --data-dir "$out/data.$size" --script "${WALK:-$here/walk.txt}" > "$log" 2>&1 ||
         { echo "the walk at $size failed:"; tail -20 "$log"; status=1; continue; }
     python3 "$here/check_walk.py" "$log" "$size" || status=1
 done

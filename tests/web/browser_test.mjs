@@ -1311,6 +1311,70 @@ await check('screen reader: a press between two frames, just before the page sle
     await context.close();
   }
 });
+// ---- large text and names after a language switch
+// The screens that grow the whole way at the large text size (tests/layout/walk_large.txt), walked at
+// that size on phones lying down: every button a finger's size and 8 px from the next, the narrator
+// 14 px.
+await Promise.all([[844, 390, 3], [667, 375, 2]].map(([width, height, scale]) => check(`large text at ${width}x${height}@${scale}: fingers' and eyes' sizes`, async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context);
+    await p.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
+    await p.goto(`${origin}/index.html?script=/tests/layout/walk_large.txt`);
+    const code = await ended(p, 600);
+    const lines = await log(p);
+    expect(code === 0, `exit ${code}: ${lines.slice(-3).join(' | ')}`);
+    expect(lines.includes('text SettingsPanel.textSizeValue = "大"'), 'the walk did not set the large text size');
+    const found = walkFaults(lines);
+    expect(!found.length, `${found.length} faults: ${found.slice(0, 12).join('; ')}`);
+  } finally {
+    await context.close();
+  }
+})));
+// A language chosen inside a level: the bit tiles a reader hears are named in it as the menu closes,
+// not only once they are pressed again.
+await check('screen reader: the bit tiles take the language chosen in the level at once', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const p = await openPage(context, 'en-US');
+    const buttons = async () => {
+      const nodes = [];
+      const walk = n => { if (n.role === 'button') nodes.push(n.name); (n.children || []).forEach(walk); };
+      walk(await p.accessibility.snapshot());
+      return nodes;
+    };
+    const screen = async (what, want, seconds = 60) => {
+      const end = Date.now() + seconds * 1000;
+      for (;;) {
+        const names = await buttons();
+        if (want.every(w => names.includes(w))) return names;
+        if (Date.now() > end) throw new Error(`${what}: the tree's buttons are [${names.join(' | ')}], not all of [${want.join(' | ')}]`);
+        await sleep(200);
+      }
+    };
+    const press = async name => expect(await p.evaluate(n => {
+      const b = [...document.querySelectorAll('#rb-a11y button')].find(e => e.textContent === n);
+      if (b) b.click();
+      return !!b;
+    }, name), `no button "${name}" in the page's mirror`);
+    await p.goto(`${origin}/index.html`);
+    for (const [what, name] of [['the consent dialog', 'I Agree'], ['the main menu', 'Choose a Level'],
+                                ['the level list', 'The AND Gate']]) {
+      await screen(what, [name]);
+      await press(name);
+    }
+    await screen('level 1', ['A, 0', 'B, 0']);
+    for (const [what, name] of [['the level', 'Menu: The AND Gate'], ['the system menu', 'Settings'],
+                                ['the settings', '中文'], ['the settings in Chinese', '好了'], ['the system menu in Chinese', '继续玩']]) {
+      await screen(what, [name]);
+      await press(name);
+    }
+    const names = await screen('level 1 in Chinese', ['A，0', 'B，0'], 20);
+    expect(!names.some(n => /^[AB], /.test(n)), `a tile kept its English name: ${names}`);
+  } finally {
+    await context.close();
+  }
+});
 // ---- lifecycle
 // The menu standing still asks for no animation frames and its sound output rests when nothing sounds;
 // a hidden page stands still and silent; a lost WebGL context comes back with the picture.

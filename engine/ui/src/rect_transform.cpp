@@ -81,8 +81,11 @@ RectTransform::Placement RectTransform::placement() const {
     const Rect& pr = parent.layout;
     Vec2 boxMin = pr.min + anchorMin * pr.size();
     Vec2 boxMax = pr.min + anchorMax * pr.size();
-    Vec2 sz = (boxMax - boxMin) + sizeDelta;
-    Vec2 pivotPoint = boxMin + (boxMax - boxMin) * pivot + anchoredPosition();
+    const float grow = UISystem::textScale();
+    const bool large = grow > 1;
+    Vec2 sz = (boxMax - boxMin) + sizeDelta + (large ? largeTextResize : Vec2{0, 0});
+    Vec2 pivotPoint =
+        boxMin + (boxMax - boxMin) * pivot + anchoredPosition() + (large ? largeTextShift : Vec2{0, 0});
 
     Placement out;
     out.layout.min = pivotPoint - sz * pivot;
@@ -90,7 +93,6 @@ RectTransform::Placement RectTransform::placement() const {
     // Scale about the pivot, then whatever the parents do: parent map after ours.
     Vec3 s3 = transform().localScale();
     Vec2 s{s3.x, s3.y};
-    const float grow = UISystem::textScale();
     Canvas* home = grow != 1 && growsWithText() ? canvas() : nullptr;
     auto compose = [&](Vec2 own) {
         Map2 m{own, pivotPoint - own * pivotPoint};

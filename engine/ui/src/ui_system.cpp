@@ -149,6 +149,50 @@ void readingOrder(std::vector<T>& items) {
     }
 }
 
+// Lists that stand side by side read one after the other: where gutters (upright lines that cross no
+// item) part the items into columns, beside one another, each of two or more items or a panel of
+// buttons of its own, each column is read down before the next, left to right. A single row, or a
+// grid with a lone button in a column, stays in rows.
+template <class T>
+bool columnOrder(std::vector<T>& items) {
+    if (items.size() < 2) return false;
+    std::vector<std::size_t> byLeft(items.size());
+    for (std::size_t i = 0; i < byLeft.size(); ++i) byLeft[i] = i;
+    auto box = [&](std::size_t k) -> const Rect& { return items[byLeft[k]].box; };
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&](std::size_t a, std::size_t b) { return items[a].box.min.x < items[b].box.min.x; });
+    std::vector<std::size_t> starts{0};
+    float right = box(0).max.x;
+    for (std::size_t k = 1; k < byLeft.size(); ++k) {
+        if (box(k).min.x >= right) starts.push_back(k);
+        right = std::max(right, box(k).max.x);
+    }
+    starts.push_back(byLeft.size());
+    if (starts.size() < 3) return false;
+    float top = -1e30f, bottom = 1e30f;  // the height all columns share
+    for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
+        if (starts[c + 1] - starts[c] < 2 && items[byLeft[starts[c]]].buttons() < 2) return false;
+        float lo = 1e30f, hi = -1e30f;
+        for (std::size_t k = starts[c]; k < starts[c + 1]; ++k) {
+            lo = std::min(lo, box(k).min.y);
+            hi = std::max(hi, box(k).max.y);
+        }
+        top = std::max(top, lo);
+        bottom = std::min(bottom, hi);
+    }
+    if (top >= bottom) return false;
+    std::vector<T> out;
+    out.reserve(items.size());
+    for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
+        std::vector<T> column;
+        for (std::size_t k = starts[c]; k < starts[c + 1]; ++k) column.push_back(std::move(items[byLeft[k]]));
+        readingOrder(column);
+        for (T& t : column) out.push_back(std::move(t));
+    }
+    items = std::move(out);
+    return true;
+}
+
 // The focusable buttons under one object, grouped as the hierarchy groups them: a panel's buttons stay
 // together, and panels are read in reading order of the room their buttons take.
 struct FocusGroup {
@@ -171,9 +215,14 @@ struct FocusGroup {
         }
         it->add(chain.subspan(1), b, r);
     }
+    std::size_t buttons() const {
+        std::size_t n = button ? 1 : 0;
+        for (const FocusGroup& g : inner) n += g.buttons();
+        return n;
+    }
     void flatten(std::vector<Button*>& out) {
         if (button) out.push_back(button);
-        readingOrder(inner);
+        if (!columnOrder(inner)) readingOrder(inner);
         for (FocusGroup& g : inner) g.flatten(out);
     }
 };

@@ -115,6 +115,67 @@ TEST_F(Focus, TabAndShiftTabStepThroughThePressableButtonsInReadingOrder) {
     EXPECT_EQ(focusName(), "About");
 }
 
+// Lists that stand side by side are read one column after the other, where every column holds two or
+// more buttons or a panel of them; a lone button in a column, or columns sharing no height, keep the
+// reading order of rows.
+TEST_F(Focus, ListsSideBySideAreReadOneColumnAfterTheOther) {
+    using V = std::vector<std::string>;
+    struct Place {
+        const char* panel;  // "": on the canvas
+        const char* name;
+        Vec2 at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Place> places;
+        V order;
+    };
+    const Case cases[] = {
+        {"two lists of three",
+         {{"", "L1", {-300, 200}},
+          {"", "R1", {300, 200}},
+          {"", "L2", {-300, 50}},
+          {"", "R2", {300, 50}},
+          {"", "L3", {-300, -100}},
+          {"", "R3", {300, -100}}},
+         {"L1", "L2", "L3", "R1", "R2", "R3"}},
+        {"a list beside a panel",
+         {{"", "A", {-400, 200}},
+          {"", "B", {-400, 0}},
+          {"Panel", "P1", {200, 100}},
+          {"Panel", "P2", {450, 100}}},
+         {"A", "B", "P1", "P2"}},
+        {"a lone button beside a list",
+         {{"", "A", {-300, 200}}, {"", "B", {-300, 0}}, {"", "Lone", {300, 200}}},
+         {"A", "Lone", "B"}},
+        {"columns sharing no height",
+         {{"", "A", {-300, -100}}, {"", "B", {-300, -250}}, {"", "C", {300, 400}}, {"", "D", {300, 250}}},
+         {"C", "D", "A", "B"}},
+        {"a single row", {{"", "A", {-400, 0}}, {"", "B", {0, 0}}, {"", "C", {400, 0}}}, {"A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene([&](eng::Scene& s) {
+            auto& canvas = s.createObject("Canvas");
+            canvas.addComponent<eng::Canvas>();
+            GameObject* panel = nullptr;
+            for (const Place& p : c.places) {
+                GameObject* parent = &canvas;
+                if (*p.panel) {
+                    if (!panel) {
+                        panel = &canvas.createChild(p.panel);
+                        panel->addComponent<RectTransform>().stretchToParent();
+                    }
+                    parent = panel;
+                }
+                button(*parent, p.name, p.at);
+            }
+        });
+        frame();
+        EXPECT_EQ(order(), c.order);
+    }
+}
+
 TEST_F(Focus, ArrowsGoToTheNearestButtonThatWay) {
     struct Case {
         const char* from;

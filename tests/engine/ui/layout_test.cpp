@@ -139,6 +139,22 @@ TEST_F(Layout, AButtonGrowsByTheTextSizeAboutItsCentreNoFurtherThanItsLimit) {
     expectRect(button->canvasRect(), {1660, 935}, {1760, 985}, "normal text");
 }
 
+// A screen laid out anew at the large text size: the panel takes its other size and place the moment
+// the size is chosen, what is inside follows it, and the normal size leaves both alone.
+TEST_F(Layout, TheLargeTextSizeGivesAWidgetItsOtherSizeAndPlace) {
+    button->gameObject().addComponent<eng::Button>();
+    panel->largeTextResize = {40, 20};
+    panel->largeTextShift = {-100, 0};
+    expectRect(panel->canvasRect(), {1510, 860}, {1910, 1060}, "normal text: as laid out");
+    eng::UISystem::setTextScale(1.25f);
+    // The top-right pivot 100 to the left, the panel 40 wider and 20 taller from there.
+    expectRect(panel->canvasRect(), {1370, 840}, {1810, 1060}, "large text: resized and moved");
+    expectRect(button->canvasRect(), {1527.5f, 918.75f}, {1652.5f, 981.25f},
+               "the button grown at its centre");
+    eng::UISystem::setTextScale(1);
+    expectRect(panel->canvasRect(), {1510, 860}, {1910, 1060}, "back to normal text");
+}
+
 using rbtest::caseName;
 
 struct DockCase {

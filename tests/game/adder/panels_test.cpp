@@ -11,6 +11,7 @@
 #include "eng/physics/collider.h"
 #include "eng/render.h"
 #include "eng/ui/widgets.h"
+#include "present/TextManager.h"
 #include "sim/GetMaterial.h"
 
 namespace {
@@ -118,6 +119,23 @@ TEST_F(AdderPanels, TheWholeSumIsSaidAndEachBitTileSaysItsPlaceAndBit) {
     ASSERT_TRUE(press(a().btus[3]));
     EXPECT_EQ(a().btus[3]->accessibleName, "A 的 8 位，1");
     EXPECT_EQ(b().btus[0]->accessibleName, "B 的 1 位，0");
+}
+
+// Another language chosen in the level: the tiles and the speed buttons are named in it at once, each
+// tile still with the bit it shows, not only at their next change.
+TEST_F(AdderPanels, TheTilesAndSpeedButtonsAreRenamedTheMomentTheLanguageChanges) {
+    openLevel();
+    ASSERT_TRUE(press(a().btus[3]));
+    ASSERT_TRUE(press(plus().plusBtu));
+    EXPECT_EQ(speedPanel().addBtu->accessibleName, "速度 2：增大");
+    rb::TextManager::SwitchLanguage(rb::Language::English);
+    EXPECT_EQ(a().btus[3]->accessibleName, "A, the 8s place, 1");
+    EXPECT_EQ(a().btus[2]->accessibleName, "A, the 4s place, 0");
+    EXPECT_EQ(speedPanel().subBtu->accessibleName, "Speed 2: less");
+    EXPECT_EQ(speedPanel().addBtu->accessibleName, "Speed 2: more");
+    rb::TextManager::SwitchLanguage(rb::Language::Chinese);
+    EXPECT_EQ(a().btus[3]->accessibleName, "A 的 8 位，1");
+    EXPECT_EQ(speedPanel().subBtu->accessibleName, "速度 2：减小");
 }
 
 TEST_F(AdderPanels, ThePlayPanelSwitchesPlayTurboAndPauseAndShowsWhatItOffers) {

@@ -73,6 +73,29 @@ TEST_F(MainMenuTest, TheLevelListTogglesAndEveryMainButtonTurnsThePage) {
     EXPECT_FALSE(engine.quitRequested());
 }
 
+// At the large text size the question and the list share their room: opening one closes the other, and
+// both open when the text grows leaves the question.
+TEST_F(MainMenuTest, AtTheLargeTextSizeTheListAndTheExitQuestionShowOneAtATime) {
+    bootToMenu();
+    rb::MainUI& m = menu();
+    ASSERT_TRUE(press(m.mainBtn[1]));
+    ASSERT_TRUE(press(m.mainBtn[2]));
+    ASSERT_TRUE(m.ExitPanel->activeSelf() && m.selectPanel->activeSelf());  // at the normal size
+    struct NormalAfter {
+        ~NormalAfter() { eng::UISystem::setTextScale(1); }
+    } normalAfter;
+    eng::UISystem::setTextScale(1.25f);
+    frame();
+    EXPECT_TRUE(m.ExitPanel->activeSelf());
+    EXPECT_FALSE(m.selectPanel->activeSelf());
+    ASSERT_TRUE(press(m.mainBtn[1]));
+    EXPECT_TRUE(m.selectPanel->activeSelf());
+    EXPECT_FALSE(m.ExitPanel->activeSelf());
+    ASSERT_TRUE(press(m.mainBtn[2]));
+    EXPECT_TRUE(m.ExitPanel->activeSelf());
+    EXPECT_FALSE(m.selectPanel->activeSelf());
+}
+
 TEST_F(MainMenuTest, ALevelButtonSoundsThenStartsItsLevel) {
     bootToMenu();
     rb::MainUI& m = menu();

@@ -89,6 +89,84 @@ std::string pathOf(const eng::GameObject& go) {
     return p;
 }
 
+// ---- the large text's growth
+// The screens whose every label and button grows by the whole large text size, each named by the object
+// it lies under, in every scene or in the one named. Add a screen here once its layout makes the room.
+struct GrowingScreen {
+    const char* scene;  // empty: every scene
+    const char* root;
+};
+const GrowingScreen kFullyGrowingScreens[] = {
+    {"", "PrivacyDialog"},         // the consent dialog
+    {"", "MainUI"},                // the main menu, its level list and exit question
+    {"", "SettingsPanel"},         // the settings, over the menu and every level
+    {"", "SceneSytem"},            // a level's system button and menu
+    {"Binary", "BinaryAnimShow"},  // the binary lesson: readout, narrator, Next
+    {"Binary", "ViewReset"},
+};
+
+bool growsFully(const eng::GameObject& go) {
+    const std::string& scene = go.scene() ? go.scene()->name() : std::string();
+    for (const GrowingScreen& g : kFullyGrowingScreens) {
+        if (*g.scene && scene != g.scene) continue;
+        for (const eng::GameObject* up = &go; up; up = up->parent())
+            if (up->name() == g.root) return true;
+    }
+    return false;
+}
+
+// What the text size grows on a screen: each label's drawn text size and each button's box, in pixels,
+// by object path (with a count where paths repeat).
+struct Sizes {
+    std::map<std::string, float> text;
+    std::map<std::string, eng::Vec2> box;
+};
+
+Sizes sizesOf(eng::Engine& engine) {
+    Sizes out;
+    std::map<std::string, int> seen;
+    auto key = [&](const eng::GameObject& go) {
+        std::string p = pathOf(go);
+        return p + "#" + std::to_string(seen[p]++);
+    };
+    for (auto* t : engine.findAll<eng::Text>(true)) {
+        if (!growsFully(t->gameObject())) continue;
+        // The size it is laid out for, before the renderer rounds it to whole pixels.
+        auto* rt = t->rectTransform();
+        if (!rt) continue;
+        const eng::RectTransform::Rects r = rt->rects();
+        if (r.layout.width() > 0)
+            out.text[key(t->gameObject())] =
+                float(t->fontSize) * r.scaleFactor * r.canvas.width() / r.layout.width();
+    }
+    for (auto* b : engine.findAll<eng::Button>(true)) {
+        auto* rt = b->gameObject().getComponent<eng::RectTransform>();
+        if (rt && growsFully(b->gameObject())) out.box[key(b->gameObject())] = rt->screenRect().size();
+    }
+    return out;
+}
+
+// Each label and button of the screens listed grows by the large text size at least (a little less for
+// rounding), against the same scene at the normal size.
+void checkGrowth(const Sizes& normal, const Sizes& large, std::vector<std::string>& misfits) {
+    const float least = rb::PlayerSettings::kLargeTextScale - 0.005f;
+    auto ratio = [](float a, float b) { return b > 0 ? a / b : 0.0f; };
+    for (const auto& [path, px] : normal.text) {
+        auto it = large.text.find(path);
+        const float r = it == large.text.end() ? 0 : ratio(it->second, px);
+        if (r < least) misfits.push_back(path + "'s text grows only " + std::to_string(r) + " at large text");
+    }
+    for (const auto& [path, size] : normal.box) {
+        auto it = large.box.find(path);
+        const eng::Vec2 r = it == large.box.end()
+                                ? eng::Vec2(0)
+                                : eng::Vec2(ratio(it->second.x, size.x), ratio(it->second.y, size.y));
+        if (r.x < least || r.y < least)
+            misfits.push_back(path + " grows only " + std::to_string(r.x) + " x " + std::to_string(r.y) +
+                              " at large text");
+    }
+}
+
 // The Latin words of a text: runs of letters, digits and punctuation between spaces, line breaks and
 // Chinese characters (where a line may always break).
 std::vector<std::string> latinWords(const std::string& text) {
@@ -257,16 +335,19 @@ protected:
                 box->setActive(was);
             }
         }
-        // The main menu's level list and exit question may be open at once, over its buttons.
+        // The main menu's level list and exit question may be open at once, over its buttons (at the
+        // large text size one at a time: they share the room there).
         for (auto* menu : engine.findAll<rb::MainUI>(true)) {
             eng::GameObject* panels[] = {menu->selectPanel.get(), menu->ExitPanel.get()};
             bool was[2] = {};
             for (int i = 0; i < 2; ++i)
-                if (panels[i]) {
-                    was[i] = panels[i]->activeSelf();
-                    panels[i]->setActive(true);
-                }
-            checkButtons(engine.findAll<eng::Button>());
+                if (panels[i]) was[i] = panels[i]->activeSelf();
+            const bool together = eng::UISystem::textScale() <= 1;
+            for (int open = together ? 2 : 0; open < 3 && (together || open < 2); ++open) {
+                for (int i = 0; i < 2; ++i)
+                    if (panels[i]) panels[i]->setActive(open == 2 || open == i);
+                checkButtons(engine.findAll<eng::Button>());
+            }
             for (int i = 0; i < 2; ++i)
                 if (panels[i]) panels[i]->setActive(was[i]);
         }
@@ -389,7 +470,7 @@ protected:
         }
         return out;
     }
-    void checkGrowth() {
+    void checkPlayGrowth() {
         const float large = eng::UISystem::textScale();
         eng::UISystem::setTextScale(1);
         frame();
@@ -415,7 +496,7 @@ class LabelFitAtSize : public LabelFit, public ::testing::WithParamInterface<boo
 TEST_P(LabelFitAtSize, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
     eng::LogCapture quiet;  // scenes opened without the boot scene say so; not this test's business
     const int scenes = rb::kNullScene;  // every scene but "Null"
-    eng::UISystem::setTextScale(GetParam() ? rb::PlayerSettings::kLargeTextScale : 1.0f);
+    const float scale = GetParam() ? rb::PlayerSettings::kLargeTextScale : 1.0f;
     for (Language lang : rb::kLanguages) {
         shown.clear();
         std::set<std::string> machineKeys;
@@ -429,12 +510,21 @@ TEST_P(LabelFitAtSize, EveryTextFitsItsLabelInBothLanguagesAtEveryWindowSize) {
                 SCOPED_TRACE(std::string(rb::languageTable(lang)) + " " + sizeName(screen) + " scene " +
                              std::to_string(s) + (GetParam() ? " large text" : ""));
                 misfits.clear();
+                Sizes normal;
+                if (scale > 1) {
+                    eng::UISystem::setTextScale(1);
+                    ASSERT_TRUE(engine.openScene(s));
+                    frames(2);
+                    normal = sizesOf(engine);
+                }
+                eng::UISystem::setTextScale(scale);
                 ASSERT_TRUE(engine.openScene(s));
                 frames(2);
                 if (phone && !isPlayScreen()) continue;
+                if (scale > 1) checkGrowth(normal, sizesOf(engine), misfits);
                 checkScene();
                 if (isPlayScreen()) checkPanels();
-                if (GetParam() && isPlayScreen()) checkGrowth();
+                if (GetParam() && isPlayScreen()) checkPlayGrowth();
                 for (auto* m : engine.findAll<rb::MachineLabel>(true)) machineKeys.insert(m->key);
                 for (const auto& m : misfits) ADD_FAILURE() << m;
             }
@@ -478,10 +568,13 @@ TEST_P(PrivacyFit, ThePrivacyDialogFitsAtEveryWindowSize) {
     ASSERT_EQ(labels.size(), 6u);  // title, notice, the two answers, the language switch
     EXPECT_EQ(labels.at(0)->text, lang == Language::English ? "Your Privacy" : "隐私说明");
     for (float scale : {1.0f, rb::PlayerSettings::kLargeTextScale}) {
-        eng::UISystem::setTextScale(scale);
         for (eng::Vec2 screen : kScreens) {
             SCOPED_TRACE(sizeName(screen) + (scale > 1 ? " large text" : ""));
             engine.setScreenSize(screen);
+            eng::UISystem::setTextScale(1);
+            const Sizes normal = sizesOf(engine);
+            eng::UISystem::setTextScale(scale);
+            if (scale > 1) checkGrowth(normal, sizesOf(engine), misfits);
             for (auto* t : labels) {
                 EXPECT_FALSE(t->text.empty());
                 check(*t);

@@ -44,6 +44,11 @@ public:
     // The most the text size grows this widget by (0: as much as the text size says). For a row too
     // full to let every button grow the whole way; its label grows with it, no further.
     float textGrowLimit = 0;
+    // Another layout for the large text size, where grown widgets would not fit the normal one (fewer
+    // columns, a taller panel): added to sizeDelta and to the anchored position while the text scale is
+    // above 1, so the layout follows the setting the moment it changes.
+    Vec2 largeTextResize{0, 0};
+    Vec2 largeTextShift{0, 0};
 
     Vec2 anchoredPosition() const;
     void setAnchoredPosition(Vec2 p);

@@ -16,12 +16,13 @@
 //
 // Keyboard focus: the focusable buttons are those a tap at their centre would click now (so a shade
 // that catches presses keeps the focus in the panel over it), in reading order: rows top to bottom,
-// each left to right. Tab and Shift+Tab step through them (wrapping), the arrows go to the nearest in
-// that direction, Enter (and Space while the ring shows) presses the focused one by the same down and
-// up a touch makes. The ring shows once a key has moved or pressed the focus and hides at the next
-// pointer press, so touch play looks as it always did. A focused button that stops being focusable
-// (a panel opened over it, a run in progress) is kept aside; when it can be pressed again and nothing
-// else took the focus meanwhile, the focus returns to it.
+// each left to right, a panel's buttons together, and lists that stand side by side (columns of two or
+// more buttons, a clear gap between them) one column after the other. Tab and Shift+Tab step through
+// them (wrapping), the arrows go to the nearest in that direction, Enter (and Space while the ring
+// shows) presses the focused one by the same down and up a touch makes. The ring shows once a key has
+// moved or pressed the focus and hides at the next pointer press, so touch play looks as it always did.
+// A focused button that stops being focusable (a panel opened over it, a run in progress) is kept aside;
+// when it can be pressed again and nothing else took the focus meanwhile, the focus returns to it.
 #include <map>
 #include <string>
 #include <vector>
