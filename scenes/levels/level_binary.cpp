@@ -343,9 +343,9 @@ void buildBinaryLevel(eng::Scene& scene, int number) {
     };
     rectOf(readout.gameObject()).largeTextResize = {-200, 0};
     rectOf(readout.gameObject()).largeTextShift = {0, -75};
-    rectOf(narrator).largeTextResize = {20, 110};
-    rectOf(narrator).largeTextShift = {-40, 25};
-    rectOf(speak.gameObject()).largeTextResize = {-236, 42};
+    rectOf(narrator).largeTextResize = {20, 118};
+    rectOf(narrator).largeTextShift = {-40, 29};
+    rectOf(speak.gameObject()).largeTextResize = {-236, 48};
     auto& next = makeButton(lesson, "NextBtn", {770, -395}, {300, 170});
     fromTable(labelOf(next), "BinaryNext");
     next.onClick.subscribe(&show, "sound", [&show] { show.OnClickSound(0); });

@@ -3,7 +3,8 @@
 every button at least 44x44 px with 8 px to the next, every label at least 12 px (reading text 14), the
 machine's captions at least 10 px.
 
-usage: check_walk.py LOG [NAME]  -- exits 1 with one line per fault."""
+usage: check_walk.py [--no-machines] LOG [NAME]  -- exits 1 with one line per fault; --no-machines for a
+walk that opens no machine, so has no captions to measure."""
 import re
 import sys
 
@@ -12,7 +13,7 @@ MIN_SIDE, MIN_GAP, MIN_FONT, MIN_BODY, MIN_CAPTION = 44, 8, 12, 14, 10
 BODY = ("BinaryAnimShow.speak", "GuideText.texts")
 
 
-def faults(lines):
+def faults(lines, machines=True):
     out, screen, shown, fonts, captions = [], 0, [], 0, 0
     def gaps():
         for i, (a, ra) in enumerate(shown):
@@ -42,13 +43,16 @@ def faults(lines):
     gaps()
     if screen == 0 or fonts == 0:
         out.append("no buttons or font lines: the walk did not run")
-    if captions == 0:
+    if machines and captions == 0:
         out.append("no captions lines: no machine was measured")
     return out
 
 
 if __name__ == "__main__":
-    found = faults(open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines())
+    args = sys.argv[1:]
+    machines = "--no-machines" not in args
+    args = [a for a in args if a != "--no-machines"]
+    found = faults(open(args[0], encoding="utf-8", errors="replace").read().splitlines(), machines)
     for f in found:
-        print(f"{sys.argv[2] if len(sys.argv) > 2 else sys.argv[1]}: {f}")
+        print(f"{args[1] if len(args) > 1 else args[0]}: {f}")
     sys.exit(1 if found else 0)

@@ -9,11 +9,15 @@ here=$(dirname "$0")
 rm -rf "$out"
 mkdir -p "$out"
 status=0
+walk=${WALK:-$here/walk.txt}
+# A walk that opens no machine has no captions to measure.
+machines=
+grep -q '^captions' "$walk" || machines=--no-machines
 for size in "$@"; do
     log="$out/walk.$size.log"
     xvfb-run -a -s "-screen 0 1920x1080x24" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-        "$game" --window "$size" --data-dir "$out/data.$size" --script "${WALK:-$here/walk.txt}" > "$log" 2>&1 ||
+        "$game" --window "$size" --data-dir "$out/data.$size" --script "$walk" > "$log" 2>&1 ||
         { echo "the walk at $size failed:"; tail -20 "$log"; status=1; continue; }
-    python3 "$here/check_walk.py" "$log" "$size" || status=1
+    python3 "$here/check_walk.py" $machines "$log" "$size" || status=1
 done
 exit $status

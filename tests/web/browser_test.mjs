@@ -864,7 +864,7 @@ await replay;
 // showing: every button a child's finger can hit (44x44 CSS px, 8 px from the next), every label big
 // enough to read (12 px, reading text 14), the machine's captions at each level's opening view (10 px).
 // Then real touches on a phone lying down.
-function walkFaults(lines) {
+function walkFaults(lines, { machines = true } = {}) {
   const out = [], body = ['BinaryAnimShow.speak', 'GuideText.texts'];  // the narrator's lines, the guides' steps
   let screen = 0, shown = [], fonts = 0, captions = 0;
   const gaps = () => shown.forEach(([a, ra], i) => shown.slice(i + 1).forEach(([b, rb]) => {
@@ -889,7 +889,7 @@ function walkFaults(lines) {
   }
   gaps();
   if (!screen || !fonts) out.push('the walk logged no buttons or fonts');
-  if (!captions) out.push('the walk measured no machine captions');
+  if (machines && !captions) out.push('the walk measured no machine captions');
   return out;
 }
 const phoneSizes = [[844, 390, 3, true], [667, 375, 2, true], [1024, 768, 2, true], [1280, 720, 1, false]];
@@ -1325,7 +1325,7 @@ await Promise.all([[844, 390, 3], [667, 375, 2]].map(([width, height, scale]) =>
     const lines = await log(p);
     expect(code === 0, `exit ${code}: ${lines.slice(-3).join(' | ')}`);
     expect(lines.includes('text SettingsPanel.textSizeValue = "大"'), 'the walk did not set the large text size');
-    const found = walkFaults(lines);
+    const found = walkFaults(lines, { machines: false });  // the walk opens no machine
     expect(!found.length, `${found.length} faults: ${found.slice(0, 12).join('; ')}`);
   } finally {
     await context.close();
