@@ -199,6 +199,8 @@ eng::Button& runButton(GameObject& parent, const std::string& name, Vec2 at, con
 
 PlayButtonUI& makePlayPanel(GameObject& ui) {
     auto& root = makeFill(ui, "PlayButtonUI");
+    // The top row moves down by what its buttons grow upward, keeping its gap under the banner.
+    root.getComponent<eng::RectTransform>()->largeTextShift = {0, kTopRowLargeDrop};
     auto& play = root.addComponent<PlayButtonUI>();
     runButton(root, "PlayBtn", kPlayAt, "FullTurbo", colour::kTurbo, "FullPlay", colour::kPlay);
     runButton(root, "PauseBtn", kPauseAt, "FullPause", colour::kPause, "FullStep", colour::kStep);
@@ -208,6 +210,7 @@ PlayButtonUI& makePlayPanel(GameObject& ui) {
 
 SpeedButtonUI& makeSpeedPanel(GameObject& ui) {
     auto& root = makeFill(ui, "SpeedButtonUI");
+    root.getComponent<eng::RectTransform>()->largeTextShift = {0, kTopRowLargeDrop};
     auto& speed = root.addComponent<SpeedButtonUI>();
     auto& sub = makeButton(root, "SubBtn", kSubAt, kSpeedButton, palette::kQuiet, kTopEdge);
     labelOf(sub).text = "-";
