@@ -35,6 +35,7 @@ bool sound(const ScriptCommand& c) {
             return !c.text.empty();
         case K::Buttons:
         case K::Focusable:
+        case K::Captions:
         case K::Quit:
             return true;
     }
