@@ -1181,6 +1181,14 @@ await check('keyboard only in the page: the play-through logs its lines; Tab and
 });
 
 // ---- screen reader
+// Every node of the page's accessibility tree, as a screen reader meets them; and the buttons' names.
+const accessibleNodes = async p => {
+  const nodes = [];
+  const walk = n => { nodes.push(n); (n.children || []).forEach(walk); };
+  walk(await p.accessibility.snapshot());
+  return nodes;
+};
+const accessibleButtons = async p => (await accessibleNodes(p)).filter(n => n.role === 'button').map(n => n.name);
 // The page's mirror of the interface, read as a screen reader reads it: every button of the consent
 // dialog, the main menu, the settings (in both languages) and level 1 in Chromium's accessibility tree
 // with its name, each pressed through the tree (a click on the page's button, as a reader's activation
@@ -1189,13 +1197,8 @@ await check('screen reader: every button named in the accessibility tree, presse
   const context = await browser.createBrowserContext();
   try {
     const p = await openPage(context, 'en-US');
-    const tree = async () => {
-      const nodes = [];
-      const walk = n => { nodes.push(n); (n.children || []).forEach(walk); };
-      walk(await p.accessibility.snapshot());
-      return nodes;
-    };
-    const buttons = async () => (await tree()).filter(n => n.role === 'button').map(n => n.name);
+    const tree = () => accessibleNodes(p);
+    const buttons = () => accessibleButtons(p);
     // The tree's buttons once every wanted name is among them.
     const screen = async (what, want, seconds = 60) => {
       const end = Date.now() + seconds * 1000;
@@ -1337,12 +1340,7 @@ await check('screen reader: the bit tiles take the language chosen in the level 
   const context = await browser.createBrowserContext();
   try {
     const p = await openPage(context, 'en-US');
-    const buttons = async () => {
-      const nodes = [];
-      const walk = n => { if (n.role === 'button') nodes.push(n.name); (n.children || []).forEach(walk); };
-      walk(await p.accessibility.snapshot());
-      return nodes;
-    };
+    const buttons = () => accessibleButtons(p);
     const screen = async (what, want, seconds = 60) => {
       const end = Date.now() + seconds * 1000;
       for (;;) {
