@@ -59,6 +59,20 @@ float GateColumn::tableHeight() const {
     return tableBase + rowPitch * float(rows);
 }
 
+// At the largest text size the guide is as wide as the canvas leaves right of the machine; smaller, it
+// leaves the room to grow into.
+float GateColumn::guideWidth(float canvasWidth) const {
+    return std::max(1.0f, canvasWidth / 2 - right - guideLeft) / PlayerSettings::kLargeTextScale;
+}
+
+float GateColumn::leftEdge() const {
+    eng::Canvas* canvas = table ? table->canvas() : nullptr;
+    if (!canvas) return 0;
+    const float w = canvas->rect().width();
+    const float s = eng::UISystem::textScale();
+    return w / 2 - right - width * s;
+}
+
 void GateColumn::layOut() {
     eng::Canvas* canvas = table ? table->canvas() : nullptr;
     if (!canvas) return;
@@ -66,9 +80,7 @@ void GateColumn::layOut() {
     const float s = eng::UISystem::textScale();
     const float halfW = area.width() / 2, halfH = area.height() / 2;
 
-    // At the largest text size the guide is as wide as the canvas leaves right of the machine; smaller,
-    // it leaves the room to grow into.
-    const float guideWidth = std::max(1.0f, halfW - right - guideLeft) / PlayerSettings::kLargeTextScale;
+    const float guideWidth = this->guideWidth(area.width());
 
     // Below the top row's button where the column, grown, would reach under it.
     float at = top;

@@ -48,10 +48,15 @@ public:
 
     // The table's height at the normal text size, for the rows it shows.
     float tableHeight() const;
+    // How far left (canvas units from the middle) the table and the card reach at the current text size,
+    // shown or not: what lies left of it is never covered by them. (The guide, gone at the first Start,
+    // keeps right of `guideLeft`.)
+    float leftEdge() const;
     bool folded() const { return folded_; }
 
 private:
     void layOut();
+    float guideWidth(float canvasWidth) const;
     std::vector<eng::Vec2> cardOffsets_;  // the card's buttons from the card's corner, at scale 1
     bool folded_ = false;
 };

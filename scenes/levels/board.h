@@ -22,6 +22,7 @@ struct TipPlace {
     float pitch = 230;
     eng::Vec2 bubble{820, 300};
     eng::Vec2 bubbleAt{320, -260};
+    float largeSpread = 0;  // what each tip moves right of the one before at the large text size
 };
 void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& key, int i,
              const std::string& labelKey);

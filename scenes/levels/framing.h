@@ -3,6 +3,7 @@
 // runs to the right, a smaller x stands higher), with a narrow field so that the machine stays square
 // on although it may stand off the screen's centre.
 #include "eng/math.h"
+#include "levels/MachineFraming.h"
 
 namespace eng {
 class Camera;
@@ -16,12 +17,7 @@ namespace rb::scenes {
 
 // The part of the 1920x1080 canvas the panels leave for the machine, in canvas units (centre origin,
 // y up).
-struct MachineView {
-    eng::Vec2 centre{0, 0};
-    eng::Vec2 size{1920, 1080};
-    float room = 1.0f;         // the machine's share of the view, as a margin factor around it
-    float minPerPixel = 0.0f;  // world units per canvas unit at least, so a small machine is not blown up
-};
+using MachineView = MachineField;
 
 // Points the camera so that the whole machine fills `view`, its centre at the view's centre.
 void frameMachine(eng::Camera& camera, const layout::Plan& plan, const MachineView& view);

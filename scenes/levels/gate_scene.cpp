@@ -38,11 +38,15 @@ namespace {
 // Canvas units, centre origin, y up.
 constexpr float kBarY = -400;    // the bottom bar's buttons
 constexpr Vec2 kTile{200, 200};  // A and B
-// A finger's gap between each of them: Start and Reset must never be taken for one another. Spaced so
-// that they still clear each other grown by the large text size, and Reset the guide and the done card.
+// A finger's gap between each of them: Start and Reset must never be taken for one another. Grown by the
+// large text size they spread (kLargeShift), to a finger's gap on a phone's small canvas units, and Reset
+// keeps clear of the done card.
 constexpr Vec2 kAAt{-805, kBarY}, kBAt{-550, kBarY};
-constexpr Vec2 kStartAt{-245, kBarY}, kStartSize{280, 170};
-constexpr Vec2 kResetAt{70, kBarY}, kResetSize{220, kMinTarget};
+constexpr Vec2 kStartAt{-265, kBarY}, kStartSize{240, 170};
+constexpr Vec2 kResetAt{20, kBarY}, kResetSize{200, kMinTarget};
+namespace large_shift {
+constexpr Vec2 kA{-20, 0}, kB{9, 0}, kStart{33, 0}, kReset{57, 0};
+}
 // The right-hand column hangs from the canvas's right edge, so a wide phone's margins go to the machine:
 // the truth table (or the half adder's display), below it the guide or the table-complete card
 // (GateColumn lays them out).
@@ -52,8 +56,10 @@ constexpr Vec2 kTableSize{600, 520};  // as tall as four rows
 constexpr Vec2 kCardSize{556, 300};
 // The guide keeps right of the machine and clear of Reset grown by the large text size.
 constexpr float kGuideLeft = 240;
-// The tips' bubble opens left of the table, grown or not.
-constexpr TipPlace kTips{.bubbleAt = {-40, -260}};
+// The tips' bubble opens left of the table, grown or not. Grown, the tips spread to a finger's gap on a
+// phone's canvas units: from the system button (which a 4:3 screen's canvas brings next to the first
+// tip) and from each other.
+constexpr TipPlace kTips{.bubbleAt = {-40, -260}, .largeSpread = 26};
 // What the panels leave of the screen for the machine; a narrow field keeps it square on although it
 // stands left of the screen's centre. Clear of the left edge, where a 4:3 screen has no margin for the
 // caption plates, and of the tiles' captions below.
@@ -156,9 +162,14 @@ Panel makeInputPanel(GameObject& canvas, bool showB) {
     // Child 0 holds reset, children 1 and 2 are the A and B tiles; then start, next and reset-scene.
     auto& reset = makeButton(root, "ResetBtn", kResetAt, kResetSize, palette::kQuiet);
     fromTable(labelOf(reset), "PanelReset");
-    bitButton(root, "ABtn", kAAt, "LabelA");
+    auto& a = bitButton(root, "ABtn", kAAt, "LabelA");
     auto& b = bitButton(root, "BBtn", kBAt, "LabelB");
     auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, palette::kGo);
+    for (auto [button, shift] : {std::pair{&reset, large_shift::kReset},
+                                 {&a, large_shift::kA},
+                                 {&b, large_shift::kB},
+                                 {&start, large_shift::kStart}})
+        button->gameObject().getComponent<eng::RectTransform>()->largeTextShift = shift;
     fromTable(labelOf(start), "PanelStart");
     labelOf(start).fontSize = 60;
 
@@ -387,6 +398,11 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
     column.guideFont = kMinText;
     column.wideGuideFont = kBodyText;
     column.clearOf = level.viewReset->gameObject().getComponent<eng::RectTransform>();
+    auto& framing = level.camera->gameObject().addComponent<MachineFraming>();
+    framing.min = machine.machine.plan.min;
+    framing.max = machine.machine.plan.max;
+    framing.field = kMachineView;
+    framing.column = &column;
     if (d.tables.empty()) {
         makeHalfFree(canvas, *panel.ui);
         column.table = canvas.find("HalfFree")->getComponent<eng::RectTransform>();
@@ -407,6 +423,10 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
         board.nextLabel = panel.nextLabel;
     }
     if (d.guide) makeGuide(canvas, column);
+    // Two tips spread at the large text size push the button beside them along.
+    if (d.tips.size() > 1)
+        level.viewReset->gameObject().getComponent<eng::RectTransform>()->largeTextShift.x +=
+            kTips.largeSpread * float(d.tips.size() + 1);
     for (std::size_t i = 0; i < d.tips.size(); ++i)
         // Two tips side by side need names a child can tell apart.
         makeTip(canvas, kTips, d.tips[i], int(i),

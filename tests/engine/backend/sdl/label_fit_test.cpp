@@ -23,14 +23,17 @@
 #include "boot/AdBannerTexts.h"
 #include "build_list.h"
 #include "eng/application.h"
+#include "eng/backend/gl/camera_view.h"
 #include "eng/backend/gl/ui_collect.h"
 #include "eng/engine.h"
 #include "eng/game_object.h"
 #include "eng/log.h"
+#include "eng/render.h"
 #include "eng/ui/ui.h"
 #include "levels/BinaryAnimShow.h"
 #include "levels/GuideText.h"
 #include "levels/LevelBoard.h"
+#include "levels/MachineFraming.h"
 #include "levels/SoloLogicUI.h"
 #include "menus/MainUI.h"
 #include "menus/SettingsPanel.h"
@@ -382,6 +385,8 @@ protected:
         };
         const bool tables = !engine.findAll<rb::LevelBoard>(true).empty();
         if (card) card->setActive(false);
+        showGuide(false);
+        machineClear("the table");
         showGuide(true);
         panelsApart("the guide");
         for (auto* tip : tips) {
@@ -396,10 +401,43 @@ protected:
             for (auto* go : {card, next, again})
                 if (go) go->setActive(true);
             panelsApart("the done card");
+            machineClear("the done card");
             for (auto* go : {card, next, again})
                 if (go) go->setActive(false);
         }
         frame();
+    }
+    // The machine, as its camera shows it at rest, lies under none of the column's lasting panels (the
+    // table, the done card): a grown table must not hide the outputs it asks about.
+    void machineClear(const std::string& when) {
+        auto framings = engine.findAll<rb::MachineFraming>();
+        if (framings.empty()) return;
+        frame();
+        const rb::MachineFraming& f = *framings.front();
+        const eng::Vec2 screen = engine.screenSize();
+        const eng::gl::CameraView view = eng::gl::makeCameraView(
+            eng::gl::cameraFor(f.gameObject().getComponent<eng::Camera>(), {}, screen.x / screen.y), {},
+            screen, eng::UISystem::reservedTop());
+        eng::Rect drawn{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (int c = 0; c < 8; ++c) {
+            const eng::Vec3 p{c & 1 ? f.max.x : f.min.x, c & 2 ? f.max.y : f.min.y,
+                              c & 4 ? f.max.z : f.min.z};
+            eng::Vec2 at;
+            if (!view.toScreen(p, screen, &at)) continue;
+            drawn.min = glm::min(drawn.min, at);
+            drawn.max = glm::max(drawn.max, at);
+        }
+        for (auto* img : engine.findAll<eng::Image>()) {
+            const std::string& n = img->gameObject().name();
+            if ((n != "TruthTable" && n != "HalfFree" && n != "DoneCard") || !img->enabled() ||
+                !img->gameObject().activeInHierarchy())
+                continue;
+            const eng::Rect r = img->gameObject().getComponent<eng::RectTransform>()->screenRect();
+            if (r.width() > 0 && std::min(r.max.x, drawn.max.x) > std::max(r.min.x, drawn.min.x) + 1 &&
+                std::min(r.max.y, drawn.max.y) > std::max(r.min.y, drawn.min.y) + 1)
+                misfits.push_back(when + ": " + pathOf(img->gameObject()) + " lies over the machine" +
+                                  str(r) + str(drawn));
+        }
     }
     static std::string str(const eng::Rect& r) {
         return " [" + std::to_string(int(r.min.x)) + "," + std::to_string(int(r.min.y)) + " " +
