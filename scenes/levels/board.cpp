@@ -19,8 +19,8 @@ void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& 
     fromTable(labelOf(b), labelKey);
     // Down by what it grows upward at the large text size, as the rest of the top row (and along by its
     // spread).
-    b.gameObject().getComponent<eng::RectTransform>()->largeTextShift = {place.largeSpread * float(i + 1),
-                                                                         kTopRowLargeDrop};
+    b.gameObject().getComponent<eng::RectTransform>()->largeTextShift = {
+        place.largeFirst + place.largeSpread * float(i), kTopRowLargeDrop};
     const eng::Vec2 at = place.bubbleAt - step;
     makeTile(b.gameObject(), "Backdrop", at, place.bubble, palette::kBubble);
     auto& text = makeLabel(b.gameObject(), "TipText", at, place.bubble - eng::Vec2(40, 30), "", kMinText);

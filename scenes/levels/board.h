@@ -22,7 +22,8 @@ struct TipPlace {
     float pitch = 230;
     eng::Vec2 bubble{820, 300};
     eng::Vec2 bubbleAt{320, -260};
-    float largeSpread = 0;  // what each tip moves right of the one before at the large text size
+    // At the large text size the first tip moves right by largeFirst, each next one largeSpread more.
+    float largeFirst = 0, largeSpread = 0;
 };
 void makeTip(eng::GameObject& canvas, const TipPlace& place, const std::string& key, int i,
              const std::string& labelKey);

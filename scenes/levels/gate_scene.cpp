@@ -59,7 +59,7 @@ constexpr float kGuideLeft = 240;
 // The tips' bubble opens left of the table, grown or not. Grown, the tips spread to a finger's gap on a
 // phone's canvas units: from the system button (which a 4:3 screen's canvas brings next to the first
 // tip) and from each other.
-constexpr TipPlace kTips{.bubbleAt = {-40, -260}, .largeSpread = 26};
+constexpr TipPlace kTips{.bubbleAt = {-40, -260}, .largeFirst = 26, .largeSpread = 26};
 // What the panels leave of the screen for the machine; a narrow field keeps it square on although it
 // stands left of the screen's centre. Clear of the left edge, where a 4:3 screen has no margin for the
 // caption plates, and of the tiles' captions below.
@@ -426,7 +426,7 @@ void buildGateLevel(eng::Scene& scene, const GateLevelDesign& d) {
     // Two tips spread at the large text size push the button beside them along.
     if (d.tips.size() > 1)
         level.viewReset->gameObject().getComponent<eng::RectTransform>()->largeTextShift.x +=
-            kTips.largeSpread * float(d.tips.size() + 1);
+            kTips.largeFirst + kTips.largeSpread * float(d.tips.size());
     for (std::size_t i = 0; i < d.tips.size(); ++i)
         // Two tips side by side need names a child can tell apart.
         makeTip(canvas, kTips, d.tips[i], int(i),

@@ -18,10 +18,12 @@
 #include "eng/ui/ui.h"
 #include "layout/layout.h"
 #include "level_scene.h"
+#include "levels/FingerSpread.h"
 #include "levels/GrowWithText.h"
 #include "levels/board.h"
 #include "levels/framing.h"
 #include "levels/machines.h"
+#include "menus/SceneSytem.h"
 #include "prefabs/palette.h"
 #include "sim/PlusTrakes.h"
 #include "ui_kit.h"
@@ -42,6 +44,7 @@ namespace {
 // size with a finger's gap to the next, and apart by what they grow at the large text size (a row on the
 // bottom edge grows up from it).
 constexpr float kTopY = kTopRowY;
+constexpr float kSystemButtonWidth = 200;
 constexpr Vec2 kTopEdge{0.5f, 1.0f};
 constexpr Vec2 kPlayAt{140, kTopY}, kPauseAt{370, kTopY}, kRunSize{180, kMinTarget};
 constexpr Vec2 kSpeedCaptionAt{520, kTopY}, kSubAt{640, kTopY}, kDigitAt{762, kTopY}, kAddAt{880, kTopY};
@@ -58,6 +61,18 @@ constexpr float kOutCellsY = -458, kOutWeightsY = -380, kOutBit0X = 895, kOutPit
 // Cells small enough to grow by the large text size without touching.
 constexpr Vec2 kOutCell{90, 90};
 constexpr Vec2 kOutCaptionAt{560, -300}, kOutValueAt{790, -300};
+// Grown by the large text size, the bottom band spreads to a finger's gap (FingerSpread): the bits apart
+// (bit 0 moves furthest, "=", the value and Start and Reset with it), A's row up from B's, the weights
+// above it; the result's caption keeps clear of Start.
+namespace large {
+constexpr float kGrownGap = kBitPitch - kMinTarget * 1.25f;
+constexpr float kRowAUp = 26, kWeightsUp = 36;
+constexpr Vec2 kOutCaptionShift{20, 0};
+constexpr Vec2 bitSteps(int i) {
+    return {float(3 - i), 0};
+}
+constexpr Vec2 kAfterBits = bitSteps(0);
+}  // namespace large
 // The machine between the top bar and the bottom band.
 constexpr MachineView kAdderView{.centre = {0, 108}, .size = {1880, 500}, .room = 1.03f};
 
@@ -119,20 +134,27 @@ namespace {
 // ---- input panel
 // A row: caption, the panel (its children are the bits, bit 0 first, drawn right to left), "=" and the
 // value. Returns the panel.
-InputButton& inputRow(GameObject& parent, const std::string& name, float y, const char* captionKey) {
+InputButton& inputRow(GameObject& parent, const std::string& name, float y, const char* captionKey,
+                      float largeUp, FingerSpread& spread) {
+    auto spreads = [&](auto& widget, Vec2 steps) {
+        spread.items.push_back(
+            {widget.gameObject().template getComponent<eng::RectTransform>(), {0, largeUp}, steps});
+    };
     auto& row = makeFill(parent, name);
-    tableLabel(row, "Caption", {kCaptionX, y}, {110, 110}, captionKey, 72);
+    spreads(tableLabel(row, "Caption", {kCaptionX, y}, {110, 110}, captionKey, 72), {0, 0});
     auto& bits = makeFill(row, "Bits");
     auto& panel = bits.addComponent<InputButton>();
     for (int i = 0; i < 4; ++i) {
         auto& b = makeButton(bits, "Bit" + std::to_string(i), {kBit0X - kBitPitch * float(i), y}, kBitTile,
                              Color::black());
+        spreads(b, large::bitSteps(i));
         labelOf(b).fontSize = 76;
         labelOf(b).text = "0";
         labelOf(b).color = Color::white();
     }
-    makeLabel(row, "Equals", {kEqualsX, y}, {60, 110}, "=", 64, palette::kLight);
+    spreads(makeLabel(row, "Equals", {kEqualsX, y}, {60, 110}, "=", 64, palette::kLight), large::kAfterBits);
     panel.textValue = &makeLabel(row, "Value", {kValueX, y}, {120, 110}, "0", 72, palette::kLight);
+    spreads(*panel.textValue, large::kAfterBits);
     panel.editorSetup();
     return panel;
 }
@@ -149,18 +171,28 @@ GameObject& bottomBand(GameObject& parent, const std::string& name, Side side) {
 PlusButtonUI& makePlusPanel(GameObject& ui) {
     auto& root = bottomBand(ui, "PlusButtonUI", Side::Left);
     auto& plus = root.addComponent<PlusButtonUI>();
+    auto& spread = root.addComponent<FingerSpread>();
+    spread.grownGap = large::kGrownGap;
+    spread.fingerGap = 9;  // 8 and a pixel's rounding
     // What each place is worth, above A's bits.
-    for (int i = 0; i < 4; ++i)
-        makeLabel(root, "Weight" + std::to_string(i), {kBit0X - kBitPitch * float(i), kWeightsY}, {110, 50},
-                  std::to_string(1 << i), kMinText, colour::kWeight);
-    plus.inputButtonA = &inputRow(root, "InputA", kRowA, "LabelA");
-    plus.inputButtonB = &inputRow(root, "InputB", kRowB, "LabelB");
+    for (int i = 0; i < 4; ++i) {
+        auto& w = makeLabel(root, "Weight" + std::to_string(i), {kBit0X - kBitPitch * float(i), kWeightsY},
+                            {110, 50}, std::to_string(1 << i), kMinText, colour::kWeight);
+        spread.items.push_back(
+            {w.gameObject().getComponent<eng::RectTransform>(), {0, large::kWeightsUp}, large::bitSteps(i)});
+    }
+    plus.inputButtonA = &inputRow(root, "InputA", kRowA, "LabelA", large::kRowAUp, spread);
+    plus.inputButtonB = &inputRow(root, "InputB", kRowB, "LabelB", 0, spread);
     auto& start = makeButton(root, "StartBtn", kStartAt, kStartSize, palette::kGo);
+    spread.items.push_back(
+        {start.gameObject().getComponent<eng::RectTransform>(), {0, large::kRowAUp}, large::kAfterBits});
     fromTable(labelOf(start), "FullStart");
     labelOf(start).fontSize = 56;
     plus.plusBtu = &start;
     plus.plusShadow = start.gameObject().getComponent<eng::Shadow>();
     auto& reset = makeButton(root, "ResetBtn", kResetAt, kResetSize, palette::kQuiet);
+    spread.items.push_back(
+        {reset.gameObject().getComponent<eng::RectTransform>(), {0, 0}, large::kAfterBits});
     fromTable(labelOf(reset), "PanelReset");
     plus.resetBtu = &reset;
     return plus;
@@ -169,7 +201,10 @@ PlusButtonUI& makePlusPanel(GameObject& ui) {
 // ---- output view
 void makeOutput(GameObject& canvas) {
     auto& row = bottomBand(canvas, "Output", Side::Right);
-    tableLabel(row, "Caption", kOutCaptionAt, {300, 90}, "FullSumCaption", 52);
+    tableLabel(row, "Caption", kOutCaptionAt, {300, 90}, "FullSumCaption", 52)
+        .gameObject()
+        .getComponent<eng::RectTransform>()
+        ->largeTextShift = large::kOutCaptionShift;
     auto& cells = makeFill(row, "Cells");
     auto& view = cells.addComponent<OutputView>();
     for (int i = 0; i < 5; ++i) {
@@ -202,7 +237,11 @@ PlayButtonUI& makePlayPanel(GameObject& ui) {
     // The top row moves down by what its buttons grow upward, keeping its gap under the banner.
     root.getComponent<eng::RectTransform>()->largeTextShift = {0, kTopRowLargeDrop};
     auto& play = root.addComponent<PlayButtonUI>();
-    runButton(root, "PlayBtn", kPlayAt, "FullTurbo", colour::kTurbo, "FullPlay", colour::kPlay);
+    // Grown, Play moves into the room the tips leave, a finger's gap from Pause.
+    runButton(root, "PlayBtn", kPlayAt, "FullTurbo", colour::kTurbo, "FullPlay", colour::kPlay)
+        .gameObject()
+        .getComponent<eng::RectTransform>()
+        ->largeTextShift = {-24, 0};
     runButton(root, "PauseBtn", kPauseAt, "FullPause", colour::kPause, "FullStep", colour::kStep);
     play.editorSetup();
     return play;
@@ -253,8 +292,20 @@ void buildFullLevel(eng::Scene& scene, int number) {
     ui.playPanel = &makePlayPanel(uiGo).gameObject();
     ui.speedPanel = &makeSpeedPanel(uiGo).gameObject();
     makeOutput(canvas);
-    // Beside the system button as in the gate levels, with a wider bubble for the longer tips.
-    const TipPlace tips{.at = {-320, kTopY}, .bubble = {880, 300}, .bubbleAt = {320, -260}};
+    // The last level's system button shows the menu mark alone, so it needs no more than a finger's room:
+    // the top row then has the width to spread its tips at the large text size.
+    if (level.system && level.system->sysBtn) {
+        auto* rt = level.system->sysBtn->gameObject().getComponent<eng::RectTransform>();
+        rt->sizeDelta = {kSystemButtonWidth, kMinTarget};
+        rt->setAnchoredPosition({24 + kSystemButtonWidth / 2, kTopY});
+    }
+    // Beside the system button as in the gate levels, with a wider bubble for the longer tips; grown, they
+    // move left into the room the narrow system button leaves, and apart.
+    const TipPlace tips{.at = {-320, kTopY},
+                        .bubble = {880, 300},
+                        .bubbleAt = {320, -260},
+                        .largeFirst = -78,
+                        .largeSpread = 26};
     makeTip(canvas, tips, "TipFull", 0, "TipsButton1");
     makeTip(canvas, tips, "TipSpeed", 1, "TipsButton2");
 }
