@@ -131,10 +131,12 @@ void render(const AudioClip& clip, double pos, bool loop, float gain, float* out
         float* o = out + std::size_t(i) * std::size_t(channels);
         if (i0 == n - 1) {
             // The last frame blends into the first when looping, into itself otherwise.
-            const std::int16_t* a = clip.samples.data() + std::size_t(i0) * std::size_t(cc);
-            const std::int16_t* b = loop ? clip.samples.data() : a;
+            const std::int16_t *a = nullptr, *b = nullptr;
             std::int16_t fa[8] = {}, fb[8] = {};  // a stream's (at most 8 channels), out of its window
-            if (stream) {
+            if (!stream) {
+                a = clip.samples.data() + std::size_t(i0) * std::size_t(cc);
+                b = loop ? clip.samples.data() : a;
+            } else {
                 auto last = stream->frames(n - 1, 1);
                 std::copy_n(last.begin(), std::min<std::size_t>(last.size(), 8), fa);
                 if (loop) {
