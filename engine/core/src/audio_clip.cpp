@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -181,29 +182,49 @@ SampleStream::~SampleStream() {
     ::close(fd_);
 }
 
+void SampleStream::fill(long long at) const {
+    // The window starts at the frame asked for: playing on (and the frame after, which the mixer
+    // blends in) stays inside it.
+    first_ = std::clamp<long long>(at, 0, std::max<long long>(frames_ - 1, 0));
+    count_ = std::min(kWindowFrames, frames_ - first_);
+    const std::size_t n = std::size_t(count_) * std::size_t(channels_);
+    window_.resize(n);
+    // Read straight into the window: the file's little-endian samples are the machine's own on
+    // every target the game ships for, and swapped in place otherwise.
+    auto* bytes = reinterpret_cast<unsigned char*>(window_.data());
+    const std::size_t want = n * 2;
+    std::size_t got = 0;
+    while (got < want) {
+        ssize_t r = ::pread(fd_, bytes + got, want - got,
+                            off_t(dataAt_ + std::size_t(first_) * std::size_t(channels_) * 2 + got));
+        if (r <= 0) break;  // cut short or unreadable: what is missing stays silent
+        got += std::size_t(r);
+    }
+    std::fill(window_.begin() + std::ptrdiff_t(got / 2), window_.end(), std::int16_t(0));
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t k = 0; k < got / 2; ++k) window_[k] = std::int16_t(le16(bytes + 2 * k));
+    }
+}
+
 const std::int16_t* SampleStream::frame(long long i) const {
     if (i < first_ || i >= first_ + count_) {
-        // The window starts at the frame asked for: playing on (and the frame after, which the
-        // mixer blends in) stays inside it.
-        first_ = std::clamp<long long>(i, 0, std::max<long long>(frames_ - 1, 0));
-        count_ = std::min(kWindowFrames, frames_ - first_);
-        const std::size_t bytes = std::size_t(count_) * std::size_t(channels_) * 2;
-        bytes_.resize(bytes);
-        window_.assign(std::size_t(count_) * std::size_t(channels_), 0);
-        std::size_t got = 0;
-        while (got < bytes) {
-            ssize_t r = ::pread(fd_, bytes_.data() + got, bytes - got,
-                                off_t(dataAt_ + std::size_t(first_) * std::size_t(channels_) * 2 + got));
-            if (r <= 0) break;  // cut short or unreadable: what is missing stays silent
-            got += std::size_t(r);
-        }
-        for (std::size_t k = 0; k + 1 < got; k += 2) window_[k / 2] = std::int16_t(le16(&bytes_[k]));
+        fill(i);
         if (i < first_ || i >= first_ + count_) {
             static const std::int16_t kSilence[8] = {};
             return kSilence;
         }
     }
     return &window_[std::size_t(i - first_) * std::size_t(channels_)];
+}
+
+std::span<const std::int16_t> SampleStream::frames(long long first, long long want) const {
+    if (first < 0 || first >= frames_ || want <= 0) return {};
+    // Refill only when the window holds fewer than a fresh one would.
+    const long long need = std::min({want, kWindowFrames, frames_ - first});
+    if (first < first_ || first + need > first_ + count_) fill(first);
+    const long long have = std::min(want, first_ + count_ - first);
+    return {window_.data() + std::size_t(first - first_) * std::size_t(channels_),
+            std::size_t(have) * std::size_t(channels_)};
 }
 
 ClipPtr openWavFile(const std::string& path, const std::string& name, std::size_t streamAbove,

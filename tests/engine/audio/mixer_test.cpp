@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "eng/audio/tone.h"
@@ -181,6 +182,148 @@ TEST(Mixer, AStreamedClipMixesAsTheClipHeldWhole) {
     }
     EXPECT_GT(level(y, 2, 1).peak, 0.5f);
 }
+
+// ---- mixing a run of frames at a time
+
+// Device frames worked out one at a time from the clip's samples: what the mixer's runs of frames,
+// held whole or read from a stream's window, must give sample for sample.
+struct PlainVoice {
+    std::vector<std::int16_t> samples;
+    int cc = 1, clipRate = 44100;
+    bool loop = true;
+    float level = 1;
+    double pos = 0;
+    bool playing = true;
+
+    void mix(float* out, int frames, int channels, int rate) {
+        const long long n = static_cast<long long>(samples.size()) / cc;
+        const double step = double(clipRate) / double(rate);
+        for (int i = 0; playing && i < frames; ++i) {
+            double p = pos + double(i) * step;
+            if (loop) {
+                p = std::fmod(p, double(n));
+            } else if (p >= double(n)) {
+                break;
+            }
+            long long i0 = std::min(static_cast<long long>(p), n - 1);
+            long long i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : n - 1);
+            float frac = float(p - double(i0));
+            auto at = [&](int ch) {
+                float a = float(samples[std::size_t(i0 * cc + ch)]) * (1.0f / 32768.0f);
+                float b = float(samples[std::size_t(i1 * cc + ch)]) * (1.0f / 32768.0f);
+                return a + (b - a) * frac;
+            };
+            float* o = out + std::size_t(i) * std::size_t(channels);
+            if (cc == channels) {
+                for (int ch = 0; ch < channels; ++ch) o[ch] = 0.0f + at(ch) * level;
+            } else if (channels == 1) {
+                float sum = 0;
+                for (int ch = 0; ch < cc; ++ch) sum += at(ch);
+                o[0] = 0.0f + sum / float(cc) * level;
+            } else {
+                for (int ch = 0; ch < channels; ++ch) o[ch] = 0.0f + at(std::min(ch, cc - 1)) * level;
+            }
+        }
+        if (!playing) return;
+        pos += double(frames) / double(rate) * double(clipRate);
+        if (pos >= double(n)) {
+            if (loop) {
+                pos = std::fmod(pos, double(n));
+            } else {
+                playing = false;
+            }
+        }
+    }
+};
+
+struct RunCase {
+    const char* what;
+    int clipChannels;
+    int deviceRate;
+    int deviceChannels;
+    int block;
+    bool loop = true;
+};
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class MixRuns : public ::testing::TestWithParam<RunCase> {};
+
+// Across the loop's seam, the read window's edges and the clip's end, at the clip's own rate (copied)
+// or another (resampled), a clip held whole and the same clip streamed from its file both sound exactly
+// as frames worked out one at a time.
+TEST_P(MixRuns, HeldAndStreamedClipsGiveThePlainSamples) {
+    const auto& c = GetParam();
+    const int cc = c.clipChannels;
+    const long long frames = 2 * eng::SampleStream::kWindowFrames + 7023;  // two windows and a part
+    auto held = std::make_shared<eng::AudioClip>();
+    held->name = "tone";
+    held->channels = cc;
+    held->sampleRate = 44100;
+    for (long long i = 0; i < frames; ++i)
+        for (int ch = 0; ch < cc; ++ch)
+            held->samples.push_back(
+                eng::toSample(0.6f * float(std::sin(2 * 3.14159265 * 300 * double(i) / 44100 + ch))));
+    std::string data;
+    for (std::int16_t v : held->samples)
+        for (int shift : {0, 8}) data += char((std::uint16_t(v) >> shift) & 0xFF);
+    auto le = [](std::uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    std::string file = "RIFF" + le(std::uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
+                       le(std::uint32_t(cc), 2) + le(44100, 4) + le(std::uint32_t(44100 * 2 * cc), 4) +
+                       le(std::uint32_t(2 * cc), 2) + le(16, 2) + "data" + le(std::uint32_t(data.size()), 4) +
+                       data;
+    auto path =
+        (std::filesystem::temp_directory_path() / ("rb_mixer_runs_" + std::to_string(cc) + ".wav")).string();
+    std::ofstream(path, std::ios::binary) << file;
+    std::string why;
+    eng::ClipPtr streamed = eng::openWavFile(path, "music", 0, &why);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(streamed && streamed->stream) << why;
+
+    SoftwareMixer mixer;
+    auto a = mixer.createVoice();
+    SoftwareMixer other;  // the streamed clip alone
+    auto s = other.createVoice();
+    for (auto [m, v, clip] : {std::tuple{&mixer, a, eng::ClipPtr(held)}, std::tuple{&other, s, streamed}}) {
+        m->setClip(v, clip);
+        m->setLoop(v, c.loop);
+        m->setVolume(v, 0.7f);
+        m->play(v);
+    }
+    PlainVoice plain{held->samples, cc, 44100, c.loop, 0.7f};
+    const int ch = c.deviceChannels;
+    std::vector<float> x(std::size_t(c.block * ch)), y(x.size()), want(x.size());
+    // Long enough for the clip's end to pass twice.
+    const int blocks = int(2.2 * double(frames) * c.deviceRate / 44100 / c.block) + 1;
+    for (int block = 0; block < blocks; ++block) {
+        std::fill(want.begin(), want.end(), 0.0f);
+        plain.mix(want.data(), c.block, ch, c.deviceRate);
+        mixer.mix(x.data(), c.block, ch, c.deviceRate);
+        other.mix(y.data(), c.block, ch, c.deviceRate);
+        ASSERT_EQ(x, want) << "held whole, block " << block;
+        ASSERT_EQ(y, want) << "streamed, block " << block;
+    }
+    EXPECT_EQ(mixer.isPlaying(a), c.loop);
+    EXPECT_EQ(other.isPlaying(s), c.loop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, MixRuns,
+    ::testing::Values(RunCase{"stereo resampled to 48 kHz", 2, 48000, 2, 1024},
+                      RunCase{"stereo at its own rate, copied", 2, 44100, 2, 1024},
+                      RunCase{"mono to stereo at its own rate in odd blocks", 1, 44100, 2, 1000},
+                      RunCase{"mono to stereo resampled", 1, 48000, 2, 4096},
+                      RunCase{"stereo onto a mono device", 2, 48000, 1, 1024},
+                      RunCase{"three channels onto stereo, downsampled", 3, 22050, 2, 777},
+                      RunCase{"blocks longer than a read window", 2, 44100, 2, 20000},
+                      RunCase{"played once to its end", 2, 48000, 2, 1024, false},
+                      RunCase{"played once at its own rate", 1, 44100, 1, 4096, false}),
+    caseName<RunCase>);
 
 // Audible: what a page's sound output rests on. A voice turned down to nothing, or a one-shot at no
 // volume, is silence; a played-out clip is too.

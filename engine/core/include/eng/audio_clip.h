@@ -20,22 +20,29 @@ public:
     SampleStream& operator=(const SampleStream&) = delete;
 
     long long frames() const { return frames_; }
-    // Held while frame() is used: the device's thread mixes while the game may start the same clip.
+    // Held while frame() or frames() is used: the device's thread mixes while the game may start the
+    // same clip.
     std::mutex& mutex() const { return mutex_; }
     // Frame i's samples (channels of them), valid until the next call; silence where the file no
     // longer gives them (cut or unreadable since it was opened).
     const std::int16_t* frame(long long i) const;
+    // Frames first.. on as one run of interleaved samples, valid until the next call: up to want of
+    // them, fewer only at the clip's end or beyond one window. Empty when first is not a frame of the
+    // clip. The mixer reads a block's worth at a time this way.
+    std::span<const std::int16_t> frames(long long first, long long want) const;
 
     static constexpr long long kWindowFrames = 16384;
 
 private:
+    // Reads the window starting at frame at.
+    void fill(long long at) const;
+
     int fd_;
     std::size_t dataAt_;
     long long frames_;
     int channels_;
     mutable std::mutex mutex_;
     mutable std::vector<std::int16_t> window_;
-    mutable std::vector<unsigned char> bytes_;
     mutable long long first_ = 0, count_ = 0;
 };
 
