@@ -369,7 +369,9 @@ void BM_StartupToMenu(benchmark::State& state) {
          writeScript(
              "accept.txt",
              "wait 0.5\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[0]\nwait 0.5\nquit\n")});
-    std::string script = writeScript("menu.txt", "until-log \"To main.\" 10\nframes 2\nquit\n");
+    // Ends with the menu's first frame on screen: a count of steps would end before it where the boot's
+    // frame is slow (its steps run in one frame) and after a few more where it is fast.
+    std::string script = writeScript("menu.txt", "until-log \"To main.\" 10\nuntil-shown\nquit\n");
     long rss = 0;
     for (auto _ : state) {
         Run r = runGame({"--window", "1920x1080", "--data-dir", data, "--script", script});
