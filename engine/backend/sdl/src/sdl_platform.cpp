@@ -293,7 +293,8 @@ double SdlPlatform::waitForFrame() {
         // one budget after the last was, so the rate holds although a sleep ends a little late.
         const Uint64 budget = Uint64(freq / cap);
         Uint64 now = SDL_GetPerformanceCounter();
-        Uint64 due = (m.beat ? m.beat : m.frameStart) + budget;
+        // The first frame is not held: nothing shown before it sets a beat to keep.
+        Uint64 due = m.beat ? m.beat + budget : m.framesDrawn ? m.frameStart + budget : now;
         if (due + budget < now) due = now;  // far behind (a stall): a new beat from here
         if (now < due) {
             const auto ms = Uint32(double(due - now) * 1000 / freq);
