@@ -36,7 +36,8 @@ std::string usage() {
            "\n"
            "Exit status:\n"
            " 0  done\n"
-           " 1  an until-log timed out, or another failure (such as output that could not be written)\n"
+           " 1  an until-log or until-shown timed out, or another failure (such as output that could not be "
+           "written)\n"
            " 2  bad input (unknown option, unreadable or malformed script, a press path that names no "
            "button)\n";
 }

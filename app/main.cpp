@@ -458,7 +458,15 @@ int main(int argc, char** argv) {
             eng::Log::error("--screenshot " + opt.screenshot + ": " + why);
     }
     eng::Application::setFullscreenControl(nullptr, nullptr);
+    const int code = outcome.gameQuit ? engine.exitCode() : outcome.exitCode;
     std::cout.flush();
-    if (outcome.gameQuit) return engine.exitCode();
-    return outcome.exitCode;
+    if (windowed) {
+        // Leaving a window, nothing is left to keep: the save and the settings were written whole as
+        // they changed, and the log is flushed line by line. Taking the scenes, the sound device's
+        // thread, the GL driver and the display connection apart would cost the player a tenth of a
+        // second more before the program is gone; the system takes them all back at once.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -141,6 +141,9 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
             if (c.seconds <= 0 || c.seconds > kMaxSeconds)
                 return bad("until-log needs a timeout above 0 and at most 86400 seconds");
             c.kind = K::UntilLog;
+        } else if (verb == "until-shown") {
+            if (w.size() != 1) return bad("until-shown takes nothing after it");
+            c.kind = K::UntilShown;
         } else if (verb == "count") {
             if (w.size() != 2 || !identifier(w[1])) return bad("count needs a component type name");
             c.kind = K::Count;
@@ -305,6 +308,10 @@ bool ScriptRunner::begin(const ScriptCommand& c, std::optional<ScriptOutcome>& e
             if (!watchSeen()) return true;
             watch(nullptr);
             return false;
+        case K::UntilShown:
+            shownBefore_ = engine_.framesPresented();
+            realStart_ = engine_.unscaledTime();
+            return true;
         case K::Count: {
             int n = 0;
             for (eng::Component* comp : engine_.componentsInHierarchy(false))
@@ -439,6 +446,15 @@ bool ScriptRunner::resume(const ScriptCommand& c, std::optional<ScriptOutcome>& 
                            1);
             return false;
         }
+        case K::UntilShown:
+            // A frame presented after the last scene on its way has opened and started.
+            if (engine_.sceneChangePending() || engine_.sceneStartPending())
+                shownBefore_ = engine_.framesPresented();
+            if (quit || engine_.framesPresented() > shownBefore_) return false;
+            // A game that never settles (a scene opening another every step) must not hold the run.
+            if (engine_.unscaledTime() - realStart_ < kDefaultUntilTimeout) return true;
+            end = fail(c, "until-shown timed out after " + secondsText(kDefaultUntilTimeout) + " s", 1);
+            return false;
         default:
             return false;  // a press or tap: one frame
     }

@@ -40,6 +40,7 @@ struct ScriptCommand {
         Wait,
         Frames,
         UntilLog,
+        UntilShown,
         Count,
         Text,
         Rect,
@@ -148,6 +149,7 @@ private:
     // What the busy command waits for.
     int framesLeft_ = 0;
     double endTime_ = 0, realStart_ = 0;
+    unsigned long long shownBefore_ = 0;  // until-shown: frames presented before the scene settled
 };
 
 }  // namespace rb::app

@@ -12,6 +12,8 @@
 // process, with its peak resident memory (goals: under 0.5 s and 150 MB); the peak memory of the busiest
 // scene beside that of an empty SDL + GL window of the same size.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -359,6 +361,39 @@ std::string writeScript(const std::string& name, const std::string& text) {
     return p.string();
 }
 
+// Launch to exit, timed as scripts/perf-report times the reference window: the program spawned
+// without copying this process (posix_spawn, as Python's subprocess does), with no sound device as
+// the reference is run (SDL_AUDIODRIVER=dummy unless the caller chose one).
+Run launchGame(const std::vector<std::string>& args) {
+    std::string bin = RB_GAME_BINARY;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv{bin.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    if (!std::getenv("SDL_AUDIODRIVER")) env.emplace_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    Run r;
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, bin.c_str(), &io, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        rusage use{};
+        wait4(pid, &status, 0, &use);
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        r.maxRssKb = use.ru_maxrss;
+        r.status = status;
+    }
+    posix_spawn_file_actions_destroy(&io);
+    return r;
+}
+
 void BM_StartupToMenu(benchmark::State& state) {
     if (!openWindow()) return state.SkipWithError("no window");
     // A returning player who accepted the notice: the boot goes straight on to the menu.
@@ -369,16 +404,25 @@ void BM_StartupToMenu(benchmark::State& state) {
          writeScript(
              "accept.txt",
              "wait 0.5\npress Manager.privacySure\nwait 0.5\npress MainUI.mainBtn[0]\nwait 0.5\nquit\n")});
-    std::string script = writeScript("menu.txt", "until-log \"To main.\" 10\nframes 2\nquit\n");
+    // Ends with the menu's first frame on screen: a count of steps would end before it where the boot's
+    // frame is slow (its steps run in one frame) and after a few more where it is fast.
+    std::string script = writeScript("menu.txt", "until-log \"To main.\" 10\nuntil-shown\nquit\n");
+    constexpr int kRuns = 5;  // the median, as of the reference's five
     long rss = 0;
     for (auto _ : state) {
-        Run r = runGame({"--window", "1920x1080", "--data-dir", data, "--script", script});
-        if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
+        std::vector<double> times;
+        for (int i = 0; i < kRuns; ++i) {
+            Run r = launchGame({"--window", "1920x1080", "--data-dir", data, "--script", script});
+            if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) break;
+            times.push_back(r.seconds);
+            rss = std::max(rss, r.maxRssKb);
+        }
+        if (times.size() < std::size_t(kRuns)) {
             state.SkipWithError("the game did not reach the menu");
             break;
         }
-        state.SetIterationTime(r.seconds);
-        rss = std::max(rss, r.maxRssKb);
+        std::sort(times.begin(), times.end());
+        state.SetIterationTime(times[kRuns / 2]);
     }
     state.counters["peak_rss_MB"] = double(rss) / 1024;
     fs::remove_all(data);
@@ -479,7 +523,7 @@ BENCHMARK(BM_FrameAdderSizedMachine)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FramePacingFullAdderTurbo)->Unit(benchmark::kMillisecond)->Iterations(1500);
 BENCHMARK(BM_FramePacingEmpty)->Unit(benchmark::kMillisecond)->Iterations(1500);
-BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PeakMemoryBusiestScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PeakMemoryEmptyWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

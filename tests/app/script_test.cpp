@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "eng/application.h"
 #include "eng/backend/headless.h"
 #include "eng/engine.h"
+#include "eng/frame_loop.h"
 #include "eng/log.h"
 #include "eng/printable.h"
 #include "eng/ui/canvas.h"
@@ -35,12 +37,13 @@ TEST(Script, ParsesEveryCommand) {
         "wait 2.5\n"
         "frames 10\n"
         "until-log \"Save \\\"done\\\".\" 5\n"
+        "until-shown\n"
         "count Ball\n"
         "screenshot out.png\n"
         "quit\n",
         "t.txt");
     ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.commands.size(), 13u);
+    ASSERT_EQ(s.commands.size(), 14u);
     EXPECT_EQ(s.commands[0].kind, K::Press);
     EXPECT_EQ(s.commands[0].line, 3);
     EXPECT_EQ(s.commands[0].path[1].name, "sclectBtn");
@@ -53,6 +56,7 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(s.commands[9].kind, K::UntilLog);
     EXPECT_EQ(s.commands[9].text, "Save \"done\".");
     EXPECT_FLOAT_EQ(s.commands[9].seconds, 5.0f);
+    EXPECT_EQ(s.commands[10].kind, K::UntilShown);
 }
 
 TEST(Script, MalformedLinesNameTheFileAndLine) {
@@ -371,6 +375,49 @@ TEST_F(ScriptRun, AdvanceStepsTheSameFramesAsRun) {
     EXPECT_EQ(steps, runFrames);
     EXPECT_EQ(end->exitCode, 0);
     EXPECT_EQ(panel->clicks, 2);
+}
+
+// until-shown ends with the first frame presented after the scene on its way has opened and started,
+// however many steps that takes; a game that never settles times out instead of holding the run.
+class OpensNext : public eng::Component {
+    RB_COMPONENT(OpensNext)
+public:
+    std::string next;
+    void start() override { eng::Engine::current().loadSceneAsync(next); }
+};
+
+TEST(ScriptUntilShown, EndsWithTheFirstFrameOfTheSceneOnItsWay) {
+    struct Case {
+        const char* bootOpens;  // the scene the boot's start-up opens
+        int exitCode;
+    };
+    for (Case c : {Case{"Menu", 0}, Case{"Boot", 1}}) {
+        eng::Engine engine;
+        eng::HeadlessPlatform platform;
+        NullPress press;
+        engine.setBuildList(
+            {{"Boot",
+              [&](eng::Scene& s) { s.createObject("b").addComponent<OpensNext>().next = c.bootOpens; }},
+             {"Menu", [](eng::Scene& s) { s.createObject("m"); }}});
+        engine.openScene(0);
+        eng::FrameLoop loop(engine, platform, 1.0f / 60.0f);
+        std::vector<std::string> shown;  // the scene of each frame presented
+        eng::LogCapture log;
+        rb::app::ScriptRunner r(parseScript("until-shown\n", "t.txt"), "t.txt", engine, platform, press, [&] {
+            const auto before = engine.framesPresented();
+            loop.step();
+            if (engine.framesPresented() > before) shown.push_back(engine.activeScene().name());
+        });
+        EXPECT_EQ(r.run().exitCode, c.exitCode) << c.bootOpens;
+        if (c.exitCode == 0) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back(), "Menu");
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), "Menu"), 1);  // no frame beyond the first
+        } else {
+            EXPECT_TRUE(log.containsSubstring("t.txt:1: until-shown timed out after 60 s"));
+        }
+    }
+    EXPECT_FALSE(parseScript("until-shown 3\n", "t.txt").ok());
 }
 
 }  // namespace

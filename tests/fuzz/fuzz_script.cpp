@@ -36,6 +36,7 @@ bool sound(const ScriptCommand& c) {
         case K::Buttons:
         case K::Focusable:
         case K::Captions:
+        case K::UntilShown:
         case K::Quit:
             return true;
     }

@@ -84,7 +84,7 @@ bool FrameLoop::frame(const std::function<bool()>& beforeStep) {
     ran_ = 0;
     // A scene opened by the last step is started by one more before anything of it is shown (a few
     // at most: a game that changed scenes every step would still be drawn).
-    while (ran_ < n || (engine_.sceneStartPending() && ran_ < n + kMaxStartUpSteps)) {
+    while (ran_ < n || (runAhead() && ran_ < n + kMaxStartUpSteps)) {
         if (beforeStep && !beforeStep()) return false;
         runStep();
     }
@@ -104,7 +104,7 @@ void FrameLoop::step() {
     }
     runStep();
     if (--left_ > 0) return;
-    if (engine_.sceneStartPending() && extra_ < kMaxStartUpSteps) {
+    if (runAhead() && extra_ < kMaxStartUpSteps) {
         ++extra_;
         left_ = 1;
         clock_.borrow(1);
@@ -113,6 +113,11 @@ void FrameLoop::step() {
     extra_ = 0;
     lastSteps_ = ran_;
     present();
+}
+
+bool FrameLoop::runAhead() const {
+    if (engine_.sceneStartPending()) return true;
+    return engine_.sceneChangePending() && engine_.framesPresented() == 0 && !platform_.headless();
 }
 
 void FrameLoop::present() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "eng/engine.h"
@@ -121,6 +122,55 @@ TEST_F(FrameLoopTest, TheStepRunAheadForAStartUpIsPaidBack) {
     EXPECT_EQ(loop.lastFrameSteps(), 0);
     loop.frame();
     EXPECT_EQ(loop.lastFrameSteps(), 1);
+}
+
+// Before anything is shown, a scene the start-up is on its way to is run up to and drawn in the first
+// frame (a returning player's boot goes straight on to the menu); headless, every step is shown as ever.
+class OpensMenu : public eng::Component {
+    RB_COMPONENT(OpensMenu)
+public:
+    void start() override { eng::Engine::current().loadSceneAsync("Menu"); }
+};
+
+class RecordingWindow : public eng::Platform {
+public:
+    bool isHeadless = false;
+    std::vector<std::string> shown;  // the scene of each present, "+" once it has started
+    bool headless() const override { return isHeadless; }
+    void pollEvents(eng::Engine&) override {}
+    double waitForFrame() override { return kStep; }
+    void present(eng::Engine& e) override {
+        shown.push_back(e.activeScene().name() + (e.sceneStartPending() ? "" : "+"));
+    }
+};
+
+TEST(FrameLoopStartUp, TheFirstFrameShowsTheSceneTheStartUpGoesOnTo) {
+    for (bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(way ? "stepped by a script" : "whole frames");
+            eng::Engine engine;
+            RecordingWindow window;
+            window.isHeadless = headless;
+            eng::FrameLoop loop(engine, window, float(kStep));
+            engine.setBuildList(
+                {{"Boot", [](eng::Scene& s) { s.createObject("b").addComponent<OpensMenu>(); }},
+                 {"Menu", [](eng::Scene& s) { s.createObject("m"); }}});
+            engine.openScene(0);
+            for (int i = 0; i < 6; ++i) way ? loop.step() : (void)loop.frame();
+            ASSERT_FALSE(window.shown.empty());
+            EXPECT_EQ(window.shown.front(), headless ? "Boot+" : "Menu+");
+            // In a window the steps run ahead are paid back: six frames' worth of steps at most.
+            if (!headless) {
+                EXPECT_LE(engine.frameCount(), 6u);
+            }
+            // Once something is shown, a load comes one frame later as before.
+            window.shown.clear();
+            engine.loadSceneAsync("Boot");
+            way ? loop.step() : (void)loop.frame();
+            EXPECT_EQ(window.shown.front(), "Menu+");
+        }
+    }
 }
 
 TEST_F(FrameLoopTest, AScriptStepsOneStepAtATimeAndInputComesAtFrameStarts) {

@@ -120,6 +120,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowOptions& options, s
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    impl->fonts.startLooking();  // meanwhile
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("no display (") + SDL_GetError() + ")");
     impl->sdlInit = true;
@@ -292,7 +293,8 @@ double SdlPlatform::waitForFrame() {
         // one budget after the last was, so the rate holds although a sleep ends a little late.
         const Uint64 budget = Uint64(freq / cap);
         Uint64 now = SDL_GetPerformanceCounter();
-        Uint64 due = (m.beat ? m.beat : m.frameStart) + budget;
+        // The first frame is not held: nothing shown before it sets a beat to keep.
+        Uint64 due = m.beat ? m.beat + budget : m.framesDrawn ? m.frameStart + budget : now;
         if (due + budget < now) due = now;  // far behind (a stall): a new beat from here
         if (now < due) {
             const auto ms = Uint32(double(due - now) * 1000 / freq);

@@ -56,20 +56,27 @@ std::optional<FontFile> findFont() {
 }
 
 TtfFonts::~TtfFonts() {
+    if (looking_.valid()) looking_.wait();  // a window that failed to open before the font was taken
     if (face_) TTF_CloseFont(face_);
     if (ttfInit_) TTF_Quit();
     // The font configuration stays loaded until this, the program's one font library, goes.
     if (fontconfig_) FcFini();
 }
 
+void TtfFonts::startLooking() {
+    if (looking_.valid()) return;
+    fontconfig_ = true;
+    looking_ = std::async(std::launch::async, findFont);
+}
+
 bool TtfFonts::open() {
+    fontconfig_ = true;
+    auto found = looking_.valid() ? looking_.get() : findFont();
     if (TTF_Init() != 0) {
         Log::error(std::string("Text cannot be drawn: ") + TTF_GetError());
         return false;
     }
     ttfInit_ = true;
-    fontconfig_ = true;
-    auto found = findFont();
     if (!found) {
         Log::error(std::string("No font found for the labels: install the package ") + kCjkFontPackage +
                    "; the game runs without text.");

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,8 +36,12 @@ public:
     TtfFonts() = default;
     ~TtfFonts() override;
 
-    // Finds and checks the font. Logs one error line naming the package to install when there is no
-    // CJK font (labels then draw with what there is, or not at all). False when no font is usable.
+    // Starts looking for the font on a thread of its own: fontconfig reads its whole configuration
+    // and caches first, which can go on while the window and the GL driver come up.
+    void startLooking();
+    // Finds (or takes what startLooking found) and checks the font. Logs one error line naming the
+    // package to install when there is no CJK font (labels then draw with what there is, or not at
+    // all). False when no font is usable.
     bool open();
     bool usable() const override { return usable_; }
     const FontFile& file() const { return file_; }
@@ -59,6 +64,7 @@ private:
     gl::GlyphBox box(int pixelSize, char32_t c);
     const Glyph& glyph(int pixelSize, int outline, char32_t c);
 
+    std::future<std::optional<FontFile>> looking_;
     FontFile file_;
     bool usable_ = false;
     bool ttfInit_ = false;

@@ -61,6 +61,11 @@ private:
     int begin();
     void runStep();
     void present();
+    // Steps are run ahead of the clock before a frame is drawn: for a scene's start-up, and, before a
+    // window or page has shown anything, for the scene the start-up is already on its way to (a
+    // returning player's boot goes straight on to the menu: its one frame would cost as much as the
+    // menu's and hold it up).
+    bool runAhead() const;
     // Slept instead of a frame: true when nothing more is to be done for it.
     bool sleep();
 
