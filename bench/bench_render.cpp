@@ -471,9 +471,10 @@ int emptyWindow() {
 
 // Frames for counting instructions under callgrind, which times nothing but counts repeatably:
 //   LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*countedFrames*'
-//       bench_render --count-frames busiest|empty N
+//       bench_render --count-frames busiest|turbo|empty N
 // (LP_NUM_THREADS=0 has the software renderer draw on the calling thread, inside the count).
-__attribute__((noinline)) void countedFrames(eng::Engine& engine, bool empty, int n) {
+__attribute__((noinline)) void countedFrames(eng::Engine& engine, bool empty, int n,
+                                             const std::function<void()>& afterFrame) {
     for (int i = 0; i < n; ++i) {
         if (empty) {
             window->drawClearOnly(engine);
@@ -483,21 +484,32 @@ __attribute__((noinline)) void countedFrames(eng::Engine& engine, bool empty, in
         }
         window->swap();
         window->finish();
+        afterFrame();
     }
 }
 
+// busiest: the build list's busiest scene; turbo: the full adder in turbo at speed 4 under way, the
+// pacing benchmark's frames; empty: clear and swap.
 int countFrames(const std::string& what, int n) {
-    if (!openWindow() || (what != "busiest" && what != "empty") || n <= 0) return 2;
+    if (!openWindow() || (what != "busiest" && what != "empty" && what != "turbo") || n <= 0) return 2;
+    if (what == "turbo") eng::Resources::setRoot(RB_ASSETS);  // as the pacing benchmark has it
     eng::Engine engine;
     engine.setBuildList(rb::buildList());
+    std::unique_ptr<rbbench::AdderDriver> adder;
     if (what == "busiest") engine.openScene(busiestScene());
+    if (what == "turbo") adder = std::make_unique<rbbench::AdderDriver>(engine, true, 4);
     window->attach(engine);
-    for (int i = 0; i < 10; ++i) {  // warm the text rasters and the shaders
+    auto after = [&] {
+        if (adder) adder->afterFrame();
+    };
+    // Warm the text rasters and the shaders; the adder's balls well under way.
+    for (int i = 0; i < (adder ? 150 : 10); ++i) {
         engine.frame(1.0f / 60);
         window->drawFrame(engine);
         window->swap();
+        after();
     }
-    countedFrames(engine, what == "empty", n);
+    countedFrames(engine, what == "empty", n, after);
     window.reset();
     return 0;
 }

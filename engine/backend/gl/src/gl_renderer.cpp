@@ -69,37 +69,42 @@ GlRenderer::~GlRenderer() {
     for (auto& page : pages_) glDeleteTextures(1, &page.id);
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.id);
     // Programs never built are 0, which GL passes over.
-    for (const LitPrograms* lit : {&meshProgram_, &sphereProgram_, &ribbonProgram_})
-        for (GLuint p : *lit) glDeleteProgram(p);
+    for (const auto& variants : litPrograms_)
+        for (GLuint p : variants) glDeleteProgram(p);
     glDeleteProgram(glowProgram_);
     for (std::size_t k = 0; k < quadProgram_.size(); ++k)
         if (QuadKind(k) != QuadKind::Solid) glDeleteProgram(quadProgram_[k]);
 }
 
-bool GlRenderer::sceneProgramsReady() {
-    if (sceneState_ != SceneState::Unbuilt) return sceneState_ == SceneState::Built;
+GLuint GlRenderer::sceneProgram(GLuint& slot, const char* vs, const std::string& fs) {
+    if (slot || sceneFailed_) return slot;
     std::string why;
-    auto built = [&] {
-        for (std::size_t v = 0; v < kLightVariants.size(); ++v) {
-            std::string head =
-                "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[v]) + "\n" + kShade;
-            ribbonProgram_[v] = program(kRibbonVs, (head + kRibbonFsMain).c_str(), &why);
-            meshProgram_[v] = program(kMeshVs, (head + kMeshFsMain).c_str(), &why);
-            sphereProgram_[v] = program(kSphereVs, (head + kSphereFsMain).c_str(), &why);
-            if (!meshProgram_[v] || !sphereProgram_[v] || !ribbonProgram_[v]) return false;
-        }
-        glowProgram_ = program(kGlowVs, kGlowFs, &why);
-        return glowProgram_ != 0;
-    };
-    sceneState_ = built() ? SceneState::Built : SceneState::Failed;
-    if (sceneState_ == SceneState::Failed)
+    slot = program(vs, fs.c_str(), &why);
+    if (!slot) {
+        sceneFailed_ = true;
         Log::error("The machine cannot be drawn, only the interface: " + why);
-    return sceneState_ == SceneState::Built;
+    }
+    return slot;
+}
+
+GLuint GlRenderer::litProgram(Lit kind, std::size_t variant) {
+    static const std::array<const char*, std::size_t(Lit::Count)> kVs{kMeshVs, kSphereVs, kRibbonVs};
+    static const std::array<const char*, std::size_t(Lit::Count)> kFsMain{kMeshFsMain, kSphereFsMain,
+                                                                          kRibbonFsMain};
+    GLuint& slot = litPrograms_[std::size_t(kind)][variant];
+    if (slot || sceneFailed_) return slot;
+    std::string fs = "#version 330 core\n#define RB_LIGHTS " + std::to_string(kLightVariants[variant]) +
+                     "\n" + kShade + kFsMain[std::size_t(kind)];
+    return sceneProgram(slot, kVs[std::size_t(kind)], fs);
+}
+
+GLuint GlRenderer::glowProgram() {
+    return sceneProgram(glowProgram_, kGlowVs, kGlowFs);
 }
 
 bool GlRenderer::init(std::string* why) {
-    // Only the interface's programs: the scene's dozen are built by the first frame that shows a shape,
-    // so a menu's first picture does not wait for them (a software renderer compiles each one).
+    // Only the interface's programs: each of the scene's is built by the first frame that draws with
+    // it, so a menu's first picture does not wait for them (a software renderer compiles each one).
     for (std::size_t k = 0; k < quadProgram_.size(); ++k) {
         if (QuadKind(k) == QuadKind::Solid) continue;  // the fill's program, drawn without blending
         std::string fs = "#version 330 core\n#define RB_QUAD " + std::to_string(k) + "\n" + kQuadFs;

@@ -34,8 +34,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the interface's shaders and builds the shapes; false with the reason. The scene's
-    // programs wait for the first frame that draws a shape.
+    // Compiles the interface's shaders and builds the shapes; false with the reason. Each of the
+    // scene's programs waits for the first frame that draws with it.
     bool init(std::string* why);
 
     void beginFrame(int width, int height, Color clear);
@@ -81,17 +81,21 @@ private:
     GLint uniform(GLuint program, const char* name);
     void buildShape(Shape& s, const struct MeshData& m);
     void instanceAttributes();
-    // Builds the scene's programs the first time it is asked; false (said once in the log) when the
-    // driver refuses them, and the scene is left out.
-    bool sceneProgramsReady();
-    // The scene (gl_scene.cpp).
-    using LitPrograms = std::array<GLuint, kLightVariants.size()>;
-    void setLighting(const LitPrograms& variants, const SceneDraw& scene, const CameraView& camera);
+    // The lit programs: one per kind and light count.
+    enum class Lit { Mesh, Sphere, Ribbon, Count };
+    // A scene program, built the first time it is asked for (a software renderer keeps over a
+    // megabyte for each, so light counts a scene never shows are never built); 0 when the driver
+    // refuses it, said once in the log, and the machine is left out from then on.
+    GLuint litProgram(Lit kind, std::size_t variant);
+    GLuint glowProgram();
+    GLuint sceneProgram(GLuint& slot, const char* vs, const std::string& fs);
+    // The scene (gl_scene.cpp). Sets up the program of `kind` with the fewest lights that holds the
+    // scene's; 0 if it cannot be built.
+    GLuint setLighting(Lit kind, const SceneDraw& scene, const CameraView& camera);
     void drawInstances(Shape& s, const MeshInstance* instances, std::size_t count);
     // Instanced quads of a shape drawn in its shader (ray-cast spheres, ribbons).
-    void drawQuads(const LitPrograms& programs, GLuint vao, GLuint buffer,
-                   const std::vector<MeshInstance>& instances, const SceneDraw& scene,
-                   const CameraView& camera);
+    void drawQuads(Lit kind, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
+                   const SceneDraw& scene, const CameraView& camera);
     void drawGlows(const std::vector<LightItem>& lights, const CameraView& camera);
     void drawLabels(const std::vector<LabelItem>& labels, const CameraView& camera);
     // The interface and its caches (gl_interface.cpp).
@@ -148,8 +152,8 @@ private:
 
     Fonts& fonts_;
     bool ready_ = false;
-    enum class SceneState { Unbuilt, Built, Failed } sceneState_ = SceneState::Unbuilt;
-    LitPrograms meshProgram_{}, sphereProgram_{}, ribbonProgram_{};
+    bool sceneFailed_ = false;  // a scene program was refused
+    std::array<std::array<GLuint, kLightVariants.size()>, std::size_t(Lit::Count)> litPrograms_{};
     GLuint glowProgram_ = 0;
     std::array<GLuint, std::size_t(QuadKind::Count)> quadProgram_{};
     std::array<Shape, std::size_t(eng::gl::Shape::Count)> shapes_{};

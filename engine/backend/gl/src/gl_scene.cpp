@@ -36,12 +36,13 @@ float boundingRadius(const MeshInstance& in) {
 
 }  // namespace
 
-void GlRenderer::setLighting(const LitPrograms& variants, const SceneDraw& scene, const CameraView& camera) {
+GLuint GlRenderer::setLighting(Lit kind, const SceneDraw& scene, const CameraView& camera) {
     // The program with the fewest lights that holds them all; the lights it has beyond those are black.
     int n = std::min<int>(kMaxLights, int(scene.lights.size()));
     std::size_t v = 0;
     while (kLightVariants[v] < n) ++v;
-    GLuint prog = variants[v];
+    GLuint prog = litProgram(kind, v);
+    if (!prog) return 0;
     glUseProgram(prog);
     glUniformMatrix4fv(uniform(prog, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
     glUniform3fv(uniform(prog, "uEye"), 1, &camera.eye[0]);
@@ -72,6 +73,7 @@ void GlRenderer::setLighting(const LitPrograms& variants, const SceneDraw& scene
         glUniform4fv(uniform(prog, "uLightPos"), slots, &pos[0][0]);
         glUniform3fv(uniform(prog, "uLightColor"), slots, &col[0][0]);
     }
+    return prog;
 }
 
 void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
@@ -86,7 +88,7 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     // A scene of nothing but captions (or none at all) needs none of the lit programs.
     bool shapes = !scene.lights.empty();
     for (const auto& list : scene.shapes) shapes = shapes || !list.empty();
-    if (shapes && !sceneProgramsReady()) shapes = false;
+    if (sceneFailed_) shapes = false;
     if (!shapes) {
         glDisable(GL_CULL_FACE);
         drawLabels(scene.labels, camera);
@@ -102,7 +104,7 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
     };
     using S = eng::gl::Shape;
 
-    setLighting(meshProgram_, scene, camera);
+    GLuint meshes = 0;  // set up for the first shape with something to draw
     thin_.clear();
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         if (i == std::size_t(S::Sphere) || i == std::size_t(S::Joint)) continue;
@@ -125,11 +127,13 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
             bool small = coarse_[i].indexCount > 0 && pixels(in, round) < kCoarseBelowPixels[i];
             (small ? small_ : visible_).push_back(in);
         }
+        if (visible_.empty() && small_.empty()) continue;
+        if (!meshes && !(meshes = setLighting(Lit::Mesh, scene, camera))) continue;
         drawInstances(shapes_[i], visible_.data(), visible_.size());
         drawInstances(coarse_[i], small_.data(), small_.size());
     }
     glDisable(GL_CULL_FACE);
-    drawQuads(ribbonProgram_, ribbonVao_, ribbonInstances_, thin_, scene, camera);
+    drawQuads(Lit::Ribbon, ribbonVao_, ribbonInstances_, thin_, scene, camera);
 
     // Spheres, ray cast; rail joints too small to see are left out.
     visible_.clear();
@@ -140,17 +144,15 @@ void GlRenderer::drawScene(const SceneDraw& scene, const CameraView& camera) {
             if (kind == S::Joint && pixels(in, r / 3) < 1.5f) continue;
             visible_.push_back(in);
         }
-    drawQuads(sphereProgram_, sphereVao_, sphereInstances_, visible_, scene, camera);
+    drawQuads(Lit::Sphere, sphereVao_, sphereInstances_, visible_, scene, camera);
     glDisable(GL_CULL_FACE);
     drawGlows(scene.lights, camera);
     drawLabels(scene.labels, camera);
 }
 
-void GlRenderer::drawQuads(const LitPrograms& prog, GLuint vao, GLuint buffer,
-                           const std::vector<MeshInstance>& instances, const SceneDraw& scene,
-                           const CameraView& camera) {
-    if (instances.empty()) return;
-    setLighting(prog, scene, camera);
+void GlRenderer::drawQuads(Lit kind, GLuint vao, GLuint buffer, const std::vector<MeshInstance>& instances,
+                           const SceneDraw& scene, const CameraView& camera) {
+    if (instances.empty() || !setLighting(kind, scene, camera)) return;
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
@@ -182,14 +184,16 @@ void GlRenderer::drawGlows(const std::vector<LightItem>& lights, const CameraVie
         data.insert(data.end(), {c.r, c.g, c.b, std::min(1.0f, 0.8f * strength)});
     }
     if (data.empty()) return;
+    GLuint glow = glowProgram();
+    if (!glow) return;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glUseProgram(glowProgram_);
-    glUniformMatrix4fv(uniform(glowProgram_, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
-    glUniform3fv(uniform(glowProgram_, "uRight"), 1, &camera.right[0]);
-    glUniform3fv(uniform(glowProgram_, "uUp"), 1, &camera.up[0]);
+    glUseProgram(glow);
+    glUniformMatrix4fv(uniform(glow, "uViewProj"), 1, GL_FALSE, &camera.viewProj[0][0]);
+    glUniform3fv(uniform(glow, "uRight"), 1, &camera.right[0]);
+    glUniform3fv(uniform(glow, "uUp"), 1, &camera.up[0]);
     glBindVertexArray(glowVao_);
     glBindBuffer(GL_ARRAY_BUFFER, glowInstances_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
