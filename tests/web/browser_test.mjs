@@ -1382,7 +1382,7 @@ const lifecycle = {};
   const p = await openPage(context);
   const state = () => p.evaluate(() => ({ frames: window.rbAnimationFrames || 0, time: Module._rb_page_game_time(),
                                          audio: Module.rbAudio?.state, path: Module.rbAudio?.rbPath,
-                                         mixed: Module.rbAudio?.rbMixed ?? 0 }));
+                                         mixed: Module.rbAudio?.rbMixed ?? 0, loops: Module.rbAudio?.rbLoops?.size ?? 0 }));
   // Shown or hidden as a browser does it, without another tab in front.
   const setHidden = hidden => p.evaluate(h => {
     for (const [k, v] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']])
@@ -1433,10 +1433,13 @@ const lifecycle = {};
       const a = await state();
       await sleep(1000);
       const b = await state();
-      // The menu's music keeps it running; nothing sounding, it rests within a second.
+      // The menu's music keeps it running, played on the page's own graph: the mixer is not pulled while
+      // it sounds alone. Nothing sounding, the output rests within a second.
       const playing = await p.evaluate(() => Module.rbAudio.rbWanted);
-      console.log(`  sound: ${a.path}, ${playing ? 'the music playing' : 'nothing sounding'}, the output ${b.audio}`);
-      if (playing) expect(b.audio === 'running' && b.mixed > a.mixed, `music playing, yet the output is ${b.audio}`);
+      console.log(`  sound: ${a.path}, ${playing ? 'the music playing' : 'nothing sounding'}, the output ${b.audio}, ` +
+                  `${b.loops} looping clip(s) on the page's graph, ${b.mixed - a.mixed} frames mixed in 1 s`);
+      if (playing) expect(b.audio === 'running' && b.loops === 1, `music playing, yet the output is ${b.audio} with ${b.loops} looping clips`);
+      if (playing) expect(b.mixed === a.mixed, `the music alone, yet the mixer made ${b.mixed - a.mixed} frames`);
       else expect(b.audio === 'suspended', `nothing sounding, yet the output is ${b.audio}`);
       await setHidden(true);
       await sleep(500);  // the suspend and the last queued block
@@ -1451,7 +1454,7 @@ const lifecycle = {};
       await sleep(2500);
       const e = await state();
       expect(e.time - d.time > 1 && e.time - d.time < 3.5, `shown again, the game's clock moved ${(e.time - d.time).toFixed(2)} s in 2.5 s`);
-      if (playing) expect(e.audio === 'running' && e.mixed > d.mixed, `shown again, the sound output is ${e.audio}`);
+      if (playing) expect(e.audio === 'running' && e.loops === 1, `shown again, the sound output is ${e.audio} with ${e.loops} looping clips`);
       const lines = await log(p);
       expect(lines.includes('The page is hidden: the game pauses.') && lines.includes('The page is shown: the game goes on.'),
              'no log lines for hidden and shown');
