@@ -33,6 +33,7 @@
 //    with the picture.
 // 6. With --figures: every file's size raw and gzipped and what the first picture waits for; navigation
 //    to the first painted consent dialog and menu on localhost and on an emulated slow link; frame times;
+//    the full adder's frame intervals in turbo against a page that only clears its canvas;
 //    animation frames a second in the idle menu; the browser's CPU with a blank page and with the idle
 //    menu (playing and at rest) in turns.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
@@ -1595,6 +1596,57 @@ if (opt.figures) {
                 `${slow.returningPlayerMenu.paintedMs} ms (goal 1000: ${slow.returningPlayerMenu.paintedMs <= 1000 ? 'met' : 'MISSED'})`);
     expect(figures.whole.raw < 5 * 1024 * 1024, `the download is ${figures.whole.raw} bytes, over 5 MB`);
     expect(sizes['music.ogg'] && !firstPicture.includes('music.ogg'), 'the music is a file of its own');
+  });
+
+  // The full adder adding in turbo at speed 4 against a page that only clears a WebGL 2 canvas of the
+  // same size every animation frame (tests/web/clear_only.html), in turns in the same browser: the
+  // intervals between the browser's animation frames, which hold SwiftShader's drawing of each page,
+  // over several seconds of each. Each turn's game is a first visit of its own.
+  await check('figures: the full adder in turbo against a clear-only page, frame intervals', async () => {
+    const turns = 3, seconds = 5;
+    const intervals = p => p.evaluate(ms => new Promise(resolve => {
+      const t = [];
+      const tick = now => {
+        t.push(now);
+        if (now - t[0] < ms) requestAnimationFrame(tick); else resolve(t.slice(1).map((x, i) => x - t[i]));
+      };
+      requestAnimationFrame(tick);
+    }), seconds * 1000);
+    const clearPage = readFileSync(path.join(here, 'clear_only.html'), 'utf8');
+    const game = [], clear = [], callback = [];
+    let addedThrough = 0;
+    for (let i = 0; i < turns; ++i) {
+      const context = await browser.createBrowserContext();
+      try {
+        const p = await openPage(context);
+        await p.goto(`${origin}/index.html?script=/tests/web/adder_turbo.txt`);
+        await waitFor(p, 'the adder in turbo', l => l.some(x => x.includes('turbo<color=#FFAA00> State')));
+        await sleep(2000);
+        game.push(...await intervals(p));
+        callback.push(...await p.evaluate(() => window.rbFrameMs.slice(-120)));
+        if (!(await log(p)).some(x => x.includes('Plus lot 4 end.'))) ++addedThrough;
+        await p.close();
+        const r = await openPage(context);
+        await r.setContent(clearPage);
+        await sleep(2000);
+        clear.push(...await intervals(r));
+        expect(await r.evaluate(() => window.rbCleared) > 0, 'the clear-only page cleared nothing');
+        await r.close();
+      } finally {
+        await context.close();
+      }
+    }
+    const at = (a, q) => { const b = [...a].sort((x, y) => x - y); return +b[Math.min(b.length - 1, Math.floor(q * b.length))].toFixed(2); };
+    const stats = a => ({ frames: a.length, p50: at(a, 0.5), p99: at(a, 0.99), max: +Math.max(...a).toFixed(2) });
+    const turbo = { turns, secondsEach: seconds, turnsStillAdding: addedThrough, adderTurbo: stats(game),
+                    clearOnly: stats(clear), adderFrameCallback: stats(callback) };
+    turbo.p99Ratio = +(turbo.adderTurbo.p99 / turbo.clearOnly.p99).toFixed(2);
+    writeFigures({ adderTurboFrames: turbo });
+    console.log(JSON.stringify(turbo, null, 2));
+    const ms = x => `p50 ${x.p50}, p99 ${x.p99}, max ${x.max} ms`;
+    console.log(`  frame intervals over ${turns} turns of ${seconds} s: the full adder in turbo ${ms(turbo.adderTurbo)}; ` +
+                `clear only ${ms(turbo.clearOnly)}; p99 ${turbo.p99Ratio}x (goal 1.3x: ${turbo.p99Ratio <= 1.3 ? 'met' : 'MISSED'})`);
+    expect(addedThrough === turns, `${turns - addedThrough} of ${turns} additions ended before their frames were counted`);
   });
 
   // The whole browser's CPU (every process of it, by kind) with a blank page and with the menu standing
