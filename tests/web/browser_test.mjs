@@ -29,8 +29,8 @@
 //    languages) and level 1 named in Chromium's accessibility tree and pressed through it, a table
 //    played so, its rows' results heard in the live region.
 // 5c. Lifecycle: the idle menu asks for no animation frames; sound on an audio worklet, resting while
-//    silent; a hidden page's game stands still with its mixer silent; a lost WebGL context is restored
-//    with the picture.
+//    silent, the menu's music alone on the page's own audio graph with the mixer not pulled; a hidden
+//    page's game stands still with its mixer silent; a lost WebGL context is restored with the picture.
 // 6. With --figures: every file's size raw and gzipped and what the first picture waits for; navigation
 //    to the first painted consent dialog and menu on localhost and on an emulated slow link; frame times;
 //    the full adder's frame intervals in turbo against a page that only clears its canvas;
@@ -1601,9 +1601,10 @@ if (opt.figures) {
   // The full adder adding in turbo at speed 4 against a page that only clears a WebGL 2 canvas of the
   // same size every animation frame (tests/web/clear_only.html), in turns in the same browser: the
   // intervals between the browser's animation frames, which hold SwiftShader's drawing of each page,
-  // over several seconds of each. Each turn's game is a first visit of its own.
+  // over a few seconds of each (the addition lasts about as long). Each turn's game is a first visit of
+  // its own.
   await check('figures: the full adder in turbo against a clear-only page, frame intervals', async () => {
-    const turns = 3, seconds = 5;
+    const turns = 4, seconds = 3;
     const intervals = p => p.evaluate(ms => new Promise(resolve => {
       const t = [];
       const tick = now => {
@@ -1613,7 +1614,9 @@ if (opt.figures) {
       requestAnimationFrame(tick);
     }), seconds * 1000);
     const clearPage = readFileSync(path.join(here, 'clear_only.html'), 'utf8');
-    const game = [], clear = [], callback = [];
+    const game = [], clear = [], callback = [], cpuGame = [], cpuClear = [];
+    // % of a core by kind of process over one turn's frames: where the drawing goes.
+    const cpuShare = (a, b) => Object.fromEntries(['renderer', 'gpu-process'].map(k => [k, +(((b[k] || 0) - (a[k] || 0)) / seconds).toFixed(1)]));
     let addedThrough = 0;
     for (let i = 0; i < turns; ++i) {
       const context = await browser.createBrowserContext();
@@ -1621,15 +1624,21 @@ if (opt.figures) {
         const p = await openPage(context);
         await p.goto(`${origin}/index.html?script=/tests/web/adder_turbo.txt`);
         await waitFor(p, 'the adder in turbo', l => l.some(x => x.includes('turbo<color=#FFAA00> State')));
-        await sleep(2000);
-        game.push(...await intervals(p));
-        callback.push(...await p.evaluate(() => window.rbFrameMs.slice(-120)));
+        await sleep(500);
+        const before = cpuTicks(browser.process().pid, true);
+        const gaps = await intervals(p);
+        cpuGame.push(cpuShare(before, cpuTicks(browser.process().pid, true)));
+        game.push(...gaps);
+        // Our frame callbacks of those frames.
+        callback.push(...await p.evaluate(n => window.rbFrameMs.slice(-n), gaps.length));
         if (!(await log(p)).some(x => x.includes('Plus lot 4 end.'))) ++addedThrough;
         await p.close();
         const r = await openPage(context);
         await r.setContent(clearPage);
         await sleep(2000);
+        const clearBefore = cpuTicks(browser.process().pid, true);
         clear.push(...await intervals(r));
+        cpuClear.push(cpuShare(clearBefore, cpuTicks(browser.process().pid, true)));
         expect(await r.evaluate(() => window.rbCleared) > 0, 'the clear-only page cleared nothing');
         await r.close();
       } finally {
@@ -1639,7 +1648,7 @@ if (opt.figures) {
     const at = (a, q) => { const b = [...a].sort((x, y) => x - y); return +b[Math.min(b.length - 1, Math.floor(q * b.length))].toFixed(2); };
     const stats = a => ({ frames: a.length, p50: at(a, 0.5), p99: at(a, 0.99), max: +Math.max(...a).toFixed(2) });
     const turbo = { turns, secondsEach: seconds, turnsStillAdding: addedThrough, adderTurbo: stats(game),
-                    clearOnly: stats(clear), adderFrameCallback: stats(callback) };
+                    clearOnly: stats(clear), adderFrameCallback: stats(callback), adderCpu: cpuGame, clearOnlyCpu: cpuClear };
     turbo.p99Ratio = +(turbo.adderTurbo.p99 / turbo.clearOnly.p99).toFixed(2);
     writeFigures({ adderTurboFrames: turbo });
     console.log(JSON.stringify(turbo, null, 2));
