@@ -1383,7 +1383,8 @@ const lifecycle = {};
   const p = await openPage(context);
   const state = () => p.evaluate(() => ({ frames: window.rbAnimationFrames || 0, time: Module._rb_page_game_time(),
                                          audio: Module.rbAudio?.state, path: Module.rbAudio?.rbPath,
-                                         mixed: Module.rbAudio?.rbMixed ?? 0, loops: Module.rbAudio?.rbLoops?.size ?? 0 }));
+                                         mixed: Module.rbAudio?.rbMixed ?? 0, loops: Module.rbAudio?.rbLoops?.size ?? 0,
+                                         music: Module.rbAudio?.rbMusic?.state }));
   // Shown or hidden as a browser does it, without another tab in front.
   const setHidden = hidden => p.evaluate(h => {
     for (const [k, v] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']])
@@ -1434,20 +1435,20 @@ const lifecycle = {};
       const a = await state();
       await sleep(1000);
       const b = await state();
-      // The menu's music keeps it running, played on the page's own graph: the mixer is not pulled while
-      // it sounds alone. Nothing sounding, the output rests within a second.
+      // The menu's music plays on the page's own graph and output: while it sounds alone the mixer is not
+      // pulled and its output rests. Nothing sounding, the output rests within a second.
       const playing = await p.evaluate(() => Module.rbAudio.rbWanted);
-      console.log(`  sound: ${a.path}, ${playing ? 'the music playing' : 'nothing sounding'}, the output ${b.audio}, ` +
-                  `${b.loops} looping clip(s) on the page's graph, ${b.mixed - a.mixed} frames mixed in 1 s`);
-      if (playing) expect(b.audio === 'running' && b.loops === 1, `music playing, yet the output is ${b.audio} with ${b.loops} looping clips`);
-      if (playing) expect(b.mixed === a.mixed, `the music alone, yet the mixer made ${b.mixed - a.mixed} frames`);
+      console.log(`  sound: ${a.path}, ${playing ? 'the music playing' : 'nothing sounding'}, the mixer's output ${b.audio}, ` +
+                  `the music's ${b.music}, ${b.loops} looping clip(s) on the page's graph, ${b.mixed - a.mixed} frames mixed in 1 s`);
+      if (playing) expect(b.music === 'running' && b.loops === 1, `music playing, yet its output is ${b.music} with ${b.loops} looping clips`);
+      if (playing) expect(b.mixed === a.mixed && b.audio === 'suspended', `the music alone, yet the mixer made ${b.mixed - a.mixed} frames, its output ${b.audio}`);
       else expect(b.audio === 'suspended', `nothing sounding, yet the output is ${b.audio}`);
       await setHidden(true);
       await sleep(500);  // the suspend and the last queued block
       const c = await state();
       await sleep(2000);
       const d = await state();
-      expect(d.audio === 'suspended', `hidden, the sound output is ${d.audio}`);
+      expect(d.audio === 'suspended' && d.music !== 'running', `hidden, the sound outputs are ${d.audio} and ${d.music}`);
       expect(d.mixed === c.mixed, `hidden, the mixer made ${d.mixed - c.mixed} frames`);
       expect(d.time === c.time, `hidden, the game's clock moved ${(d.time - c.time).toFixed(3)} s`);
       expect(d.frames === c.frames, `hidden, ${d.frames - c.frames} animation frames`);
@@ -1455,7 +1456,7 @@ const lifecycle = {};
       await sleep(2500);
       const e = await state();
       expect(e.time - d.time > 1 && e.time - d.time < 3.5, `shown again, the game's clock moved ${(e.time - d.time).toFixed(2)} s in 2.5 s`);
-      if (playing) expect(e.audio === 'running' && e.loops === 1, `shown again, the sound output is ${e.audio} with ${e.loops} looping clips`);
+      if (playing) expect(e.music === 'running' && e.loops === 1, `shown again, the music's output is ${e.music} with ${e.loops} looping clips`);
       const lines = await log(p);
       expect(lines.includes('The page is hidden: the game pauses.') && lines.includes('The page is shown: the game goes on.'),
              'no log lines for hidden and shown');
@@ -1723,9 +1724,9 @@ if (opt.figures) {
         }, undefined, 30);
         await stopWorkers(q);
         await sleep(1000);
-        sounds.push(await q.evaluate(() => Module.rbAudio?.state || 'none'));
+        sounds.push(await q.evaluate(() => Module.rbAudio?.rbMusic?.state || Module.rbAudio?.state || 'none'));
         menu.push(await sample());
-        await q.evaluate(() => Module.rbAudio?.suspend());
+        await q.evaluate(() => Module.rbAudio?.rbRest ? Module.rbAudio.rbRest() : Module.rbAudio?.suspend());
         await sleep(500);
         await quiet();
         resting.push(await sample());

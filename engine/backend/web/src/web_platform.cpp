@@ -43,17 +43,21 @@ EM_JS(void, rb_page_store_log_ready, (), { Module.rbStore.logReady(); });
 // Sound: an audio worklet plays what the mixer makes; the mixer runs on the page's thread, so the
 // worklet asks for samples ahead and plays them from a short queue. A browser without worklets gets a
 // script processor node instead. A looping clip held whole (the music) plays on the page's own graph
-// instead, a buffer source through a gain: while it sounds alone neither the mixer nor the worklet runs.
-// Browsers keep audio suspended until the player first touches, clicks or types; the first of those
-// resumes it. The output rests (suspended) while nothing sounds and while the page is hidden.
+// instead, a buffer source through a gain, on an output of its own: while it sounds alone neither the
+// mixer nor the worklet runs and the mixer's output rests. Browsers keep audio suspended until the
+// player first touches, clicks or types; the first of those resumes it. Each output rests (suspended)
+// while it has nothing to play and while the page is hidden.
 EM_JS(int, rb_page_audio_open, (int frames), {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
     try {
-        // "playback": the browser's audio thread wakes for a larger buffer, about half as often; the
-        // worklet's queue already holds more than that buffer adds.
-        const ctx = new Ctx({latencyHint: 'playback'});
+        const ctx = new Ctx();
         const a = (Module.rbAudio = ctx);
+        // The looping clips' output, made when the first one plays. Nothing on it answers a touch, so it
+        // asks for a long latency: the browser's audio thread wakes for a tenth of a second of it at a
+        // time, where the mixer's wakes every few milliseconds.
+        let music = null;
+        const musicOut = () => music || (music = a.rbMusic = new Ctx({latencyHint: 0.1}));
         a.rbMixed = 0;      // frames the mixer made, for a test
         a.rbHidden = false;
         a.rbWanted = false; // something sounds
@@ -126,7 +130,8 @@ EM_JS(int, rb_page_audio_open, (int frames), {
                 ending = false;
                 node.port.postMessage('go');
             } else if (here && !node) {
-                const first = new Float32Array(mix(3 * frames));
+                // An output still resting makes nothing yet: the worklet asks once it runs.
+                const first = ctx.state == 'running' ? new Float32Array(mix(3 * frames)) : null;
                 const n = (node = new AudioWorkletNode(ctx, 'rb-mixer', {numberOfInputs: 0, outputChannelCount: [2],
                                                                          processorOptions: {block: frames, first}}));
                 ending = false;
@@ -136,6 +141,7 @@ EM_JS(int, rb_page_audio_open, (int frames), {
                         if (node !== n) return;
                         node = null;
                         if (a.rbHere) a.rbMixHere(true);  // asked back just as it ended
+                        a.rbUpdate(false);
                         return;
                     }
                     const out = new Float32Array(mix(e.data | 0));
@@ -146,6 +152,7 @@ EM_JS(int, rb_page_audio_open, (int frames), {
                 ending = true;
                 node.port.postMessage('end');
             }
+            a.rbUpdate(false);
         };
         if (ctx.audioWorklet && window.AudioWorkletNode) {
             const url = URL.createObjectURL(new Blob([worklet], {type: 'application/javascript'}));
@@ -166,7 +173,7 @@ EM_JS(int, rb_page_audio_open, (int frames), {
         a.rbLoopPlay = (voice, clip, samples, n, channels, rate, at, level) => {
             let b = buffers.get(clip);
             if (!b) {
-                b = ctx.createBuffer(channels, n, rate);
+                b = musicOut().createBuffer(channels, n, rate);
                 const s = HEAP16.subarray(samples >> 1, (samples >> 1) + n * channels);
                 for (let c = 0; c < channels; ++c) {
                     const d = b.getChannelData(c);
@@ -175,13 +182,14 @@ EM_JS(int, rb_page_audio_open, (int frames), {
                 buffers.set(clip, b);
             }
             a.rbLoopStop(voice);
-            const src = ctx.createBufferSource(), gain = ctx.createGain();
+            const out = musicOut(), src = out.createBufferSource(), gain = out.createGain();
             src.buffer = b;
             src.loop = true;
             gain.gain.value = level;
-            src.connect(gain).connect(ctx.destination);
+            src.connect(gain).connect(out.destination);
             src.start(0, at % b.duration);
             a.rbLoops.set(voice, {src, gain});
+            a.rbUpdate(false);
         };
         a.rbLoopLevel = (voice, level) => { const l = a.rbLoops.get(voice); if (l) l.gain.gain.value = level; };
         a.rbLoopStop = voice => {
@@ -190,15 +198,30 @@ EM_JS(int, rb_page_audio_open, (int frames), {
             l.src.stop();
             l.gain.disconnect();
             a.rbLoops.delete(voice);
+            a.rbUpdate(false);
         };
         a.rbClipGone = clip => buffers.delete(clip);
-        // Runs while the page is shown and something sounds (or the player just touched it: browsers
-        // let audio start only then); rests otherwise.
-        a.rbUpdate = touched => {
-            const run = !a.rbHidden && (a.rbWanted || touched);
-            if (run && ctx.state != 'running') ctx.resume().catch(() => {});
-            if (!run && ctx.state == 'running') ctx.suspend().catch(() => {});
+        // Each output runs while the page is shown and something sounds on it (or the player just
+        // touched it: browsers let audio start only then); rests otherwise. The mixer's runs while it has
+        // something to make, its worklet plays out what it holds, or the silence before resting is counted.
+        const run = (c, on) => {
+            if (on && c.state != 'running') c.resume().catch(() => {});
+            if (!on && c.state == 'running') c.suspend().catch(() => {});
         };
+        let touchRest = 0;
+        a.rbUpdate = touched => {
+            const shown = !a.rbHidden;
+            const mixing = a.rbHere || node || a.rbPath == 'script';
+            run(ctx, shown && ((a.rbWanted && mixing) || touched));
+            if (music) run(music, shown && ((a.rbWanted && a.rbLoops.size > 0) || touched));
+            // A touch that starts nothing lets the outputs rest again after the same half second.
+            if (touched) {
+                clearTimeout(touchRest);
+                touchRest = setTimeout(() => a.rbUpdate(false), 500);
+            }
+        };
+        // Both outputs rest at once (a test's look at a page before its first touch).
+        a.rbRest = () => Promise.all([ctx.suspend(), music && music.suspend()]);
         const touched = () => a.rbUpdate(true);
         for (const ev of ['touchend', 'pointerup', 'mousedown', 'keydown'])
             window.addEventListener(ev, touched, {capture: true});
@@ -218,8 +241,11 @@ EM_JS(void, rb_page_audio_want, (int sounding, int hidden), {
     a.rbUpdate(false);
 });
 EM_JS(void, rb_page_audio_mix_here, (int here), { if (Module.rbAudio) Module.rbAudio.rbMixHere(!!here); });
-// The output's clock in seconds (it stands while the output rests); -1 without sound.
-EM_JS(double, rb_page_audio_clock, (), { return Module.rbAudio ? Module.rbAudio.currentTime : -1; });
+// The outputs' clocks together in seconds (each stands while its output rests); -1 without sound.
+EM_JS(double, rb_page_audio_clock, (), {
+    const a = Module.rbAudio;
+    return a ? a.currentTime + (a.rbMusic ? a.rbMusic.currentTime : 0) : -1;
+});
 // A looping clip on the page's graph: its 16-bit samples (interleaved), from `at` seconds on; 1 when
 // it plays.
 EM_JS(int, rb_page_loop_play, (double voice, int clip, const short* samples, int frames, int channels, int rate,
