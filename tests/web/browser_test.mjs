@@ -29,10 +29,11 @@
 //    languages) and level 1 named in Chromium's accessibility tree and pressed through it, a table
 //    played so, its rows' results heard in the live region.
 // 5c. Lifecycle: the idle menu asks for no animation frames; sound on an audio worklet, resting while
-//    silent; a hidden page's game stands still with its mixer silent; a lost WebGL context is restored
-//    with the picture.
+//    silent, the menu's music alone on the page's own audio graph with the mixer not pulled; a hidden
+//    page's game stands still with its mixer silent; a lost WebGL context is restored with the picture.
 // 6. With --figures: every file's size raw and gzipped and what the first picture waits for; navigation
 //    to the first painted consent dialog and menu on localhost and on an emulated slow link; frame times;
+//    the full adder's frame intervals in turbo against a page that only clears its canvas;
 //    animation frames a second in the idle menu; the browser's CPU with a blank page and with the idle
 //    menu (playing and at rest) in turns.
 // Chromium: $RB_CHROMIUM, or chromium on PATH. Ends with "N passed, N failed".
@@ -1382,7 +1383,8 @@ const lifecycle = {};
   const p = await openPage(context);
   const state = () => p.evaluate(() => ({ frames: window.rbAnimationFrames || 0, time: Module._rb_page_game_time(),
                                          audio: Module.rbAudio?.state, path: Module.rbAudio?.rbPath,
-                                         mixed: Module.rbAudio?.rbMixed ?? 0 }));
+                                         mixed: Module.rbAudio?.rbMixed ?? 0, loops: Module.rbAudio?.rbLoops?.size ?? 0,
+                                         music: Module.rbAudio?.rbMusic?.state }));
   // Shown or hidden as a browser does it, without another tab in front.
   const setHidden = hidden => p.evaluate(h => {
     for (const [k, v] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']])
@@ -1433,17 +1435,20 @@ const lifecycle = {};
       const a = await state();
       await sleep(1000);
       const b = await state();
-      // The menu's music keeps it running; nothing sounding, it rests within a second.
+      // The menu's music plays on the page's own graph and output: while it sounds alone the mixer is not
+      // pulled and its output rests. Nothing sounding, the output rests within a second.
       const playing = await p.evaluate(() => Module.rbAudio.rbWanted);
-      console.log(`  sound: ${a.path}, ${playing ? 'the music playing' : 'nothing sounding'}, the output ${b.audio}`);
-      if (playing) expect(b.audio === 'running' && b.mixed > a.mixed, `music playing, yet the output is ${b.audio}`);
+      console.log(`  sound: ${a.path}, ${playing ? 'the music playing' : 'nothing sounding'}, the mixer's output ${b.audio}, ` +
+                  `the music's ${b.music}, ${b.loops} looping clip(s) on the page's graph, ${b.mixed - a.mixed} frames mixed in 1 s`);
+      if (playing) expect(b.music === 'running' && b.loops === 1, `music playing, yet its output is ${b.music} with ${b.loops} looping clips`);
+      if (playing) expect(b.mixed === a.mixed && b.audio === 'suspended', `the music alone, yet the mixer made ${b.mixed - a.mixed} frames, its output ${b.audio}`);
       else expect(b.audio === 'suspended', `nothing sounding, yet the output is ${b.audio}`);
       await setHidden(true);
       await sleep(500);  // the suspend and the last queued block
       const c = await state();
       await sleep(2000);
       const d = await state();
-      expect(d.audio === 'suspended', `hidden, the sound output is ${d.audio}`);
+      expect(d.audio === 'suspended' && d.music !== 'running', `hidden, the sound outputs are ${d.audio} and ${d.music}`);
       expect(d.mixed === c.mixed, `hidden, the mixer made ${d.mixed - c.mixed} frames`);
       expect(d.time === c.time, `hidden, the game's clock moved ${(d.time - c.time).toFixed(3)} s`);
       expect(d.frames === c.frames, `hidden, ${d.frames - c.frames} animation frames`);
@@ -1451,7 +1456,7 @@ const lifecycle = {};
       await sleep(2500);
       const e = await state();
       expect(e.time - d.time > 1 && e.time - d.time < 3.5, `shown again, the game's clock moved ${(e.time - d.time).toFixed(2)} s in 2.5 s`);
-      if (playing) expect(e.audio === 'running' && e.mixed > d.mixed, `shown again, the sound output is ${e.audio}`);
+      if (playing) expect(e.music === 'running' && e.loops === 1, `shown again, the music's output is ${e.music} with ${e.loops} looping clips`);
       const lines = await log(p);
       expect(lines.includes('The page is hidden: the game pauses.') && lines.includes('The page is shown: the game goes on.'),
              'no log lines for hidden and shown');
@@ -1594,6 +1599,66 @@ if (opt.figures) {
     expect(sizes['music.ogg'] && !firstPicture.includes('music.ogg'), 'the music is a file of its own');
   });
 
+  // The full adder adding in turbo at speed 4 against a page that only clears a WebGL 2 canvas of the
+  // same size every animation frame (tests/web/clear_only.html), in turns in the same browser: the
+  // intervals between the browser's animation frames, which hold SwiftShader's drawing of each page,
+  // over a few seconds of each (the addition lasts about as long). Each turn's game is a first visit of
+  // its own.
+  await check('figures: the full adder in turbo against a clear-only page, frame intervals', async () => {
+    const turns = 4, seconds = 3;
+    const intervals = p => p.evaluate(ms => new Promise(resolve => {
+      const t = [];
+      const tick = now => {
+        t.push(now);
+        if (now - t[0] < ms) requestAnimationFrame(tick); else resolve(t.slice(1).map((x, i) => x - t[i]));
+      };
+      requestAnimationFrame(tick);
+    }), seconds * 1000);
+    const clearPage = readFileSync(path.join(here, 'clear_only.html'), 'utf8');
+    const game = [], clear = [], callback = [], cpuGame = [], cpuClear = [];
+    // % of a core by kind of process over one turn's frames: where the drawing goes.
+    const cpuShare = (a, b) => Object.fromEntries(['renderer', 'gpu-process'].map(k => [k, +(((b[k] || 0) - (a[k] || 0)) / seconds).toFixed(1)]));
+    let addedThrough = 0;
+    for (let i = 0; i < turns; ++i) {
+      const context = await browser.createBrowserContext();
+      try {
+        const p = await openPage(context);
+        await p.goto(`${origin}/index.html?script=/tests/web/adder_turbo.txt`);
+        await waitFor(p, 'the adder in turbo', l => l.some(x => x.includes('turbo<color=#FFAA00> State')));
+        await sleep(500);
+        const before = cpuTicks(browser.process().pid, true);
+        const gaps = await intervals(p);
+        cpuGame.push(cpuShare(before, cpuTicks(browser.process().pid, true)));
+        game.push(...gaps);
+        // Our frame callbacks of those frames.
+        callback.push(...await p.evaluate(n => window.rbFrameMs.slice(-n), gaps.length));
+        if (!(await log(p)).some(x => x.includes('Plus lot 4 end.'))) ++addedThrough;
+        await p.close();
+        const r = await openPage(context);
+        await r.setContent(clearPage);
+        await sleep(2000);
+        const clearBefore = cpuTicks(browser.process().pid, true);
+        clear.push(...await intervals(r));
+        cpuClear.push(cpuShare(clearBefore, cpuTicks(browser.process().pid, true)));
+        expect(await r.evaluate(() => window.rbCleared) > 0, 'the clear-only page cleared nothing');
+        await r.close();
+      } finally {
+        await context.close();
+      }
+    }
+    const at = (a, q) => { const b = [...a].sort((x, y) => x - y); return +b[Math.min(b.length - 1, Math.floor(q * b.length))].toFixed(2); };
+    const stats = a => ({ frames: a.length, p50: at(a, 0.5), p99: at(a, 0.99), max: +Math.max(...a).toFixed(2) });
+    const turbo = { turns, secondsEach: seconds, turnsStillAdding: addedThrough, adderTurbo: stats(game),
+                    clearOnly: stats(clear), adderFrameCallback: stats(callback), adderCpu: cpuGame, clearOnlyCpu: cpuClear };
+    turbo.p99Ratio = +(turbo.adderTurbo.p99 / turbo.clearOnly.p99).toFixed(2);
+    writeFigures({ adderTurboFrames: turbo });
+    console.log(JSON.stringify(turbo, null, 2));
+    const ms = x => `p50 ${x.p50}, p99 ${x.p99}, max ${x.max} ms`;
+    console.log(`  frame intervals over ${turns} turns of ${seconds} s: the full adder in turbo ${ms(turbo.adderTurbo)}; ` +
+                `clear only ${ms(turbo.clearOnly)}; p99 ${turbo.p99Ratio}x (goal 1.3x: ${turbo.p99Ratio <= 1.3 ? 'met' : 'MISSED'})`);
+    expect(addedThrough === turns, `${turns - addedThrough} of ${turns} additions ended before their frames were counted`);
+  });
+
   // The whole browser's CPU (every process of it, by kind) with a blank page and with the menu standing
   // still, in turns in the same browser and storage, so the load of the machine falls on both alike. The
   // consent is given first in that storage and the service worker has cached the set: the menu then
@@ -1659,9 +1724,9 @@ if (opt.figures) {
         }, undefined, 30);
         await stopWorkers(q);
         await sleep(1000);
-        sounds.push(await q.evaluate(() => Module.rbAudio?.state || 'none'));
+        sounds.push(await q.evaluate(() => Module.rbAudio?.rbMusic?.state || Module.rbAudio?.state || 'none'));
         menu.push(await sample());
-        await q.evaluate(() => Module.rbAudio?.suspend());
+        await q.evaluate(() => Module.rbAudio?.rbRest ? Module.rbAudio.rbRest() : Module.rbAudio?.suspend());
         await sleep(500);
         await quiet();
         resting.push(await sample());

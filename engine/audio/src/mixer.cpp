@@ -227,6 +227,7 @@ void SoftwareMixer::play(VoiceId v) {
     if (!voice) return;
     voice->playing = usable(voice->clip);
     voice->pos = 0;
+    ++voice->starts;
 }
 
 void SoftwareMixer::stop(VoiceId v) {
@@ -266,14 +267,37 @@ std::size_t SoftwareMixer::voiceCount() const {
 }
 
 bool SoftwareMixer::audible() const {
+    return sounds(true);
+}
+
+bool SoftwareMixer::audibleHere() const {
+    return sounds(false);
+}
+
+bool SoftwareMixer::sounds(bool elsewhereToo) const {
     std::lock_guard lock(mutex_);
     for (const auto& [id, v] : voices_) {
         if (v.volume * v.gain <= 0) continue;
-        if (v.playing) return true;
+        if (v.playing && (elsewhereToo || !v.elsewhere)) return true;
         for (const Play& p : v.oneShots)
             if (p.scale > 0) return true;
     }
     return false;
+}
+
+std::vector<SoftwareMixer::MainClip> SoftwareMixer::playingMainClips() const {
+    std::lock_guard lock(mutex_);
+    std::vector<MainClip> out;
+    for (const auto& [id, v] : voices_)
+        if (v.playing)
+            out.push_back(
+                {id, v.clip, v.volume * v.gain, v.loop, v.pos / double(v.clip->sampleRate), v.starts});
+    return out;
+}
+
+void SoftwareMixer::setPlayedElsewhere(VoiceId v, bool elsewhere) {
+    std::lock_guard lock(mutex_);
+    if (Voice* voice = find(v)) voice->elsewhere = elsewhere;
 }
 
 // The one clock step behind both mix() and advance().
@@ -297,7 +321,7 @@ void SoftwareMixer::step(Voice& v, double seconds) {
 void SoftwareMixer::addVoice(const Voice& v, float* out, int frames, int channels, int rate) {
     const float level = v.volume * v.gain;
     if (level <= 0) return;
-    if (v.playing) render(*v.clip, v.pos, v.loop, level, out, frames, channels, rate);
+    if (v.playing && !v.elsewhere) render(*v.clip, v.pos, v.loop, level, out, frames, channels, rate);
     for (const Play& p : v.oneShots)
         render(*p.clip, p.pos, false, level * p.scale, out, frames, channels, rate);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -41,18 +42,26 @@ EM_JS(void, rb_page_store_log_ready, (), { Module.rbStore.logReady(); });
 
 // Sound: an audio worklet plays what the mixer makes; the mixer runs on the page's thread, so the
 // worklet asks for samples ahead and plays them from a short queue. A browser without worklets gets a
-// script processor node instead. Browsers keep audio suspended until the player first touches, clicks
-// or types; the first of those resumes it. The output rests (suspended) while nothing sounds and while
-// the page is hidden.
+// script processor node instead. A looping clip held whole (the music) plays on the page's own graph
+// instead, a buffer source through a gain, on an output of its own: while it sounds alone neither the
+// mixer nor the worklet runs and the mixer's output rests. Browsers keep audio suspended until the
+// player first touches, clicks or types; the first of those resumes it. Each output rests (suspended)
+// while it has nothing to play and while the page is hidden.
 EM_JS(int, rb_page_audio_open, (int frames), {
     const Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
     try {
         const ctx = new Ctx();
         const a = (Module.rbAudio = ctx);
+        // The looping clips' output, made when the first one plays. Nothing on it answers a touch, so it
+        // asks for a long latency: the browser's audio thread wakes for a tenth of a second of it at a
+        // time, where the mixer's wakes every few milliseconds.
+        let music = null;
+        const musicOut = () => music || (music = a.rbMusic = new Ctx({latencyHint: 0.1}));
         a.rbMixed = 0;      // frames the mixer made, for a test
         a.rbHidden = false;
         a.rbWanted = false; // something sounds
+        a.rbHere = true;    // something for the mixer to make (or silence counted until the output rests)
         let buf = 0, bufFrames = 0;
         // The mixer's next n frames in a view of the program's memory: the left channel, then the
         // right, so each is copied out whole.
@@ -78,15 +87,23 @@ EM_JS(int, rb_page_audio_open, (int frames), {
         };
         // The worklet keeps about three blocks queued and asks for what it lacks. A block holds its left
         // channel, then its right; the render quantum takes whole runs of each (no copy sample by sample
-        // on the audio thread, which runs several hundred times a second).
+        // on the audio thread, which runs several hundred times a second). It starts with its first
+        // blocks in hand, so a sound starting it is not held back by a round trip. Told to end, it plays
+        // out what it holds, says so and returns false: the browser lets it go.
         const worklet = `class RbMixer extends AudioWorkletProcessor {
             constructor(options) {
                 super();
                 this.block = options.processorOptions.block;
-                this.q = []; this.at = 0; this.queued = 0; this.asked = false;
-                this.port.onmessage = e => { this.q.push(e.data); this.queued += e.data.length / 2; this.asked = false; };
+                this.q = []; this.at = 0; this.queued = 0; this.asked = false; this.ending = false; this.ended = false;
+                const first = options.processorOptions.first;
+                if (first) { this.q.push(first); this.queued = first.length / 2; }
+                this.port.onmessage = e => {
+                    if (e.data === 'end' || e.data === 'go') { this.ending = e.data === 'end'; return; }
+                    this.q.push(e.data); this.queued += e.data.length / 2; this.asked = false;
+                };
             }
             process(inputs, outputs) {
+                if (this.ended) return false;
                 const l = outputs[0][0], r = outputs[0][1], n = l.length;
                 let i = 0;
                 while (i < n && this.q.length) {
@@ -98,21 +115,51 @@ EM_JS(int, rb_page_audio_open, (int frames), {
                     if (this.at >= len) { this.q.shift(); this.at = 0; }
                 }
                 this.queued -= i;
-                if (!this.asked && this.queued < 2 * this.block) { this.asked = true; this.port.postMessage(3 * this.block - this.queued); }
+                if (this.ending && !this.q.length && !this.asked) { this.ended = true; this.port.postMessage('done'); return false; }
+                if (!this.ending && !this.asked && this.queued < 2 * this.block) { this.asked = true; this.port.postMessage(3 * this.block - this.queued); }
                 return true;
             }
         }
         registerProcessor('rb-mixer', RbMixer);`;
+        let node = null, ending = false, loaded = false;
+        // The worklet runs while the mixer has something to make; the page's graph plays the rest.
+        a.rbMixHere = here => {
+            a.rbHere = here;
+            if (!loaded) return;
+            if (here && node && ending) {
+                ending = false;
+                node.port.postMessage('go');
+            } else if (here && !node) {
+                // An output still resting makes nothing yet: the worklet asks once it runs.
+                const first = ctx.state == 'running' ? new Float32Array(mix(3 * frames)) : null;
+                const n = (node = new AudioWorkletNode(ctx, 'rb-mixer', {numberOfInputs: 0, outputChannelCount: [2],
+                                                                         processorOptions: {block: frames, first}}));
+                ending = false;
+                n.port.onmessage = e => {
+                    if (e.data === 'done') {
+                        n.disconnect();
+                        if (node !== n) return;
+                        node = null;
+                        if (a.rbHere) a.rbMixHere(true);  // asked back just as it ended
+                        a.rbUpdate(false);
+                        return;
+                    }
+                    const out = new Float32Array(mix(e.data | 0));
+                    n.port.postMessage(out, [out.buffer]);
+                };
+                n.connect(ctx.destination);
+            } else if (!here && node && !ending) {
+                ending = true;
+                node.port.postMessage('end');
+            }
+            a.rbUpdate(false);
+        };
         if (ctx.audioWorklet && window.AudioWorkletNode) {
             const url = URL.createObjectURL(new Blob([worklet], {type: 'application/javascript'}));
             ctx.audioWorklet.addModule(url).then(() => {
-                const node = new AudioWorkletNode(ctx, 'rb-mixer', {numberOfInputs: 0, outputChannelCount: [2], processorOptions: {block: frames}});
-                node.port.onmessage = e => {
-                    const out = new Float32Array(mix(e.data | 0));
-                    node.port.postMessage(out, [out.buffer]);
-                };
-                node.connect(ctx.destination);
+                loaded = true;
                 a.rbPath = 'worklet';
+                a.rbMixHere(a.rbHere);
             }).catch(e => {
                 console.warn('no audio worklet (' + e + '): a script processor plays the sound');
                 scriptNode();
@@ -120,13 +167,61 @@ EM_JS(int, rb_page_audio_open, (int frames), {
         } else {
             scriptNode();
         }
-        // Runs while the page is shown and something sounds (or the player just touched it: browsers
-        // let audio start only then); rests otherwise.
-        a.rbUpdate = touched => {
-            const run = !a.rbHidden && (a.rbWanted || touched);
-            if (run && ctx.state != 'running') ctx.resume().catch(() => {});
-            if (!run && ctx.state == 'running') ctx.suspend().catch(() => {});
+        // The looping clips on the page's graph, by voice, and the clips' samples as buffers, by clip.
+        a.rbLoops = new Map();
+        const buffers = new Map();
+        a.rbLoopPlay = (voice, clip, samples, n, channels, rate, at, level) => {
+            let b = buffers.get(clip);
+            if (!b) {
+                b = musicOut().createBuffer(channels, n, rate);
+                const s = HEAP16.subarray(samples >> 1, (samples >> 1) + n * channels);
+                for (let c = 0; c < channels; ++c) {
+                    const d = b.getChannelData(c);
+                    for (let i = 0; i < n; ++i) d[i] = s[i * channels + c] / 32768;
+                }
+                buffers.set(clip, b);
+            }
+            a.rbLoopStop(voice);
+            const out = musicOut(), src = out.createBufferSource(), gain = out.createGain();
+            src.buffer = b;
+            src.loop = true;
+            gain.gain.value = level;
+            src.connect(gain).connect(out.destination);
+            src.start(0, at % b.duration);
+            a.rbLoops.set(voice, {src, gain});
+            a.rbUpdate(false);
         };
+        a.rbLoopLevel = (voice, level) => { const l = a.rbLoops.get(voice); if (l) l.gain.gain.value = level; };
+        a.rbLoopStop = voice => {
+            const l = a.rbLoops.get(voice);
+            if (!l) return;
+            l.src.stop();
+            l.gain.disconnect();
+            a.rbLoops.delete(voice);
+            a.rbUpdate(false);
+        };
+        a.rbClipGone = clip => buffers.delete(clip);
+        // Each output runs while the page is shown and something sounds on it (or the player just
+        // touched it: browsers let audio start only then); rests otherwise. The mixer's runs while it has
+        // something to make, its worklet plays out what it holds, or the silence before resting is counted.
+        const run = (c, on) => {
+            if (on && c.state != 'running') c.resume().catch(() => {});
+            if (!on && c.state == 'running') c.suspend().catch(() => {});
+        };
+        let touchRest = 0;
+        a.rbUpdate = touched => {
+            const shown = !a.rbHidden;
+            const mixing = a.rbHere || node || a.rbPath == 'script';
+            run(ctx, shown && ((a.rbWanted && mixing) || touched));
+            if (music) run(music, shown && ((a.rbWanted && a.rbLoops.size > 0) || touched));
+            // A touch that starts nothing lets the outputs rest again after the same half second.
+            if (touched) {
+                clearTimeout(touchRest);
+                touchRest = setTimeout(() => a.rbUpdate(false), 500);
+            }
+        };
+        // Both outputs rest at once (a test's look at a page before its first touch).
+        a.rbRest = () => Promise.all([ctx.suspend(), music && music.suspend()]);
         const touched = () => a.rbUpdate(true);
         for (const ev of ['touchend', 'pointerup', 'mousedown', 'keydown'])
             window.addEventListener(ev, touched, {capture: true});
@@ -145,6 +240,27 @@ EM_JS(void, rb_page_audio_want, (int sounding, int hidden), {
     a.rbHidden = !!hidden;
     a.rbUpdate(false);
 });
+EM_JS(void, rb_page_audio_mix_here, (int here), { if (Module.rbAudio) Module.rbAudio.rbMixHere(!!here); });
+// The outputs' clocks together in seconds (each stands while its output rests); -1 without sound.
+EM_JS(double, rb_page_audio_clock, (), {
+    const a = Module.rbAudio;
+    return a ? a.currentTime + (a.rbMusic ? a.rbMusic.currentTime : 0) : -1;
+});
+// A looping clip on the page's graph: its 16-bit samples (interleaved), from `at` seconds on; 1 when
+// it plays.
+EM_JS(int, rb_page_loop_play, (double voice, int clip, const short* samples, int frames, int channels, int rate,
+                                double at, float level), {
+    try {
+        Module.rbAudio.rbLoopPlay(voice, clip, samples, frames, channels, rate, at, level);
+        return 1;
+    } catch (e) {
+        console.warn('a looping clip goes to the mixer (' + e + ')');
+        return 0;
+    }
+});
+EM_JS(void, rb_page_loop_level, (double voice, float level), { Module.rbAudio.rbLoopLevel(voice, level); });
+EM_JS(void, rb_page_loop_stop, (double voice), { if (Module.rbAudio) Module.rbAudio.rbLoopStop(voice); });
+EM_JS(void, rb_page_clip_gone, (int clip), { if (Module.rbAudio) Module.rbAudio.rbClipGone(clip); });
 
 // The page's events that wake a sleeping loop: the canvas's box changing size (a window resize, a
 // rotation, the page's own layout) and the page hidden or shown.
@@ -255,7 +371,9 @@ struct PageLoop {
     bool redraw = false;            // a page event asks for a frame drawn
     unsigned long long frames = 0;  // frames presented (drawn or not)
     bool soundWanted = false;
-    int silentFrames = 0;  // mixed in a row with nothing sounding
+    int silentFrames = 0;    // mixed in a row with nothing sounding
+    bool mixHere = true;     // the worklet runs: something to mix, or silence counted until the output rests
+    double audioClock = -1;  // the output's clock at the last look, s
 };
 PageLoop& pageLoop() {
     static PageLoop l;
@@ -266,6 +384,83 @@ void updateAudio(bool wanted) {
     PageLoop& l = pageLoop();
     l.soundWanted = wanted;
     rb_page_audio_want(wanted ? 1 : 0, l.hidden ? 1 : 0);
+}
+
+// ---- looping clips on the page's graph
+// Each playing looping main clip held whole plays on the page's own graph; the mixer leaves it out and
+// the worklet runs only while something else sounds, or while the silence before the output rests is
+// counted.
+struct GraphLoop {
+    eng::ClipPtr clip;
+    std::uint64_t starts = 0;
+    float level = 0;
+};
+std::map<eng::SoftwareMixer::VoiceId, GraphLoop>& graphLoops() {
+    static std::map<eng::SoftwareMixer::VoiceId, GraphLoop> loops;
+    return loops;
+}
+// The clips the page holds as buffers, kept alive so their addresses name them.
+std::map<const eng::AudioClip*, eng::ClipPtr>& graphClips() {
+    static std::map<const eng::AudioClip*, eng::ClipPtr> clips;
+    return clips;
+}
+
+bool onGraph(const eng::SoftwareMixer::MainClip& c) {
+    return c.loop && c.clip && !c.clip->stream && c.clip->channels > 0 && c.clip->frames() > 0 &&
+           c.clip->sampleRate >= 8000 && c.clip->sampleRate <= 96000;
+}
+
+void setMixHere(bool here) {
+    PageLoop& l = pageLoop();
+    if (l.mixHere == here) return;
+    l.mixHere = here;
+    if (here) l.silentFrames = 0;
+    rb_page_audio_mix_here(here ? 1 : 0);
+}
+
+// After each frame: the graph's loops follow the mixer's voices (started, restarted, stopped, their
+// levels), and the worklet runs only while the mixer has something to make.
+void syncGraphLoops() {
+    auto& m = pageMixer();
+    if (!m) return;
+    auto& held = graphLoops();
+    const auto playing = m->playingMainClips();
+    for (auto it = held.begin(); it != held.end();) {
+        auto p =
+            std::find_if(playing.begin(), playing.end(), [&](const auto& c) { return c.voice == it->first; });
+        if (p != playing.end() && onGraph(*p) && p->clip == it->second.clip &&
+            p->starts == it->second.starts) {
+            if (p->level != it->second.level) rb_page_loop_level(double(it->first), p->level);
+            it->second.level = p->level;
+            ++it;
+            continue;
+        }
+        rb_page_loop_stop(double(it->first));
+        m->setPlayedElsewhere(it->first, false);
+        it = held.erase(it);
+    }
+    for (const auto& c : playing) {
+        if (!onGraph(c) || held.count(c.voice)) continue;
+        const eng::AudioClip* clip = c.clip.get();
+        const bool buffered = graphClips().count(clip) != 0;
+        if (!rb_page_loop_play(double(c.voice), int(reinterpret_cast<std::uintptr_t>(clip)),
+                               clip->samples.data(), int(clip->frames()), clip->channels, clip->sampleRate,
+                               c.seconds, c.level))
+            continue;
+        if (!buffered) graphClips()[clip] = c.clip;
+        m->setPlayedElsewhere(c.voice, true);
+        held[c.voice] = {c.clip, c.starts, c.level};
+    }
+    // A clip no voice holds any more lets its buffer go.
+    for (auto it = graphClips().begin(); it != graphClips().end();) {
+        if (it->second.use_count() > 1) {
+            ++it;
+            continue;
+        }
+        rb_page_clip_gone(int(reinterpret_cast<std::uintptr_t>(it->first)));
+        it = graphClips().erase(it);
+    }
+    setMixHere(m->audibleHere() || !m->audible());
 }
 
 // One frame of the program; false once it has ended.
@@ -450,6 +645,11 @@ struct WebPlatform::Impl {
         Application::setStorageConsentHook(nullptr);
         Application::setLanguageHook(nullptr);
         web::a11yDetach();
+        for (const auto& [voice, loop] : graphLoops()) rb_page_loop_stop(double(voice));
+        graphLoops().clear();
+        for (const auto& [clip, held] : graphClips())
+            rb_page_clip_gone(int(reinterpret_cast<std::uintptr_t>(clip)));
+        graphClips().clear();
         pageMixer().reset();
         if (context) {
             emscripten_webgl_make_context_current(context);
@@ -727,6 +927,14 @@ void WebPlatform::pollEvents(Engine& engine) {
         engine.subsystem<AudioSystem>().setDeviceClock(true);
         m.deviceClock = true;
     }
+    // The output's clock moves the mixer on while the worklet does not (the graph plays alone).
+    if (m.audio) {
+        PageLoop& l = pageLoop();
+        const double clock = rb_page_audio_clock();
+        if (m.deviceClock && !l.mixHere && l.audioClock >= 0 && clock > l.audioClock)
+            engine.subsystem<AudioSystem>().mixer().advance(clock - l.audioClock);
+        l.audioClock = clock;
+    }
     if (m.upright) {
         // Nothing reaches the game under the card; what was held is let go, far from any button.
         std::erase_if(m.keys, [](const auto& k) { return k.second; });
@@ -808,6 +1016,7 @@ void WebPlatform::present(Engine& engine) {
     ++pageLoop().frames;
     // A sound started in this frame wakes the output; it rests again once all is quiet.
     if (m.audio && !pageLoop().soundWanted && pageMixer() && pageMixer()->audible()) updateAudio(true);
+    if (m.audio) syncGraphLoops();
     web::a11ySync(m.ratio);
     if (m.contextLost) {
         m.drewLast = false;

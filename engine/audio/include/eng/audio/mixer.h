@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "eng/audio_clip.h"
 
@@ -52,6 +53,24 @@ public:
     // Any voice sounds at a level above nothing (a page lets its sound output rest otherwise).
     bool audible() const;
 
+    // ---- main clips played elsewhere
+    // A page can loop a clip held whole in its own audio graph at far less cost than mixing it block by
+    // block. A voice marked so still moves on in mix() and advance() as before, but mix() adds nothing
+    // of its main clip (its one-shots still sound).
+    struct MainClip {
+        VoiceId voice = 0;
+        ClipPtr clip;
+        float level = 0;  // volume x gain
+        bool loop = false;
+        double seconds = 0;        // position
+        std::uint64_t starts = 0;  // play() calls so far: a restart shows as a new count
+    };
+    // Every voice whose main clip plays.
+    std::vector<MainClip> playingMainClips() const;
+    void setPlayedElsewhere(VoiceId v, bool elsewhere);
+    // As audible(), leaving out the main clips played elsewhere: there is something for mix() to add.
+    bool audibleHere() const;
+
     // Fills `out` (frames x channels, interleaved) with the sum of all voices at the device rate,
     // clips resampled linearly, clamped to -1..1; then moves every voice on by frames / rate.
     void mix(float* out, int frames, int channels, int rate);
@@ -72,12 +91,15 @@ private:
         bool playing = false;
         double pos = 0;
         std::deque<Play> oneShots;
+        bool elsewhere = false;
+        std::uint64_t starts = 0;
     };
 
     Voice* find(VoiceId v);
     const Voice* find(VoiceId v) const;
     static void step(Voice& v, double seconds);
     static void addVoice(const Voice& v, float* out, int frames, int channels, int rate);
+    bool sounds(bool elsewhereToo) const;
 
     mutable std::mutex mutex_;
     std::unordered_map<VoiceId, Voice> voices_;
