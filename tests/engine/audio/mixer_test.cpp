@@ -2,6 +2,8 @@
 // mixing and headless advancing moving the voices on identically.
 #include "eng/audio/mixer.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -19,6 +21,12 @@
 #include "test_support.h"
 
 namespace {
+
+// ctest runs the cases side by side, each in its own process: a file of its own for each.
+std::string tempWav(const std::string& tag) {
+    return (std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()) + ".wav"))
+        .string();
+}
 
 using eng::SoftwareMixer;
 
@@ -157,7 +165,7 @@ TEST(Mixer, AStreamedClipMixesAsTheClipHeldWhole) {
     std::string file = "RIFF" + le(std::uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
                        le(1, 2) + le(44100, 4) + le(88200, 4) + le(2, 2) + le(16, 2) + "data" +
                        le(std::uint32_t(data.size()), 4) + data;
-    auto path = (std::filesystem::temp_directory_path() / "rb_mixer_streamed.wav").string();
+    const std::string path = tempWav("rb_mixer_streamed");
     std::ofstream(path, std::ios::binary) << file;
     std::string why;
     eng::ClipPtr streamed = eng::openWavFile(path, "music", 0, &why);
@@ -277,8 +285,7 @@ TEST_P(MixRuns, HeldAndStreamedClipsGiveThePlainSamples) {
                        le(std::uint32_t(cc), 2) + le(44100, 4) + le(std::uint32_t(44100 * 2 * cc), 4) +
                        le(std::uint32_t(2 * cc), 2) + le(16, 2) + "data" + le(std::uint32_t(data.size()), 4) +
                        data;
-    auto path =
-        (std::filesystem::temp_directory_path() / ("rb_mixer_runs_" + std::to_string(cc) + ".wav")).string();
+    const std::string path = tempWav("rb_mixer_runs_" + std::to_string(cc));
     std::ofstream(path, std::ios::binary) << file;
     std::string why;
     eng::ClipPtr streamed = eng::openWavFile(path, "music", 0, &why);
