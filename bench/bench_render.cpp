@@ -328,6 +328,18 @@ struct Run {
     int status = -1;
 };
 
+// Waits for the child started at t0: its wall time, peak memory and status.
+Run waitFor(pid_t pid, std::chrono::steady_clock::time_point t0) {
+    Run r;
+    int status = 0;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.maxRssKb = use.ru_maxrss;
+    r.status = status;
+    return r;
+}
+
 Run runProgram(std::string bin, const std::vector<std::string>& args) {
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = fork();
@@ -341,14 +353,7 @@ Run runProgram(std::string bin, const std::vector<std::string>& args) {
         execv(bin.c_str(), argv.data());
         _exit(127);
     }
-    Run r;
-    int status = 0;
-    rusage use{};
-    wait4(pid, &status, 0, &use);
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.maxRssKb = use.ru_maxrss;
-    r.status = status;
-    return r;
+    return waitFor(pid, t0);
 }
 
 Run runGame(const std::vector<std::string>& args) {
@@ -382,14 +387,7 @@ Run launchGame(const std::vector<std::string>& args) {
     Run r;
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, bin.c_str(), &io, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        rusage use{};
-        wait4(pid, &status, 0, &use);
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        r.maxRssKb = use.ru_maxrss;
-        r.status = status;
-    }
+    if (posix_spawn(&pid, bin.c_str(), &io, nullptr, argv.data(), envp.data()) == 0) r = waitFor(pid, t0);
     posix_spawn_file_actions_destroy(&io);
     return r;
 }

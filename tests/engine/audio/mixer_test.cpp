@@ -22,10 +22,25 @@
 
 namespace {
 
-// ctest runs the cases side by side, each in its own process: a file of its own for each.
-std::string tempWav(const std::string& tag) {
-    return (std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()) + ".wav"))
-        .string();
+// A 16-bit 44.1 kHz WAVE file of `samples` (interleaved), written where the test can open it. ctest runs
+// the cases side by side, each in its own process: a file of its own for each.
+std::string tempWav(const std::string& tag, const std::vector<std::int16_t>& samples, int channels) {
+    std::string data;
+    for (std::int16_t v : samples)
+        for (int shift : {0, 8}) data += char((std::uint16_t(v) >> shift) & 0xFF);
+    auto le = [](std::uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const auto cc = std::uint32_t(channels);
+    const std::string file = "RIFF" + le(std::uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) +
+                             le(1, 2) + le(cc, 2) + le(44100, 4) + le(44100 * 2 * cc, 4) + le(2 * cc, 2) +
+                             le(16, 2) + "data" + le(std::uint32_t(data.size()), 4) + data;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()) + ".wav")).string();
+    std::ofstream(path, std::ios::binary) << file;
+    return path;
 }
 
 using eng::SoftwareMixer;
@@ -154,19 +169,7 @@ TEST(Mixer, AClipEndsInsideABlockAndTheRestIsSilent) {
 // and spread to its channels, it sounds exactly as the clip held whole.
 TEST(Mixer, AStreamedClipMixesAsTheClipHeldWhole) {
     auto tone = sine(0.9f, 0.6f, 44100, 300);  // 39,690 frames: more than two read windows
-    std::string data;
-    for (std::int16_t v : tone->samples)
-        for (int shift : {0, 8}) data += char((std::uint16_t(v) >> shift) & 0xFF);
-    auto le = [](std::uint32_t v, int bytes) {
-        std::string s;
-        for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-        return s;
-    };
-    std::string file = "RIFF" + le(std::uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
-                       le(1, 2) + le(44100, 4) + le(88200, 4) + le(2, 2) + le(16, 2) + "data" +
-                       le(std::uint32_t(data.size()), 4) + data;
-    const std::string path = tempWav("rb_mixer_streamed");
-    std::ofstream(path, std::ios::binary) << file;
+    const std::string path = tempWav("rb_mixer_streamed", tone->samples, 1);
     std::string why;
     eng::ClipPtr streamed = eng::openWavFile(path, "music", 0, &why);
     std::filesystem::remove(path);  // an open file plays on
@@ -273,20 +276,7 @@ TEST_P(MixRuns, HeldAndStreamedClipsGiveThePlainSamples) {
         for (int ch = 0; ch < cc; ++ch)
             held->samples.push_back(
                 eng::toSample(0.6f * float(std::sin(2 * 3.14159265 * 300 * double(i) / 44100 + ch))));
-    std::string data;
-    for (std::int16_t v : held->samples)
-        for (int shift : {0, 8}) data += char((std::uint16_t(v) >> shift) & 0xFF);
-    auto le = [](std::uint32_t v, int bytes) {
-        std::string s;
-        for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-        return s;
-    };
-    std::string file = "RIFF" + le(std::uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
-                       le(std::uint32_t(cc), 2) + le(44100, 4) + le(std::uint32_t(44100 * 2 * cc), 4) +
-                       le(std::uint32_t(2 * cc), 2) + le(16, 2) + "data" + le(std::uint32_t(data.size()), 4) +
-                       data;
-    const std::string path = tempWav("rb_mixer_runs_" + std::to_string(cc));
-    std::ofstream(path, std::ios::binary) << file;
+    const std::string path = tempWav("rb_mixer_runs_" + std::to_string(cc), held->samples, cc);
     std::string why;
     eng::ClipPtr streamed = eng::openWavFile(path, "music", 0, &why);
     std::filesystem::remove(path);
