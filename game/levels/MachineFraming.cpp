@@ -22,6 +22,14 @@ CameraPose framePose(eng::Vec3 min, eng::Vec3 max, const MachineField& field) {
     return p;
 }
 
+void CameraPose::applyTo(eng::Camera& camera) const {
+    camera.target = target;
+    camera.distance = distance;
+    camera.yaw = yaw;
+    camera.pitch = pitch;
+    camera.fovY = fovY;
+}
+
 void MachineFraming::start() {
     done_ = false;
     frame();
@@ -44,14 +52,7 @@ void MachineFraming::frame() {
     if (done_ && want.centre == framed_.centre && want.size == framed_.size) return;
     done_ = true;
     framed_ = want;
-    auto* cam = gameObject().getComponent<eng::Camera>();
-    if (!cam) return;
-    const CameraPose p = framePose(min, max, want);
-    cam->target = p.target;
-    cam->distance = p.distance;
-    cam->yaw = p.yaw;
-    cam->pitch = p.pitch;
-    cam->fovY = p.fovY;
+    if (auto* cam = gameObject().getComponent<eng::Camera>()) framePose(min, max, want).applyTo(*cam);
 }
 
 }  // namespace rb

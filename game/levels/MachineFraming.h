@@ -6,6 +6,10 @@
 #include "eng/math.h"
 #include "eng/object.h"
 
+namespace eng {
+class Camera;
+}
+
 namespace rb {
 
 class GateColumn;
@@ -21,6 +25,7 @@ struct MachineField {
 struct CameraPose {
     eng::Vec3 target{0, 0, 0};
     float distance = 20, yaw = -90, pitch = 60, fovY = 12;
+    void applyTo(eng::Camera& camera) const;
 };
 
 // Looking down at 60 degrees along -x (+z runs to the right, a smaller x stands higher), with a narrow
@@ -39,12 +44,9 @@ public:
     void start() override;
     void lateUpdate() override;
 
-    // The field framed last: `field`, its right edge pulled in where the column reaches further left.
-    const MachineField& framed() const { return framed_; }
-
 private:
     void frame();
-    MachineField framed_;
+    MachineField framed_;  // `field`, its right edge pulled in where the column reaches further left
     bool done_ = false;
 };
 

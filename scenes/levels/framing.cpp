@@ -7,12 +7,7 @@
 namespace rb::scenes {
 
 void frameMachine(eng::Camera& cam, const layout::Plan& plan, const MachineView& view) {
-    const CameraPose p = framePose(plan.min, plan.max, view);
-    cam.yaw = p.yaw;
-    cam.pitch = p.pitch;
-    cam.fovY = p.fovY;
-    cam.distance = p.distance;
-    cam.target = p.target;
+    framePose(plan.min, plan.max, view).applyTo(cam);
     cam.background = palette::kBackdrop;
 }
 
